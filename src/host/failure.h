@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Every way the tool itself can end, as the shell sees it.
+enum class ExitStatus : int {
+    ok = 0,
+    failure = 1,
+    interrupted = 130,
+};
+
+// A failure of the tool itself (a missing catalogue, a malformed file, end of
+// input at a question). It travels up to main, which prints the one line on
+// standard error and ends with its status; the terminal guard has already given
+// the terminal back by then.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const std::string& message, ExitStatus status = ExitStatus::failure)
+        : std::runtime_error(message), status_(status) {}
+    ExitStatus status() const { return status_; }
+
+private:
+    ExitStatus status_;
+};

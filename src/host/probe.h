@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// Where the shell would find `name` through PATH: a regular file with execute
+// permission; an empty PATH entry is the current folder. Looked up afresh on
+// every call, so a tool installed a moment ago is seen.
+std::optional<std::string> find_program(std::string_view name);
+
+bool on_path(std::string_view name);
+
+// "arch", "debian", "fedora" or "unknown", by the package tools on PATH.
+std::string detect_distro();
+
+}  // namespace host

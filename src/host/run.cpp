@@ -1,0 +1,117 @@
+#include "host/run.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "host/output.h"
+#include "host/probe.h"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+// Ignores the terminal's interrupt and quit keys for as long as it lives and
+// blocks SIGCHLD, as system() does, so that only the child answers them.
+class ForegroundWait {
+public:
+    ForegroundWait() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &saved_int_);
+        sigaction(SIGQUIT, &ignore, &saved_quit_);
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &child, &saved_mask_);
+    }
+    ~ForegroundWait() {
+        sigaction(SIGINT, &saved_int_, nullptr);
+        sigaction(SIGQUIT, &saved_quit_, nullptr);
+        sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
+    }
+    ForegroundWait(const ForegroundWait&) = delete;
+    ForegroundWait& operator=(const ForegroundWait&) = delete;
+
+    const sigset_t& saved_mask() const { return saved_mask_; }
+
+private:
+    struct sigaction saved_int_ {};
+    struct sigaction saved_quit_ {};
+    sigset_t saved_mask_{};
+};
+
+int status_of(int wait_status) {
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+    return 1;
+}
+
+int spawn_and_wait(const std::string& path, const std::string& shown_name,
+                   const std::vector<std::string>& argv_words) {
+    flush_output();
+
+    std::vector<char*> argv;
+    argv.reserve(argv_words.size() + 1);
+    for (const auto& word : argv_words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    ForegroundWait wait_guard;
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &wait_guard.saved_mask());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t child = 0;
+    int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        std::fprintf(stderr, "setup: cannot run %s: %s\n", shown_name.c_str(),
+                     std::strerror(error));
+        return 127;
+    }
+
+    int wait_status = 0;
+    while (waitpid(child, &wait_status, 0) < 0) {
+        if (errno != EINTR) return 1;
+    }
+    return status_of(wait_status);
+}
+
+}  // namespace
+
+int run_shell(const std::string& line) {
+    return spawn_and_wait("/bin/sh", "/bin/sh", {"sh", "-c", line});
+}
+
+int run_args(const std::string& program, const std::vector<std::string>& arguments) {
+    auto path = find_program(program);
+    if (!path) {
+        flush_output();
+        std::fprintf(stderr, "setup: cannot run %s: command not found\n", program.c_str());
+        return 127;
+    }
+    std::vector<std::string> words;
+    words.reserve(arguments.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return spawn_and_wait(*path, program, words);
+}
+
+bool change_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+}  // namespace host

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Both run a command in the foreground with the tool's own terminal and wait
+// for it, the way system() does: while it runs, Ctrl-C and Ctrl-\ reach the
+// command and the tool ignores them. The result is the exit status, or 128 plus
+// the signal that killed it, or 127 when the command could not be started.
+
+// A command line the tool holds whole, run through /bin/sh -c. Never give it
+// text from a catalogue or the command line.
+int run_shell(const std::string& line);
+
+// A program found through PATH, with exactly these arguments and no shell.
+int run_args(const std::string& program, const std::vector<std::string>& arguments);
+
+// Changes the tool's working folder for the rest of the run.
+bool change_directory(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "host/data_root.h"
+#include "host/failure.h"
+#include "host/output.h"
+
+int main(int argc, char** argv) {
+    try {
+        host::set_data_root(host::find_data_root(argc > 0 ? argv[0] : nullptr));
+        std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return cli::handle_arguments(arguments);
+    } catch (const Failure& failure) {
+        host::flush_output();
+        if (*failure.what() != '\0') std::fprintf(stderr, "%s\n", failure.what());
+        return static_cast<int>(failure.status());
+    } catch (const std::exception& error) {
+        host::flush_output();
+        std::fprintf(stderr, "setup: %s\n", error.what());
+        return static_cast<int>(ExitStatus::failure);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// One recorded call of a stub tool.
+struct Call {
+    std::string cwd;
+    std::string name;
+    std::vector<std::string> args;
+    // "name arg1 arg2", for comparing whole command lines at a glance.
+    std::string line() const;
+};
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+    std::vector<Call> calls;
+    std::vector<std::string> lines() const;  // every call's line()
+};
+
+// A private folder holding a copy of the built binary beside a fixture data/
+// folder, a folder of stub tools that is the whole PATH, and a working folder
+// to run in. Removed again when the test ends.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // A file under the data root, e.g. write_data("data/prompts/arch.txt", "Update System\n").
+    void write_data(const std::string& relative_path, const std::string& content) const;
+    void remove_data(const std::string& relative_path) const;
+
+    // Stub tools under these names, all recording to the same log.
+    void add_tools(const std::vector<std::string>& names) const;
+    // Directives for a tool's calls (see stub_tool.cpp); call_number 0 means every call.
+    void on_call(const std::string& tool, const std::string& directives, int call_number = 0) const;
+
+    // Runs the copied binary with these arguments from the working folder,
+    // feeding `input` to its standard input.
+    RunResult run(const std::vector<std::string>& arguments, const std::string& input = "",
+                  const std::map<std::string, std::string>& extra_environment = {}) const;
+
+    std::vector<Call> calls() const;
+
+    const std::string& root() const { return root_; }          // the data root, no trailing slash
+    const std::string& stubs() const { return stubs_; }        // the PATH
+    const std::string& work() const { return work_; }          // where the binary runs
+    const std::string& binary() const { return binary_; }
+
+private:
+    std::string top_;
+    std::string root_;
+    std::string stubs_;
+    std::string work_;
+    std::string binary_;
+};
+
+}  // namespace harness
