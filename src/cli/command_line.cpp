@@ -10,7 +10,9 @@
 namespace cli {
 namespace {
 
-Command message(std::string text) { return {Request::message, {}, std::move(text)}; }
+Command message(std::string text) {
+    return {Request::message, {}, std::move(text)};
+}
 
 const char* driver_command(const std::string& driver) {
     if (driver == "nvidia") return "sudo dnf install akmod-nvidia";
@@ -22,13 +24,13 @@ const char* driver_command(const std::string& driver) {
 // Keeps the first failure: later commands still run, but the run's status
 // reports what went wrong first.
 class Status {
-public:
+  public:
     void add(int status) {
         if (first_failure_ == 0) first_failure_ = status;
     }
     int value() const { return first_failure_; }
 
-private:
+  private:
     int first_failure_ = 0;
 };
 

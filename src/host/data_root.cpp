@@ -40,8 +40,12 @@ std::string find_data_root(const char* argv0) {
                   (name.empty() ? std::string("no name") : name) + ")");
 }
 
-void set_data_root(std::string root) { stored_root = std::move(root); }
+void set_data_root(std::string root) {
+    stored_root = std::move(root);
+}
 
-const std::string& data_root() { return stored_root; }
+const std::string& data_root() {
+    return stored_root;
+}
 
 }  // namespace host

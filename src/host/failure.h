@@ -15,11 +15,11 @@ enum class ExitStatus : int {
 // standard error and ends with its status; the terminal guard has already given
 // the terminal back by then.
 class Failure : public std::runtime_error {
-public:
+  public:
     explicit Failure(const std::string& message, ExitStatus status = ExitStatus::failure)
         : std::runtime_error(message), status_(status) {}
     ExitStatus status() const { return status_; }
 
-private:
+  private:
     ExitStatus status_;
 };

@@ -41,7 +41,9 @@ std::optional<std::string> find_program(std::string_view name) {
     return std::nullopt;
 }
 
-bool on_path(std::string_view name) { return find_program(name).has_value(); }
+bool on_path(std::string_view name) {
+    return find_program(name).has_value();
+}
 
 std::string detect_distro() {
     if (on_path("pacman")) return "arch";

@@ -21,7 +21,7 @@ namespace {
 // Ignores the terminal's interrupt and quit keys for as long as it lives and
 // blocks SIGCHLD, as system() does, so that only the child answers them.
 class ForegroundWait {
-public:
+  public:
     ForegroundWait() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -43,7 +43,7 @@ public:
 
     const sigset_t& saved_mask() const { return saved_mask_; }
 
-private:
+  private:
     struct sigaction saved_int_ {};
     struct sigaction saved_quit_ {};
     sigset_t saved_mask_{};
@@ -61,7 +61,8 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
 
     std::vector<char*> argv;
     argv.reserve(argv_words.size() + 1);
-    for (const auto& word : argv_words) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const auto& word : argv_words)
+        argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
     ForegroundWait wait_guard;
@@ -112,6 +113,8 @@ int run_args(const std::string& program, const std::vector<std::string>& argumen
     return spawn_and_wait(*path, program, words);
 }
 
-bool change_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+bool change_directory(const std::string& path) {
+    return chdir(path.c_str()) == 0;
+}
 
 }  // namespace host

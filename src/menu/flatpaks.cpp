@@ -55,7 +55,8 @@ void install_flatpaks() {
     auto catalogue = read_flatpak_catalogue();
     std::vector<std::string> names;
     names.reserve(catalogue.size() + 1);
-    for (const auto& app : catalogue) names.push_back(app.value);
+    for (const auto& app : catalogue)
+        names.push_back(app.value);
     names.emplace_back(back_entry);
 
     auto marked = prompt_select("Select Flatpak apps to install", names, true);
@@ -71,7 +72,8 @@ void install_flatpaks() {
         for (const auto& app : catalogue) {
             if (app.value != name) continue;
             std::vector<std::string> arguments{"install", "-y", "flathub"};
-            for (auto& word : host::split_words(app.key)) arguments.push_back(std::move(word));
+            for (auto& word : host::split_words(app.key))
+                arguments.push_back(std::move(word));
             host::run_args("flatpak", arguments);
         }
     }

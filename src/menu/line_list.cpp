@@ -16,8 +16,7 @@ std::size_t break_length(std::string_view text, std::size_t at) {
         case 0x1E:
             return 1;
         case 0xC2:  // NEL is C2 85 in UTF-8
-            return at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85 ? 2
-                                                                                           : 0;
+            return at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85 ? 2 : 0;
         case 0xE2:  // U+2028 and U+2029 are E2 80 A8 and E2 80 A9
             if (at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
                 auto last = static_cast<unsigned char>(text[at + 2]);

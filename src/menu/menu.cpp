@@ -37,7 +37,8 @@ Outcome run_turn() {
 
     if (chosen == "Exit") return Outcome::end_of_run;
     if (chosen == "Select and Install Programs") {
-        auto selection = select_from_list("Select programs to install", "data/prompts/programs.txt");
+        auto selection =
+            select_from_list("Select programs to install", "data/prompts/programs.txt");
         if (selection.empty()) return Outcome::next_turn;
         install_programs(selection);
         return Outcome::end_of_run;
@@ -58,8 +59,8 @@ Outcome run_turn() {
         return Outcome::end_of_run;
     }
     if (chosen == "Drivers") {
-        auto vendor =
-            prompt_one("Select your GPU vendor", {"NVIDIA", "AMD", "Intel", std::string(back_entry)});
+        auto vendor = prompt_one("Select your GPU vendor",
+                                 {"NVIDIA", "AMD", "Intel", std::string(back_entry)});
         if (vendor != back_entry) install_drivers(vendor);
         return Outcome::next_turn;
     }

@@ -14,7 +14,8 @@ namespace menu {
 namespace {
 
 std::vector<std::string> with_words(std::vector<std::string> arguments, std::string_view entry) {
-    for (auto& word : host::split_words(entry)) arguments.push_back(std::move(word));
+    for (auto& word : host::split_words(entry))
+        arguments.push_back(std::move(word));
     return arguments;
 }
 
@@ -43,7 +44,8 @@ void install_programs(const std::vector<std::string>& selection) {
     auto prefix = install_words(host::detect_distro());
     if (prefix.empty()) return;
     // One command a package, so that one that fails holds back none of the others.
-    for (const auto& entry : selection) host::run_args("sudo", with_words(prefix, entry));
+    for (const auto& entry : selection)
+        host::run_args("sudo", with_words(prefix, entry));
 }
 
 void install_aur(const std::vector<std::string>& selection) {

@@ -12,7 +12,8 @@ std::vector<std::string> prompt_select(std::string_view message,
                                                   : select_by_lines(message, entries, multiple);
     std::vector<std::string> picked;
     picked.reserve(chosen.size());
-    for (auto index : chosen) picked.push_back(entries[index]);
+    for (auto index : chosen)
+        picked.push_back(entries[index]);
     return picked;
 }
 

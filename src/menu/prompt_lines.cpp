@@ -11,7 +11,8 @@
 namespace menu {
 namespace {
 
-constexpr std::string_view nothing_marked_hint = R"(mark at least one entry, or "Back to Main Menu")";
+constexpr std::string_view nothing_marked_hint =
+    R"(mark at least one entry, or "Back to Main Menu")";
 
 bool is_separator(char c, bool multiple) {
     return c == ' ' || c == '\t' || c == '\r' || (multiple && c == ',');
@@ -43,7 +44,8 @@ Answer parse_answer(std::string_view typed, std::size_t count, bool multiple) {
             continue;
         }
         std::size_t end = at;
-        while (end < typed.size() && !is_separator(typed[end], multiple)) ++end;
+        while (end < typed.size() && !is_separator(typed[end], multiple))
+            ++end;
         auto index = entry_number(typed.substr(at, end - at), count);
         if (!index) return range_hint(count, multiple);
         chosen.push_back(*index);

@@ -10,7 +10,9 @@
 namespace menu {
 namespace {
 
-bool has_dnf_or_yum() { return host::on_path("dnf") || host::on_path("yum"); }
+bool has_dnf_or_yum() {
+    return host::on_path("dnf") || host::on_path("yum");
+}
 
 struct DriverCommands {
     std::string_view vendor;

@@ -36,7 +36,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
     if (!text.empty() && text.back() == separator) parts.emplace_back();
     return parts;
 }
@@ -45,13 +46,15 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 std::string Call::line() const {
     std::string joined = name;
-    for (const auto& arg : args) joined += " " + arg;
+    for (const auto& arg : args)
+        joined += " " + arg;
     return joined;
 }
 
 std::vector<std::string> RunResult::lines() const {
     std::vector<std::string> all;
-    for (const auto& call : calls) all.push_back(call.line());
+    for (const auto& call : calls)
+        all.push_back(call.line());
     return all;
 }
 
@@ -91,8 +94,8 @@ void Sandbox::add_tools(const std::vector<std::string>& names) const {
 
 void Sandbox::on_call(const std::string& tool, const std::string& directives,
                       int call_number) const {
-    std::string name = call_number == 0 ? tool + ".do"
-                                        : tool + "." + std::to_string(call_number) + ".do";
+    std::string name =
+        call_number == 0 ? tool + ".do" : tool + "." + std::to_string(call_number) + ".do";
     write_file(stubs_ + "/" + name, directives);
 }
 
@@ -115,18 +118,22 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(passed)) environment[passed] = value;
     }
-    for (const auto& [key, value] : extra_environment) environment[key] = value;
+    for (const auto& [key, value] : extra_environment)
+        environment[key] = value;
 
     std::vector<std::string> env_words;
-    for (const auto& [key, value] : environment) env_words.push_back(key + "=" + value);
+    for (const auto& [key, value] : environment)
+        env_words.push_back(key + "=" + value);
     std::vector<char*> envp;
-    for (auto& word : env_words) envp.push_back(word.data());
+    for (auto& word : env_words)
+        envp.push_back(word.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> argv_words{binary_};
     argv_words.insert(argv_words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& word : argv_words) argv.push_back(word.data());
+    for (auto& word : argv_words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -209,8 +216,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
     }
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                           : 128 + WTERMSIG(wait_status);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     result.calls = calls();
     return result;
 }

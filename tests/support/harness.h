@@ -27,7 +27,7 @@ struct RunResult {
 // folder, a folder of stub tools that is the whole PATH, and a working folder
 // to run in. Removed again when the test ends.
 class Sandbox {
-public:
+  public:
     Sandbox();
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
@@ -49,12 +49,12 @@ public:
 
     std::vector<Call> calls() const;
 
-    const std::string& root() const { return root_; }          // the data root, no trailing slash
-    const std::string& stubs() const { return stubs_; }        // the PATH
-    const std::string& work() const { return work_; }          // where the binary runs
+    const std::string& root() const { return root_; }    // the data root, no trailing slash
+    const std::string& stubs() const { return stubs_; }  // the PATH
+    const std::string& work() const { return work_; }    // where the binary runs
     const std::string& binary() const { return binary_; }
 
-private:
+  private:
     std::string top_;
     std::string root_;
     std::string stubs_;

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             kill(0, SIGINT);
             // The signal is on its way; wait for it rather than race it.
-            for (int i = 0; i < 100; ++i) usleep(10000);
+            for (int i = 0; i < 100; ++i)
+                usleep(10000);
             return 98;
         }
     }

@@ -1,0 +1,68 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cli::Request;
+using Words = std::vector<std::string>;
+
+struct Case {
+    Words arguments;
+    Request request;
+    Words words;
+    std::string text;
+};
+
+TEST(ClassifyArguments, FollowsTheCommandTable) {
+    const std::string invalid = "Invalid install option or missing arguments.";
+    const std::string unknown = "Unknown command or missing arguments.";
+    const Case cases[] = {
+        {{}, Request::menu, {}, ""},
+        {{"install", "--system", "vim", "-x", "a b"},
+         Request::install_system,
+         {"vim", "-x", "a b"},
+         ""},
+        {{"install", "--system"},
+         Request::message,
+         {},
+         "No packages specified for system install."},
+        {{"install", "--flatpak"}, Request::install_flatpak, {}, ""},
+        {{"install", "--flatpak", "org.a.B", "--user"},
+         Request::install_flatpak,
+         {"org.a.B", "--user"},
+         ""},
+        {{"install", "--drivers", "nvidia"},
+         Request::install_drivers,
+         {},
+         "sudo dnf install akmod-nvidia"},
+        {{"install", "--drivers", "amd", "extra"},
+         Request::install_drivers,
+         {},
+         "sudo dnf install mesa-dri-drivers"},
+        {{"install", "--drivers", "intel"},
+         Request::install_drivers,
+         {},
+         "sudo dnf install intel-media-driver"},
+        {{"install", "--drivers", "NVIDIA"}, Request::message, {}, "Unknown driver specified."},
+        {{"install", "--drivers", ""}, Request::message, {}, "Unknown driver specified."},
+        {{"install", "--drivers"}, Request::message, {}, invalid},
+        {{"install", "--System", "vim"}, Request::message, {}, invalid},
+        {{"install", ""}, Request::message, {}, invalid},
+        {{"install"}, Request::message, {}, unknown},
+        {{"update"}, Request::message, {}, unknown},
+        {{"Install", "--system", "vim"}, Request::message, {}, unknown},
+        {{"--system", "install"}, Request::message, {}, unknown},
+    };
+    for (const auto& c : cases) {
+        auto command = cli::classify_arguments(c.arguments);
+        std::string shown;
+        for (const auto& word : c.arguments)
+            shown += "[" + word + "]";
+        EXPECT_EQ(command.request, c.request) << shown;
+        EXPECT_EQ(command.words, c.words) << shown;
+        EXPECT_EQ(command.text, c.text) << shown;
+    }
+}
+
+}  // namespace
