@@ -114,6 +114,12 @@ std::vector<Call> Sandbox::calls() const {
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& input,
                        const std::map<std::string, std::string>& extra_environment) const {
+    return run_as(binary_, arguments, input, extra_environment);
+}
+
+RunResult Sandbox::run_as(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& input,
+                          const std::map<std::string, std::string>& extra_environment) const {
     std::map<std::string, std::string> environment{{"PATH", stubs_}, {"STUB_DIR", stubs_}};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(passed)) environment[passed] = value;
@@ -129,7 +135,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
         envp.push_back(word.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argv_words{binary_};
+    std::vector<std::string> argv_words{program};
     argv_words.insert(argv_words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : argv_words)
@@ -151,7 +157,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
         dup2(err_pipe[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
         if (chdir(work_.c_str()) != 0) _exit(121);
-        execve(binary_.c_str(), argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(122);
     }
     close(in_pipe[0]);

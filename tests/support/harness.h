@@ -47,6 +47,11 @@ class Sandbox {
     RunResult run(const std::vector<std::string>& arguments, const std::string& input = "",
                   const std::map<std::string, std::string>& extra_environment = {}) const;
 
+    // The same, started as `program` (a link to the copy, say).
+    RunResult run_as(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& input = "",
+                     const std::map<std::string, std::string>& extra_environment = {}) const;
+
     std::vector<Call> calls() const;
 
     const std::string& root() const { return root_; }    // the data root, no trailing slash

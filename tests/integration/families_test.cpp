@@ -1,0 +1,159 @@
+// Which main menu a machine gets, and the turn loop around it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+
+namespace {
+
+using harness::Sandbox;
+using Lines = std::vector<std::string>;
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void write_family_files(const Sandbox& box) {
+    box.write_data("data/prompts/arch.txt", "Arch entry\n");
+    box.write_data("data/prompts/debian.txt", "Debian entry\n");
+    box.write_data("data/prompts/fedora.txt", "Fedora entry\n");
+}
+
+TEST(Families, ThePackageToolsOnPathPickTheMainMenu) {
+    struct Case {
+        std::vector<std::string> tools;
+        std::string first_entry;
+    } cases[] = {
+        {{"pacman"}, "Arch entry"},
+        {{"apt", "pacman"}, "Arch entry"},
+        {{"apt"}, "Debian entry"},
+        {{"apt", "dnf"}, "Debian entry"},
+        {{"dnf"}, "Fedora entry"},
+        {{"yum"}, "Fedora entry"},
+        {{"sudo", "flatpak", "yay"}, "Unsupported distro"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        write_family_files(box);
+        box.add_tools(c.tools);
+        auto result = box.run({}, "2\n");
+        EXPECT_EQ(result.status, 0) << c.first_entry;
+        EXPECT_EQ(result.out, "? Main Menu\n  1) " + c.first_entry + "\n  2) Exit\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(result.calls.empty());
+    }
+}
+
+TEST(Families, UnsupportedDistroEndsTheRunWithoutRunningAnything) {
+    Sandbox box;
+    box.add_tools({"sudo"});
+    auto result = box.run({}, "1\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "? Main Menu\n  1) Unsupported distro\n  2) Exit\n");
+    EXPECT_TRUE(result.calls.empty());
+}
+
+TEST(Families, MenuFileEdgeCases) {
+    struct Case {
+        std::string file;
+        std::string answer;
+        std::string listing;
+    } cases[] = {
+        // An empty family file leaves Exit alone.
+        {"", "1\n", "  1) Exit\n"},
+        // A listed Exit is an Exit like the added one.
+        {"Exit\n", "1\n", "  1) Exit\n  2) Exit\n"},
+        // An entry that matches no action, or an empty one, ends the run.
+        {"Something else\n", "1\n", "  1) Something else\n  2) Exit\n"},
+        {"\nUpdate System\n", "1\n", "  1) \n  2) Update System\n  3) Exit\n"},
+        {"Update System\r\nDrivers", "3\n", "  1) Update System\n  2) Drivers\n  3) Exit\n"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.add_tools({"pacman", "sudo"});
+        box.write_data("data/prompts/arch.txt", c.file);
+        auto result = box.run({}, c.answer);
+        EXPECT_EQ(result.status, 0) << c.file;
+        EXPECT_EQ(result.out, "? Main Menu\n" + c.listing) << c.file;
+        EXPECT_TRUE(result.calls.empty()) << c.file;
+    }
+}
+
+TEST(Turns, EachTurnReadsTheFilesAfreshAndProbesAgain) {
+    Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.write_data("data/prompts/arch.txt", "Update System\n");
+    // Ten upgrades, then Exit: the menu shows eleven times.
+    std::string answers;
+    for (int i = 0; i < 10; ++i)
+        answers += "1\n";
+    answers += "2\n";
+    auto result = box.run({}, answers);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(count_of(result.out, "? Main Menu\n"), 11u);
+    EXPECT_EQ(result.lines(), Lines(10, "sudo pacman -Syu --noconfirm"));
+}
+
+TEST(Turns, ATypoIsAskedAgainAndEndOfInputFails) {
+    Sandbox box;
+    box.add_tools({"pacman"});
+    box.write_data("data/prompts/arch.txt", "Update System\n");
+    auto result = box.run({}, "3\nexit\n\n2\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(count_of(result.out, "answer with one number from 1 to 2\n"), 3u);
+
+    auto ended = box.run({}, "");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(count_of(ended.err, "\n"), 1u) << ended.err;
+    EXPECT_NE(ended.err.find("end of input"), std::string::npos) << ended.err;
+}
+
+TEST(Turns, AMissingFileStopsTheRunNamingIt) {
+    {
+        Sandbox box;
+        box.add_tools({"apt"});
+        auto result = box.run({}, "1\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "setup: cannot read " + box.root() +
+                                  "/data/prompts/debian.txt: No such file or directory\n");
+    }
+    {
+        Sandbox box;
+        box.add_tools({"apt", "sudo"});
+        box.write_data("data/prompts/debian.txt", "Select and Install Programs\n");
+        auto result = box.run({}, "1\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "setup: cannot read " + box.root() +
+                                  "/data/prompts/programs.txt: No such file or directory\n");
+        EXPECT_TRUE(result.calls.empty());
+    }
+    {
+        // A folder where the file should be cannot be read either.
+        Sandbox box;
+        box.add_tools({"apt"});
+        std::filesystem::create_directories(box.root() + "/data/prompts/debian.txt");
+        auto result = box.run({}, "1\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("/data/prompts/debian.txt"), std::string::npos) << result.err;
+    }
+}
+
+TEST(DataRoot, StartedThroughALinkElsewhereItReadsBesideItsRealFile) {
+    Sandbox box;
+    box.add_tools({"pacman"});
+    box.write_data("data/prompts/arch.txt", "Found beside the real file\n");
+    std::string link = box.work() + "/bin/setup";
+    std::filesystem::create_directories(box.work() + "/bin");
+    std::filesystem::create_symlink(box.binary(), link);
+    auto result = box.run_as(link, {}, "2\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "? Main Menu\n  1) Found beside the real file\n  2) Exit\n");
+}
+
+}  // namespace
