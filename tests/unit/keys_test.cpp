@@ -1,0 +1,77 @@
+#include "menu/keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using menu::Key;
+using menu::KeyKind;
+using menu::take_keys;
+
+Key kind(KeyKind k) {
+    return Key{k, {}};
+}
+Key text(const std::string& t) {
+    return Key{KeyKind::text, t};
+}
+
+TEST(TakeKeys, ReadsTheKeysTerminalsSend) {
+    struct Case {
+        std::string bytes;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"\x1b[A\x1b[B", {kind(KeyKind::up), kind(KeyKind::down)}},
+        {"\x1bOA\x1bOB", {kind(KeyKind::up), kind(KeyKind::down)}},  // keypad mode
+        {"\x1b[1;5A", {kind(KeyKind::up)}},                          // with a modifier
+        {"\x10\x0e", {kind(KeyKind::up), kind(KeyKind::down)}},      // Ctrl-P, Ctrl-N
+        {"\x1b[H\x1b[F\x1bOH\x1bOF",
+         {kind(KeyKind::home), kind(KeyKind::end), kind(KeyKind::home), kind(KeyKind::end)}},
+        {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+         {kind(KeyKind::home), kind(KeyKind::end), kind(KeyKind::home), kind(KeyKind::end)}},
+        {"\x1b[5~\x1b[6~", {kind(KeyKind::page_up), kind(KeyKind::page_down)}},
+        {"\r\n", {kind(KeyKind::enter), kind(KeyKind::enter)}},
+        {"\x7f\x08", {kind(KeyKind::backspace), kind(KeyKind::backspace)}},
+        {"\x03\x04\x1a\x0c",
+         {kind(KeyKind::interrupt), kind(KeyKind::end_of_input), kind(KeyKind::suspend),
+          kind(KeyKind::redraw)}},
+        {"a /é漢", {text("a"), text(" "), text("/"), text("é"), text("漢")}},
+        // Keys the list has no use for vanish whole, not as stray letters.
+        {"\x1b[3~x\x1b[200~y\x1b[15;2~", {text("x"), text("y")}},
+        {"\x1b\x1b[A", {kind(KeyKind::escape), kind(KeyKind::up)}},
+        {"\x01\t\xc2\x85", {}},
+        {"\xff"
+         "a",
+         {text("a")}},
+    };
+    for (const auto& c : cases) {
+        std::string pending = c.bytes;
+        EXPECT_EQ(take_keys(pending, false), c.keys) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(pending, "") << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(TakeKeys, KeepsAnUnfinishedSequenceForTheNextRead) {
+    std::string pending = "a\x1b[";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{text("a")});
+    EXPECT_EQ(pending, "\x1b[");
+    pending += "B";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{kind(KeyKind::down)});
+
+    pending = "\xc3";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
+    pending += "\xa9";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{text("é")});
+}
+
+TEST(TakeKeys, ALoneEscapeIsTheEscapeKeyOnceInputPauses) {
+    std::string pending = "\x1b";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
+    EXPECT_EQ(take_keys(pending, true), std::vector<Key>{kind(KeyKind::escape)});
+    EXPECT_EQ(pending, "");
+
+    pending = "\x1b[1";  // a sequence cut off for good is dropped, not typed
+    EXPECT_EQ(take_keys(pending, true), std::vector<Key>{});
+    EXPECT_EQ(pending, "");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "menu/text_width.h"
+
+#include <gtest/gtest.h>
+
+#include "menu/text_match.h"
+
+namespace {
+
+using menu::codepoint_width;
+using menu::decode_utf8;
+using menu::display_width;
+using menu::fit_text;
+
+TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
+    struct Case {
+        std::string bytes;
+        char32_t code;
+        std::size_t length;
+        bool valid;
+    } cases[] = {
+        {"a", U'a', 1, true},
+        {"\xc3\xa9", U'\u00e9', 2, true},
+        {"\xe6\xbc\xa2", U'\u6f22', 3, true},
+        {"\xf0\x9f\x98\x80", U'\U0001F600', 4, true},
+        {"\x80", 0, 1, false},              // continuation byte alone
+        {"\xc0\x80", 0, 1, false},          // overlong NUL
+        {"\xe0\x80\xaf", 0, 1, false},      // overlong slash
+        {"\xed\xa0\x80", 0, 1, false},      // surrogate
+        {"\xf4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
+        {"\xe6\xbc", 0, 1, false},          // cut short
+        {"\xe6"
+         "a"
+         "\xa2",
+         0, 1, false},  // interrupted
+        {"\xff", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        auto decoded = decode_utf8(c.bytes, 0);
+        EXPECT_EQ(decoded.valid, c.valid) << c.bytes;
+        EXPECT_EQ(decoded.length, c.length) << c.bytes;
+        if (c.valid) {
+            EXPECT_EQ(decoded.code, c.code) << c.bytes;
+        }
+    }
+}
+
+TEST(CodepointWidth, FollowsTheUnicodeTablesNotTheLocale) {
+    struct Case {
+        char32_t code;
+        int width;
+    } cases[] = {
+        {U'a', 1},          {U'\u00e9', 1},     {U'\u00ad', 1},  // soft hyphen is drawn
+        {U'\u0301', 0},     {U'\u20dd', 0},     {U'\ufe0f', 0},  // combining, enclosing, selector
+        {U'\u200b', 0},     {U'\u1160', 0},     {U'\u11a8', 0},  // zero width space, Hangul jamo
+        {U'\u6f22', 2},     {U'\uac00', 2},     {U'\uff21', 2},  // CJK, Hangul, fullwidth
+        {U'\U0001F600', 2}, {U'\U00020000', 2}, {U'\U0003FFFD', 2},
+        {U'\u3000', 2},     {U'\uff61', 1},     {U'\u2026', 1},  // halfwidth, ambiguous
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codepoint_width(c.code), c.width) << std::hex << static_cast<unsigned>(c.code);
+    }
+}
+
+TEST(FitText, CutsByColumnsWithAnEllipsisAndEscapesWhatCouldDriveTheTerminal) {
+    struct Case {
+        std::string raw;
+        std::size_t columns;
+        std::string text;
+        std::size_t width;
+    } cases[] = {
+        {"hello", 5, "hello", 5},
+        {"hello", 4, "hel…", 4},
+        {"hello", 1, "…", 1},
+        {"hello", 0, "", 0},
+        {"", 3, "", 0},
+        // Wide characters are never split; a half column stays empty.
+        {"漢字漢", 6, "漢字漢", 6},
+        {"漢字漢", 5, "漢字…", 5},
+        {"漢字漢", 4, "漢…", 3},
+        {"a漢", 2, "a…", 2},
+        // A combining mark stays with its base, on either side of the cut.
+        {"ae\u0301bc", 3, "ae\u0301…", 3},
+        {"abe\u0301c", 3, "ab…", 3},
+        {"e\u0301e\u0301", 2, "e\u0301e\u0301", 2},
+        // Control characters and escape sequences are shown, not obeyed.
+        {"\x1b[2J", 10, "^[[2J", 5},
+        {"red\x1b[31m!", 20, "red^[[31m!", 10},
+        {"a\tb\r\n", 10, "a^Ib^M^J", 8},
+        {"\x7f", 5, "^?", 2},
+        {"\xc2\x9b"
+         "2J",
+         10, "\\u009b2J", 8},  // C1 control sequence introducer
+        {"abc\xe2\x80\xae"
+         "def",
+         20, "abc\\u202edef", 12},               // right-to-left override
+        {"x\xe2\x80\xa8y", 20, "x\\u2028y", 8},  // line separator
+        {"\xe6\xbc", 10, "\\xe6\\xbc", 8},       // broken UTF-8
+        // An escape is one unit: cut before it, never inside it.
+        {"a\x1b", 2, "a…", 2},
+        {"ab\x1b[", 4, "ab…", 3},
+        {"\xff"
+         "abc",
+         5, "\\xff…", 5},
+    };
+    for (const auto& c : cases) {
+        auto fitted = fit_text(c.raw, c.columns);
+        EXPECT_EQ(fitted.text, c.text) << c.raw << " in " << c.columns;
+        EXPECT_EQ(fitted.width, c.width) << c.raw << " in " << c.columns;
+        EXPECT_LE(fitted.width, c.columns);
+        EXPECT_EQ(fitted.text.find('\x1b'), std::string::npos);
+    }
+}
+
+TEST(DisplayWidth, CountsTheEscapedForm) {
+    EXPECT_EQ(display_width("Firefox"), 7u);
+    EXPECT_EQ(display_width("漢字"), 4u);
+    EXPECT_EQ(display_width("cafe\u0301"), 4u);
+    EXPECT_EQ(display_width("\x1b[0m"), 5u);
+    EXPECT_EQ(display_width("\xff"), 4u);
+}
+
+TEST(FoldCase, UsesSimpleUnicodeFolding) {
+    EXPECT_EQ(menu::fold_case(U'A'), U'a');
+    EXPECT_EQ(menu::fold_case(U'z'), U'z');
+    EXPECT_EQ(menu::fold_case(U'\u00c4'), U'\u00e4');  // Ä
+    EXPECT_EQ(menu::fold_case(U'\u03a3'), U'\u03c3');  // Σ
+    EXPECT_EQ(menu::fold_case(U'\u03c2'), U'\u03c3');  // final ς
+    EXPECT_EQ(menu::fold_case(U'\u212a'), U'k');       // Kelvin sign
+    EXPECT_EQ(menu::fold_case(U'\U00010400'), U'\U00010428');
+    EXPECT_EQ(menu::fold_case(U'\u6f22'), U'\u6f22');
+}
+
+TEST(ContainsFolded, MatchesSubstringsIgnoringCase) {
+    struct Case {
+        std::string text;
+        std::string typed;
+        bool found;
+    } cases[] = {
+        {"Firefox", "fire", true},
+        {"FIREFOX", "fIrEf", true},
+        {"thunderbird", "bird", true},
+        {"aab", "ab", true},
+        {"firefox", "", true},
+        {"fox", "firefox", false},
+        {"firefox", "fx", false},
+        {"Ärger", "ä", true},
+        {"ärger", "ÄRG", true},
+        {"ΣΟΦΙΑ", "σοφ", true},
+        {"日本語の本", "本", true},
+        {"\u212a-pkg", "k-p", true},  // an ASCII filter finding a non-ASCII letter
+        {"caf\xff", "\xff", true},    // broken bytes match only themselves
+        {"cafe", "\xff", false},
+        {"éa", "ea", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(menu::contains_folded(c.text, menu::make_needle(c.typed)), c.found)
+            << c.text << " / " << c.typed;
+    }
+}
+
+}  // namespace
