@@ -1,0 +1,49 @@
+# Delivery: a static release binary, the install layout with man page and
+# completions, and the self-unpacking single file setup.run.
+
+# A release build runs on any family whatever its library versions: everything
+# is linked in. The tool uses no name service, so glibc's static link is safe.
+# Sanitizers need the dynamic runtime, so they keep the ordinary link.
+set(SETUP_STATIC OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT SETUP_SANITIZE)
+  set(SETUP_STATIC ON)
+endif()
+
+# The front of setup.run, and the build-time tool that writes setup.run.
+add_executable(setup_loader ${CMAKE_SOURCE_DIR}/packaging/loader.cpp)
+add_executable(setup_pack ${CMAKE_SOURCE_DIR}/packaging/pack.cpp)
+if(SETUP_STATIC)
+  target_link_options(setup PRIVATE -static)
+  target_link_options(setup_loader PRIVATE -static)
+endif()
+
+file(GLOB_RECURSE SETUP_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(SETUP_RUN_FILE ${CMAKE_BINARY_DIR}/setup.run)
+add_custom_command(
+  OUTPUT ${SETUP_RUN_FILE}
+  COMMAND setup_pack ${SETUP_RUN_FILE} $<TARGET_FILE:setup_loader>
+          setup=$<TARGET_FILE:setup> data=${CMAKE_SOURCE_DIR}/data
+  DEPENDS setup_pack setup_loader setup ${SETUP_DATA_FILES}
+  COMMENT "Packing setup.run"
+  VERBATIM)
+add_custom_target(setup-run DEPENDS ${SETUP_RUN_FILE})
+if(NOT SETUP_STATIC)
+  message(STATUS "setup.run from this build needs the build machine's libraries; "
+                 "configure with -DCMAKE_BUILD_TYPE=Release for the portable one")
+endif()
+
+# <prefix>/lib/setup holds the binary beside data/; <prefix>/bin/setup is a
+# relative link to it, so the tool finds data/ beside its real file and the
+# whole prefix can be moved (or staged with DESTDIR).
+install(TARGETS setup RUNTIME DESTINATION lib/setup)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/setup/data USE_SOURCE_PERMISSIONS)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../lib/setup/setup ${CMAKE_BINARY_DIR}/packaging/setup SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/setup DESTINATION bin)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/setup.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/setup.bash
+        DESTINATION share/bash-completion/completions RENAME setup)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/_setup_command
+        DESTINATION share/zsh/site-functions)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/setup.fish
+        DESTINATION share/fish/vendor_completions.d)
