@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Installs oh-my-posh for this user and starts it from ~/.bashrc. The vendor
+# ships a binary only (Arch also has an AUR package): it is downloaded over
+# HTTPS and installed only when its SHA-256 matches the published checksums,
+# whose signature is checked too where openssl is present. Nothing needs sudo.
+set -euo pipefail
+
+os_release=${OS_RELEASE_FILE:-/etc/os-release}
+release=https://github.com/JanDeDobbeleer/oh-my-posh/releases/latest/download
+# The Ed25519 key the vendor signs checksums.txt with.
+public_key=MCowBQYDK2VwAyEA98lHhNau5x0JtjSuwiWLuC2yKO6NA6/0bH2gE8tAq4c=
+user_binary=$HOME/.local/bin/oh-my-posh
+
+say() { printf '%s\n' "$*"; }
+die() {
+    printf 'oh-my-posh.sh: %s\n' "$*" >&2
+    exit 1
+}
+
+# The same probes, in the same order, as the setup tool itself.
+detect_family() {
+    if command -v pacman >/dev/null; then
+        echo arch
+    elif command -v apt >/dev/null; then
+        echo debian
+    elif command -v dnf >/dev/null || command -v yum >/dev/null; then
+        echo fedora
+    else
+        echo unknown
+    fi
+}
+
+# One field of os-release without its quotes. The file is read, never sourced.
+os_field() {
+    local line value
+    [[ -r $os_release ]] || return 0
+    while IFS= read -r line || [[ -n $line ]]; do
+        [[ $line == "$1="* ]] || continue
+        value=${line#*=}
+        value=${value#[\"\']}
+        value=${value%[\"\']}
+        printf '%s\n' "$value"
+        return 0
+    done <"$os_release"
+}
+
+distro_name() {
+    local name
+    name=$(os_field PRETTY_NAME)
+    [[ -n $name ]] || name=$(os_field NAME)
+    printf '%s\n' "${name:-an unknown distribution}"
+}
+
+make_workdir() {
+    workdir=$(mktemp -d)
+    trap 'rm -rf "$workdir"' EXIT
+}
+
+fetch() { curl --proto '=https' --tlsv1.2 -fsSL -o "$1" "$2"; }
+
+release_asset() {
+    local machine
+    machine=$(uname -m)
+    case $machine in
+        x86_64) echo posh-linux-amd64 ;;
+        aarch64 | arm64) echo posh-linux-arm64 ;;
+        armv*) echo posh-linux-arm ;;
+        *) die "oh-my-posh publishes no Linux build for $machine." ;;
+    esac
+}
+
+verify_signature() {
+    if ! command -v openssl >/dev/null; then
+        say "openssl is not installed: checking the SHA-256 sum without its signature."
+        return 0
+    fi
+    fetch "$workdir/checksums.txt.sig" "$release/checksums.txt.sig"
+    printf '%s\n' "-----BEGIN PUBLIC KEY-----" "$public_key" "-----END PUBLIC KEY-----" \
+        >"$workdir/public_key.pem"
+    openssl pkeyutl -verify -pubin -inkey "$workdir/public_key.pem" -rawin \
+        -in "$workdir/checksums.txt" -sigfile "$workdir/checksums.txt.sig" >/dev/null ||
+        die "checksums.txt does not carry the vendor's signature; nothing installed."
+}
+
+verify_checksum() {
+    local asset=$1 sum name expected="" actual
+    while read -r sum name || [[ -n $sum ]]; do
+        [[ ${name#\*} == "$asset" ]] && expected=$sum
+    done <"$workdir/checksums.txt"
+    [[ -n $expected ]] || die "checksums.txt lists no $asset; nothing installed."
+    actual=$(sha256sum "$workdir/$asset")
+    [[ ${actual%% *} == "$expected" ]] ||
+        die "$asset does not match its published SHA-256; nothing installed."
+}
+
+install_release() {
+    local asset
+    asset=$(release_asset)
+    make_workdir
+    fetch "$workdir/$asset" "$release/$asset"
+    fetch "$workdir/checksums.txt" "$release/checksums.txt"
+    verify_signature
+    verify_checksum "$asset"
+    install -D -m 0755 "$workdir/$asset" "$user_binary"
+    if [[ ":$PATH:" != *":$HOME/.local/bin:"* ]]; then
+        say "$HOME/.local/bin is not on PATH; ~/.bashrc starts oh-my-posh by its full path."
+    fi
+}
+
+# Appended once: a line that already starts oh-my-posh, in any form, is kept.
+# The user's own copy is named in full, as ~/.local/bin is not on PATH everywhere.
+start_from_bashrc() {
+    local bashrc=$HOME/.bashrc line
+    if [[ -f $bashrc && $(<"$bashrc") == *"oh-my-posh init bash"* ]]; then
+        say "$bashrc already starts oh-my-posh."
+        return 0
+    fi
+    # shellcheck disable=SC2016 # for the user's shell to expand, at each start
+    line='eval "$(oh-my-posh init bash)"'
+    # shellcheck disable=SC2016
+    [[ $1 == user ]] && line='eval "$(~/.local/bin/oh-my-posh init bash)"'
+    printf '%s\n' "$line" >>"$bashrc"
+    say "Added oh-my-posh to $bashrc: it shows in new terminals."
+}
+
+main() {
+    local copy=user
+    if command -v oh-my-posh >/dev/null || [[ -x $user_binary ]]; then
+        say "oh-my-posh is already installed."
+        [[ -x $user_binary ]] || copy=system
+    else
+        case $(detect_family) in
+            arch)
+                if command -v yay >/dev/null; then
+                    yay -S --needed --noconfirm oh-my-posh-bin
+                    copy=system
+                else
+                    install_release
+                fi
+                ;;
+            debian | fedora) install_release ;;
+            *) die "unsupported distribution: $(distro_name) (none of pacman, apt, dnf or yum found)." ;;
+        esac
+        say "oh-my-posh is installed."
+    fi
+    start_from_bashrc "$copy"
+}
+
+main "$@"
