@@ -95,6 +95,7 @@ verify_checksum() {
 
 install_release() {
     local asset
+    command -v curl >/dev/null || die "curl is needed to download oh-my-posh; install it first."
     asset=$(release_asset)
     make_workdir
     fetch "$workdir/$asset" "$release/$asset"
@@ -103,7 +104,7 @@ install_release() {
     verify_checksum "$asset"
     install -D -m 0755 "$workdir/$asset" "$user_binary"
     if [[ ":$PATH:" != *":$HOME/.local/bin:"* ]]; then
-        say "$HOME/.local/bin is not on PATH; ~/.bashrc starts oh-my-posh by its full path."
+        say "$HOME/.local/bin is not on PATH: outside ~/.bashrc, run oh-my-posh by its full path."
     fi
 }
 
