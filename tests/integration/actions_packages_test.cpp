@@ -1,0 +1,267 @@
+// Installing marked packages, AUR packages and extra scripts from the main menu,
+// against stub tools that record what they were asked to do.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "action_support.h"
+#include "harness.h"
+#include "host/addresses.h"
+
+namespace {
+
+using actions_test::main_menus;
+using actions_test::real_folder;
+using actions_test::write_main_menus;
+using Args = std::vector<std::string>;
+
+struct FamilyCase {
+    const char* label;
+    std::vector<std::string> tools;
+    Args install_words;  // what follows "sudo" before the package's own words
+};
+
+class ProgramsByFamily : public testing::TestWithParam<FamilyCase> {};
+
+// One command a marked entry, in list order; an entry's blanks and tabs split it
+// into arguments, and shell characters reach the tool as plain text. The run
+// ends afterwards: the Exit answer fed after it is never read.
+TEST_P(ProgramsByFamily, InstallsEachMarkedEntryWithTheFamilysTool) {
+    const auto& param = GetParam();
+    harness::Sandbox box;
+    box.add_tools(param.tools);
+    write_main_menus(box, "Update System\nSelect and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\ngit  lfs\tbig\nunmarked\na'b;$(id)|\"c\"&\n");
+
+    auto result = box.run({}, "2\n1 2 4\n3\n");
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 1);
+    EXPECT_NE(result.out.find("? Select programs to install\n"), std::string::npos);
+    EXPECT_NE(result.out.find("  5) Back to Main Menu\n"), std::string::npos);
+    std::vector<Args> expected;
+    for (const Args& words : {Args{"vim"}, Args{"git", "lfs", "big"}, Args{"a'b;$(id)|\"c\"&"}}) {
+        Args args = param.install_words;
+        args.insert(args.end(), words.begin(), words.end());
+        expected.push_back(args);
+    }
+    ASSERT_EQ(result.calls.size(), expected.size()) << testing::PrintToString(result.lines());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(result.calls[i].name, "sudo");
+        EXPECT_EQ(result.calls[i].args, expected[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, ProgramsByFamily,
+    testing::Values(
+        FamilyCase{"arch", {"pacman", "sudo"}, {"pacman", "-S", "--noconfirm"}},
+        FamilyCase{"arch_with_apt", {"pacman", "apt", "sudo"}, {"pacman", "-S", "--noconfirm"}},
+        FamilyCase{"debian", {"apt", "sudo"}, {"apt", "install", "-y"}},
+        FamilyCase{"fedora", {"dnf", "sudo"}, {"dnf", "install", "-y"}},
+        FamilyCase{"fedora_with_yum_only", {"yum", "sudo"}, {"dnf", "install", "-y"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("sudo", "exit 1\n", 1);
+    write_main_menus(box, "Select and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\nhtop\n");
+
+    auto result = box.run({}, "1\n1 2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{"sudo pacman -S --noconfirm vim",
+                                                        "sudo pacman -S --noconfirm htop"}));
+}
+
+// Script names are not split: the path is one argument, formed from the data
+// root, whatever the working folder is.
+TEST(Scripts, RunsBashOnEachMarkedScriptAndEndsTheRun) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "sudo", "bash"});
+    write_main_menus(box, "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "docker\nnot marked\noh my  posh\n");
+
+    auto result = box.run({}, "1\n1 3\n2\n");
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 1);
+    EXPECT_NE(result.out.find("? Select programs to install\n"), std::string::npos);
+    ASSERT_EQ(result.calls.size(), 2u) << testing::PrintToString(result.lines());
+    const std::string scripts = box.root() + "/data/scripts/";
+    EXPECT_EQ(result.calls[0].name, "bash");
+    EXPECT_EQ(result.calls[0].args, Args{scripts + "docker.sh"});
+    EXPECT_EQ(result.calls[1].name, "bash");
+    EXPECT_EQ(result.calls[1].args, Args{scripts + "oh my  posh.sh"});
+    EXPECT_EQ(result.calls[0].cwd, real_folder(box.work()));
+}
+
+TEST(Aur, InstallsEachMarkedEntryWithYayAndShowsTheMenuAgain) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay"});
+    write_main_menus(box, "Install Programs from AUR\n");
+    box.write_data("data/prompts/aur.txt", "paru-bin\nskipped\ngoogle-chrome  extra\n");
+
+    auto result = box.run({}, "1\n1 3\n2\n");
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_NE(result.out.find("? Select programs to install from AUR\n"), std::string::npos);
+    ASSERT_EQ(result.calls.size(), 2u) << testing::PrintToString(result.lines());
+    EXPECT_EQ(result.calls[0].name, "yay");
+    EXPECT_EQ(result.calls[0].args, (Args{"-S", "--noconfirm", "paru-bin"}));
+    EXPECT_EQ(result.calls[1].name, "yay");
+    EXPECT_EQ(result.calls[1].args, (Args{"-S", "--noconfirm", "google-chrome", "extra"}));
+}
+
+struct BackCase {
+    const char* label;
+    const char* entry;
+    const char* list_path;
+};
+
+class BackInSubList : public testing::TestWithParam<BackCase> {};
+
+// "Back to Main Menu" wins over everything else marked with it.
+TEST_P(BackInSubList, InstallsNothingAndShowsTheMenuAgain) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay", "bash"});
+    write_main_menus(box, std::string(GetParam().entry) + "\n");
+    box.write_data(GetParam().list_path, "one\ntwo\nthree\n");
+
+    auto result = box.run({}, "1\n1 2 3 4\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_NE(result.out.find("  4) Back to Main Menu\n"), std::string::npos);
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BackInSubList,
+    testing::Values(BackCase{"programs", "Select and Install Programs",
+                             "data/prompts/programs.txt"},
+                    BackCase{"scripts", "Install Programs not Included in Distro repos",
+                             "data/prompts/third-party.txt"},
+                    BackCase{"aur", "Install Programs from AUR", "data/prompts/aur.txt"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct BootstrapCase {
+    const char* label;
+    const char* git_directives;
+    bool folder_left_from_earlier;
+};
+
+class YayBootstrap : public testing::TestWithParam<BootstrapCase> {};
+
+// "Yes" installs yay and none of the marked packages; makepkg builds inside the
+// clone, the run stays in that folder, and the next turn still finds its
+// catalogues and installs with the yay that makepkg put on PATH.
+TEST_P(YayBootstrap, BuildsYayInsideItsCloneThenInstallsNextTurn) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "git", "makepkg"});
+    box.on_call("git", GetParam().git_directives);
+    box.on_call("makepkg", "provide yay\n");
+    if (GetParam().folder_left_from_earlier) std::filesystem::create_directory(box.work() + "/yay");
+    write_main_menus(box, "Install Programs from AUR\n");
+    box.write_data("data/prompts/aur.txt", "pkg-a\npkg-b\n");
+
+    auto result = box.run({}, "1\n1 2\n1\n1\n1 2\n2\n");
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 3);
+    EXPECT_EQ(
+        actions_test::count_of(result.out, "? Yay is not installed. Do you want to install it?\n"),
+        1);
+    EXPECT_EQ(result.lines(),
+              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
+                                        std::string("git clone ") + host::aur_address + "/yay.git",
+                                        "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
+                                        "yay -S --noconfirm pkg-b"}));
+    ASSERT_EQ(result.calls.size(), 5u);
+    const std::string work = real_folder(box.work());
+    EXPECT_EQ(result.calls[0].cwd, work);
+    EXPECT_EQ(result.calls[1].cwd, work);
+    EXPECT_EQ(result.calls[2].cwd, work + "/yay");
+    EXPECT_EQ(result.calls[3].cwd, work + "/yay");
+    EXPECT_EQ(result.calls[4].cwd, work + "/yay");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clones, YayBootstrap,
+    testing::Values(BootstrapCase{"clone_makes_the_folder", "mkdir yay\n", false},
+                    BootstrapCase{"failed_clone_but_folder_left_from_earlier", "exit 128\n", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "git", "makepkg"});
+    box.on_call("git", "exit 128\n");
+    write_main_menus(box, "Install Programs from AUR\n");
+    box.write_data("data/prompts/aur.txt", "pkg-a\n");
+
+    auto result = box.run({}, "1\n1\n1\n2\n");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
+    EXPECT_NE(result.err.find("yay"), std::string::npos) << result.err;
+    EXPECT_EQ(main_menus(result), 1);
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                  "sudo pacman -S git base-devel --noconfirm",
+                                  std::string("git clone ") + host::aur_address + "/yay.git"}));
+}
+
+TEST(YayBootstrap, AnsweringNoInstallsNothingAndShowsTheMenuAgain) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "git", "makepkg"});
+    write_main_menus(box, "Install Programs from AUR\n");
+    box.write_data("data/prompts/aur.txt", "pkg-a\n");
+
+    auto result = box.run({}, "1\n1\n2\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nYay installation aborted.\n"), std::string::npos) << result.out;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+}
+
+struct MissingListCase {
+    const char* label;
+    const char* entry;
+    const char* list_path;
+};
+
+class MissingList : public testing::TestWithParam<MissingListCase> {};
+
+TEST_P(MissingList, StopsNamingThePath) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
+    write_main_menus(box, std::string(GetParam().entry) + "\n");
+    box.remove_data(GetParam().list_path);
+
+    auto result = box.run({}, "1\n1\n2\n");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)
+        << result.err;
+    EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MissingList,
+    testing::Values(MissingListCase{"programs", "Select and Install Programs",
+                                    "data/prompts/programs.txt"},
+                    MissingListCase{"scripts", "Install Programs not Included in Distro repos",
+                                    "data/prompts/third-party.txt"},
+                    MissingListCase{"aur", "Install Programs from AUR", "data/prompts/aur.txt"},
+                    MissingListCase{"flatpaks", "Select and Install Flatpak Apps",
+                                    "data/prompts/flatpaks.txt"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace

@@ -1,0 +1,238 @@
+// System update, GPU drivers and RPM Fusion from the main menu, against stub
+// tools. Their commands are fixed lines run through the shell, so the stubs
+// record the words the shell split them into.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "action_support.h"
+#include "harness.h"
+#include "host/addresses.h"
+#include "menu/actions.h"
+
+namespace {
+
+using actions_test::count_of;
+using actions_test::main_menus;
+using actions_test::write_main_menus;
+using Lines = std::vector<std::string>;
+
+struct UpdateCase {
+    const char* label;
+    std::vector<std::string> tools;
+    const char* sudo_first_call;  // directives for sudo's first call, or ""
+    Lines expected;
+};
+
+class UpdateSystem : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(UpdateSystem, RunsOneUpgradeThenFlatpakUpdateAndShowsTheMenuAgain) {
+    harness::Sandbox box;
+    box.add_tools(GetParam().tools);
+    if (*GetParam().sudo_first_call != '\0') box.on_call("sudo", GetParam().sudo_first_call, 1);
+    write_main_menus(box, "Update System\n");
+
+    auto result = box.run({}, "1\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_EQ(result.lines(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, UpdateSystem,
+    testing::Values(
+        UpdateCase{"yay_instead_of_pacman",
+                   {"pacman", "sudo", "yay", "flatpak"},
+                   "",
+                   {"yay --noconfirm", "flatpak update -y"}},
+        UpdateCase{"pacman", {"pacman", "sudo"}, "", {"sudo pacman -Syu --noconfirm"}},
+        UpdateCase{"pacman_before_apt",
+                   {"pacman", "apt", "sudo", "flatpak"},
+                   "",
+                   {"sudo pacman -Syu --noconfirm", "flatpak update -y"}},
+        UpdateCase{"apt", {"apt", "sudo"}, "", {"sudo apt update", "sudo apt upgrade -y"}},
+        UpdateCase{"apt_upgrades_only_after_a_good_update",
+                   {"apt", "sudo", "flatpak"},
+                   "exit 100\n",
+                   {"sudo apt update", "flatpak update -y"}},
+        UpdateCase{
+            "dnf", {"dnf", "sudo", "flatpak"}, "", {"sudo dnf upgrade -y", "flatpak update -y"}},
+        UpdateCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "", {"sudo dnf upgrade -y"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// No main menu leads here: without a package tool it offers "Unsupported distro".
+TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
+    harness::Sandbox box;
+    box.add_tools({"sudo"});
+
+    auto result = actions_test::run_action(box, "", [] { menu::update_system(); });
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    EXPECT_EQ(result.err, "");
+}
+
+struct DriverCase {
+    const char* label;
+    std::vector<std::string> tools;
+    const char* vendor_answer;  // 1 NVIDIA, 2 AMD, 3 Intel, 4 Back
+    Lines expected;
+};
+
+class Drivers : public testing::TestWithParam<DriverCase> {};
+
+// The first of apt, dnf/yum, pacman found decides the line, whatever the family.
+TEST_P(Drivers, RunsTheVendorsLineForTheFirstToolFound) {
+    harness::Sandbox box;
+    box.add_tools(GetParam().tools);
+    write_main_menus(box, "Drivers\n");
+
+    auto result = box.run({}, std::string("1\n") + GetParam().vendor_answer + "\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_NE(result.out.find("? Select your GPU vendor\n  1) NVIDIA\n  2) AMD\n  3) Intel\n"
+                              "  4) Back to Main Menu\n"),
+              std::string::npos);
+    EXPECT_EQ(result.out.find("? Choose driver"), std::string::npos);
+    EXPECT_EQ(result.lines(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vendors, Drivers,
+    testing::Values(
+        DriverCase{"arch_nvidia", {"pacman", "sudo"}, "1", {"sudo pacman -S --noconfirm nvidia"}},
+        DriverCase{
+            "arch_amd", {"pacman", "sudo"}, "2", {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
+        DriverCase{"debian_nvidia", {"apt", "sudo"}, "1", {"sudo apt install -y nvidia-driver"}},
+        DriverCase{"debian_amd",
+                   {"apt", "sudo"},
+                   "2",
+                   {"sudo apt install -y mesa-vulkan-drivers mesa-va-drivers"}},
+        DriverCase{"debian_intel",
+                   {"apt", "sudo"},
+                   "3",
+                   {"sudo apt install -y mesa-va-drivers intel-media-va-driver"}},
+        DriverCase{"fedora_nvidia", {"dnf", "sudo"}, "1", {"sudo dnf install -y akmod-nvidia"}},
+        DriverCase{"fedora_amd",
+                   {"dnf", "sudo"},
+                   "2",
+                   {"sudo dnf install -y mesa-va-drivers mesa-dri-drivers"}},
+        DriverCase{
+            "fedora_intel", {"dnf", "sudo"}, "3", {"sudo dnf install -y intel-media-driver"}},
+        DriverCase{
+            "yum_only_still_names_dnf", {"yum", "sudo"}, "1", {"sudo dnf install -y akmod-nvidia"}},
+        DriverCase{"arch_with_apt_uses_apt",
+                   {"pacman", "apt", "sudo"},
+                   "2",
+                   {"sudo apt install -y mesa-vulkan-drivers mesa-va-drivers"}},
+        DriverCase{"arch_with_dnf_intel_asks_nothing",
+                   {"pacman", "dnf", "sudo"},
+                   "3",
+                   {"sudo dnf install -y intel-media-driver"}},
+        DriverCase{"back", {"pacman", "sudo"}, "4", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct IntelCase {
+    const char* label;
+    const char* answer;  // 1 intel-media-driver, 2 libva-intel-driver, 3 Back
+    Lines expected;
+};
+
+class IntelOnArch : public testing::TestWithParam<IntelCase> {};
+
+TEST_P(IntelOnArch, AsksWhichDriverThenShowsTheMenuAgain) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    write_main_menus(box, "Drivers\n");
+
+    auto result = box.run({}, std::string("1\n3\n") + GetParam().answer + "\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_NE(result.out.find("? Choose driver\n  1) intel-media-driver\n  2) libva-intel-driver\n"
+                              "  3) Back to Main Menu\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.lines(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, IntelOnArch,
+    testing::Values(
+        IntelCase{"media_driver", "1", {"sudo pacman -S --noconfirm intel-media-driver"}},
+        IntelCase{"libva_driver", "2", {"sudo pacman -S --noconfirm libva-intel-driver"}},
+        IntelCase{"back", "3", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+std::string rpmfusion_line(const std::string& repository) {
+    return std::string("sudo dnf install ") + host::rpmfusion_address + "/" + repository +
+           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm -y";
+}
+
+struct RpmFusionCase {
+    const char* label;
+    std::vector<std::string> tools;
+    int failing_sudo_call;  // 0: none fails
+    Lines expected;
+    const char* message;
+};
+
+class EnableRpmFusion : public testing::TestWithParam<RpmFusionCase> {};
+
+// The release number comes from `rpm -E %fedora`, run by the shell as each line
+// runs; success is claimed only when both release packages went in.
+TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
+    harness::Sandbox box;
+    box.add_tools(GetParam().tools);
+    box.on_call("rpm", "print 41\n");
+    if (GetParam().failing_sudo_call != 0) {
+        box.on_call("sudo", "exit 1\n", GetParam().failing_sudo_call);
+    }
+    write_main_menus(box, "Enable RPM Fusion\n");
+
+    auto result = box.run({}, "1\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(main_menus(result), 2);
+    EXPECT_EQ(result.lines(), GetParam().expected);
+    const std::string message = GetParam().message;
+    EXPECT_NE(result.out.find("\n" + message + "\n? Main Menu\n"), std::string::npos) << result.out;
+    EXPECT_EQ(count_of(result.out, "RPM Fusion has been enabled.") +
+                  count_of(result.out, "RPM Fusion could not be enabled."),
+              1)
+        << result.out;
+}
+
+const Lines both_installed{"rpm -E %fedora", rpmfusion_line("free"), "rpm -E %fedora",
+                           rpmfusion_line("nonfree")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, EnableRpmFusion,
+    testing::Values(RpmFusionCase{"both_succeed",
+                                  {"dnf", "sudo", "rpm"},
+                                  0,
+                                  both_installed,
+                                  "RPM Fusion has been enabled."},
+                    RpmFusionCase{"free_fails",
+                                  {"dnf", "sudo", "rpm"},
+                                  1,
+                                  both_installed,
+                                  "RPM Fusion could not be enabled."},
+                    RpmFusionCase{"nonfree_fails",
+                                  {"dnf", "sudo", "rpm"},
+                                  2,
+                                  both_installed,
+                                  "RPM Fusion could not be enabled."},
+                    // No probe: the lines run on any machine, and fail without sudo and dnf.
+                    RpmFusionCase{"no_sudo_on_debian",
+                                  {"apt", "rpm"},
+                                  0,
+                                  {"rpm -E %fedora", "rpm -E %fedora"},
+                                  "RPM Fusion could not be enabled."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
