@@ -1,7 +1,51 @@
 #include "menu/line_list.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace menu {
 namespace {
+
+// Whether a break may start with this byte: one of the C0 separators, or the
+// first byte of NEL (C2 85) or of U+2028/U+2029 (E2 80 A8/A9).
+bool may_start_break(unsigned char byte) {
+    return (byte >= 0x0A && byte <= 0x0D) || (byte >= 0x1C && byte <= 0x1E) || byte == 0xC2 ||
+           byte == 0xE2;
+}
+
+constexpr std::uint64_t every_byte(unsigned char byte) {
+    return 0x0101010101010101ULL * byte;
+}
+
+// Whether any of 8 bytes is below 0x20, 0xC2 or 0xE2: a cheap filter that lets
+// most of a catalogue through a word at a time. Bytes it stops at (a tab, say)
+// are then looked at one by one.
+bool word_may_hold_break(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    constexpr std::uint64_t high_bits = every_byte(0x80);
+    auto has_zero_byte = [](std::uint64_t w) { return (w - every_byte(0x01)) & ~w & high_bits; };
+    std::uint64_t below_space = (word - every_byte(0x20)) & ~word & high_bits;
+    return (below_space | has_zero_byte(word ^ every_byte(0xC2)) |
+            has_zero_byte(word ^ every_byte(0xE2))) != 0;
+}
+
+// The position of the next byte at or after `at` that may start a break, or
+// the text's size.
+std::size_t next_candidate(std::string_view text, std::size_t at) {
+    constexpr std::size_t word = sizeof(std::uint64_t);
+    while (at < text.size()) {
+        if (text.size() - at >= word && !word_may_hold_break(text.data() + at)) {
+            at += word;
+            continue;
+        }
+        std::size_t end = std::min(at + word, text.size());
+        for (; at < end; ++at)
+            if (may_start_break(static_cast<unsigned char>(text[at]))) return at;
+    }
+    return text.size();
+}
 
 // Length of the line break that starts at `at`, or 0 when none starts there.
 std::size_t break_length(std::string_view text, std::size_t at) {
@@ -28,23 +72,37 @@ std::size_t break_length(std::string_view text, std::size_t at) {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> read_line_list(std::string_view text) {
-    std::vector<std::string> entries;
+// Calls `entry(start, length)` for every entry of the text, in order.
+template <typename OnEntry>
+void cut_entries(std::string_view text, OnEntry entry) {
     std::size_t start = 0;
-    std::size_t at = 0;
+    std::size_t at = next_candidate(text, 0);
     while (at < text.size()) {
         std::size_t length = break_length(text, at);
         if (length == 0) {
-            ++at;
+            at = next_candidate(text, at + 1);
             continue;
         }
-        entries.emplace_back(text.substr(start, at - start));
-        at += length;
-        start = at;
+        entry(start, at - start);
+        start = at + length;
+        at = next_candidate(text, start);
     }
-    if (start < text.size()) entries.emplace_back(text.substr(start));
+    if (start < text.size()) entry(start, text.size() - start);
+}
+
+}  // namespace
+
+std::vector<std::string> read_line_list(std::string_view text) {
+    // Counting first costs a second scan but saves growing the list, which
+    // would copy every entry and touch twice the memory. The one spare place
+    // is for the entry every caller appends ("Exit" or "Back to Main Menu").
+    std::size_t count = 0;
+    cut_entries(text, [&count](std::size_t, std::size_t) { ++count; });
+    std::vector<std::string> entries;
+    entries.reserve(count + 1);
+    cut_entries(text, [&](std::size_t start, std::size_t length) {
+        entries.emplace_back(text.data() + start, length);
+    });
     return entries;
 }
 

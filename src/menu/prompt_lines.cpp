@@ -66,13 +66,26 @@ Answer parse_answer(std::string_view typed, std::size_t count, bool multiple) {
 
 std::vector<std::size_t> select_by_lines(std::string_view message,
                                          const std::vector<std::string>& entries, bool multiple) {
-    std::string listing = "? ";
+    // Written in pieces of a bounded size: a long list costs no second copy
+    // of itself in memory.
+    constexpr std::size_t piece = 65536;
+    std::string listing;
+    listing.reserve(piece + 64);
+    listing += "? ";
     listing += message;
     listing += '\n';
+    char number[24];
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        listing += "  " + std::to_string(i + 1) + ") ";
+        listing += "  ";
+        auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        listing.append(number, end);
+        listing += ") ";
         listing += entries[i];
         listing += '\n';
+        if (listing.size() >= piece) {
+            std::cout << listing;
+            listing.clear();
+        }
     }
     std::cout << listing;
     host::flush_output();
