@@ -91,7 +91,7 @@ ProcessResult run_process(const Process& process) {
             (void)!write(report_pipe[1], &error, sizeof error);
             _exit(126);
         }
-        execve(argv[0], argv.data(), envp.data());
+        execve(process.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(in_pipe[0]);
@@ -133,11 +133,11 @@ std::vector<std::string> list_tree(const std::string& folder) {
 }
 
 void pack(const std::string& output, const std::string& program, const std::string& data) {
-    auto result = run_process(
-        {{SETUP_PACK_BINARY, output, SETUP_LOADER_BINARY, "setup=" + program, "data=" + data},
-         {},
-         "",
-         ""});
+    Process packer;
+    packer.program = SETUP_PACK_BINARY;
+    packer.argv = {SETUP_PACK_BINARY, output, SETUP_LOADER_BINARY, "setup=" + program,
+                   "data=" + data};
+    auto result = run_process(packer);
     if (result.status != 0) throw std::runtime_error("packing failed: " + result.err);
 }
 

@@ -19,7 +19,8 @@ class TempFolder {
 };
 
 struct Process {
-    std::vector<std::string> argv;         // argv[0] is also the file run
+    std::string program;                   // the file run
+    std::vector<std::string> argv;         // argv[0] included, as a shell would set it
     std::vector<std::string> environment;  // "NAME=value"; nothing else is passed
     std::string input;                     // small: written before the output is read
     std::string chroot_folder;             // when set, the process runs with this as "/"

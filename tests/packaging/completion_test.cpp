@@ -1,0 +1,103 @@
+// The shell completions offer install, its three options, and the three
+// drivers after --drivers; nothing for package names or app IDs. Each shell
+// that is not installed here is skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "packaging_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string find_shell(const std::string& name) {
+    for (const char* dir : {"/usr/bin/", "/bin/"}) {
+        if (fs::exists(dir + name)) return dir + name;
+    }
+    return "";
+}
+
+Lines sorted_lines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) lines.push_back(line.substr(0, line.find('\t')));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// What the shell offers for the last word of `line` (which may be empty).
+Lines offered(const std::string& shell, const std::string& line) {
+    Lines words;
+    std::istringstream split(line);
+    for (std::string word; split >> word;)
+        words.push_back(word);
+    if (line.back() == ' ') words.emplace_back();
+    std::string quoted;
+    for (const auto& word : words)
+        quoted += " '" + word + "'";
+
+    std::string dir = SETUP_COMPLETIONS_DIR;
+    std::string script;
+    if (shell == "bash") {
+        script = "source '" + dir +
+                 "/setup.bash'; [[ $(complete -p setup) == *_setup* ]] || exit 3\n" +
+                 "COMP_WORDS=(" + quoted + "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+                 "; _setup; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    } else if (shell == "fish") {
+        script = "source '" + dir + "/setup.fish'; complete -C '" + line + "'";
+    } else {
+        // The completion system itself is not loaded: _describe stands in for
+        // it and shows what it was handed.
+        script = "fpath=('" + dir + "' $fpath); autoload -U _setup_command\n" +
+                 "_describe() { shift 3; print -rl -- ${${(P)1}%%:*} }\n" + "words=(" + quoted +
+                 "); CURRENT=" + std::to_string(words.size()) + "; _setup_command; true";
+    }
+    std::vector<std::string> argv{shell};
+    if (shell == "zsh") argv.push_back("-f");
+    if (shell == "fish") argv.push_back("--no-config");
+    argv.insert(argv.end(), {"-c", script});
+    auto result = packaging::run_process({find_shell(shell), argv, {"PATH=/usr/bin:/bin"}, "", ""});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return sorted_lines(result.out);
+}
+
+class Completion : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
+    std::string shell = GetParam();
+    if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
+    struct Case {
+        const char* line;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"setup ", {"install"}},
+        {"setup install ", {"--drivers", "--flatpak", "--system"}},
+        {"setup install --drivers ", {"amd", "intel", "nvidia"}},
+        {"setup install --system ", {}},
+        {"setup install --flatpak ", {}},
+        {"setup install --drivers amd ", {}},
+        {"setup update ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(offered(shell, c.line), c.expected);
+    }
+    // zsh narrows the offer down to the typed prefix itself.
+    if (shell != "zsh") {
+        EXPECT_EQ(offered(shell, "setup install --d"), Lines{"--drivers"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"));
+
+}  // namespace

@@ -1,0 +1,59 @@
+// cmake --install: the tool and data/ together under lib/setup, bin/setup a
+// relative link to it, the man page and the completions where shells and man
+// look for them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+#include "packaging_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class InstallLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto installed = packaging::run_process(
+            {CMAKE_COMMAND_PATH,
+             {CMAKE_COMMAND_PATH, "--install", SETUP_BUILD_DIR, "--prefix", prefix()},
+             {"PATH=/usr/bin:/bin"},
+             "",
+             ""});
+        ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    }
+    std::string prefix() const { return folder_.path() + "/prefix"; }
+
+  private:
+    packaging::TempFolder folder_;
+};
+
+TEST_F(InstallLayout, PutsEveryFileInItsPlace) {
+    std::string p = prefix();
+    EXPECT_TRUE(fs::is_symlink(p + "/bin/setup"));
+    EXPECT_EQ(fs::read_symlink(p + "/bin/setup"), "../lib/setup/setup");
+    auto tool = fs::symlink_status(p + "/lib/setup/setup");
+    EXPECT_TRUE(fs::is_regular_file(tool));
+    EXPECT_NE(tool.permissions() & fs::perms::others_exec, fs::perms::none);
+    EXPECT_EQ(packaging::list_tree(p + "/lib/setup/data"),
+              packaging::list_tree(SETUP_SOURCE_DIR "/data"));
+    for (const char* file : {"share/man/man1/setup.1", "share/bash-completion/completions/setup",
+                             "share/zsh/site-functions/_setup_command",
+                             "share/fish/vendor_completions.d/setup.fish"}) {
+        EXPECT_TRUE(fs::is_regular_file(p + "/" + file)) << file;
+    }
+}
+
+TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData) {
+    packaging::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Installed entry\n");
+    harness::Sandbox box;
+    box.add_tools({"pacman"});
+    auto result = box.run_as(prefix() + "/bin/setup", {}, "2\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "? Main Menu\n  1) Installed entry\n  2) Exit\n");
+}
+
+}  // namespace
