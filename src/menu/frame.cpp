@@ -57,7 +57,7 @@ std::string entry_line(const ListState& state, std::size_t position, bool colour
     const std::size_t index = state.shown[position];
     const bool at_cursor = position == state.cursor;
     LineBuilder line(limit, colour);
-    line.add(at_cursor ? "> " : "  ", cyan);
+    line.add(at_cursor ? "> " : "  ", at_cursor ? cyan : std::string_view{});
     if (state.multiple) {
         if (state.marked[index] != 0) {
             line.add("[x] ", green);

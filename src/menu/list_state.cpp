@@ -120,6 +120,7 @@ void confirm(ListState& state) {
         return;
     }
     state.answer.clear();
+    state.answer.reserve(state.marked_count);
     for (std::size_t index = 0; index < state.marked.size(); ++index) {
         if (state.marked[index] != 0) state.answer.push_back(index);
     }

@@ -13,7 +13,8 @@ char32_t fold_case(char32_t code);
 // without copying the entry.
 struct Needle {
     std::u32string folded;
-    bool ascii = true;
+    bool ascii = true;               // every folded code point is ASCII
+    bool matches_non_ascii = false;  // ...yet a non-ASCII letter folds to one of them (K, ſ)
 };
 Needle make_needle(std::string_view typed);
 

@@ -1,0 +1,263 @@
+#include "host/raw_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/failure.h"
+
+namespace host {
+namespace {
+
+constexpr int input_fd = STDIN_FILENO;
+constexpr int output_fd = STDOUT_FILENO;
+
+constexpr int watched_signals[] = {SIGWINCH, SIGCONT, SIGINT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
+
+// Shared with the signal handlers, which may only touch these and call
+// async-signal-safe functions.
+volatile sig_atomic_t resized_flag = 0;
+volatile sig_atomic_t continued_flag = 0;
+volatile sig_atomic_t interrupted_flag = 0;
+volatile sig_atomic_t raw_active = 0;
+volatile sig_atomic_t drawn_lines = 0;
+struct termios saved_modes {};
+
+struct sigaction saved_actions[watched_count];
+sigset_t saved_mask;
+
+void write_raw(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(output_fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+// Clears the prompt's lines, shows the cursor and puts the saved modes back.
+// Called from handlers too, so only async-signal-safe calls.
+void give_back() {
+    if (raw_active == 0) return;
+    int saved_errno = errno;
+    char bytes[48];
+    std::size_t length = 0;
+    bytes[length++] = '\r';
+    long up = drawn_lines > 1 ? drawn_lines - 1 : 0;
+    if (up > 0) {
+        char digits[20];
+        std::size_t count = 0;
+        for (; up > 0; up /= 10)
+            digits[count++] = static_cast<char>('0' + up % 10);
+        bytes[length++] = '\x1b';
+        bytes[length++] = '[';
+        while (count > 0)
+            bytes[length++] = digits[--count];
+        bytes[length++] = 'A';
+    }
+    for (char byte : {'\x1b', '[', 'J', '\x1b', '[', '?', '2', '5', 'h'})
+        bytes[length++] = byte;
+    write_raw(bytes, length);
+    tcsetattr(input_fd, TCSADRAIN, &saved_modes);
+    drawn_lines = 0;
+    raw_active = 0;
+    errno = saved_errno;
+}
+
+void on_flag_signal(int signal_number) {
+    if (signal_number == SIGWINCH) resized_flag = 1;
+    if (signal_number == SIGCONT) continued_flag = 1;
+    if (signal_number == SIGINT) interrupted_flag = 1;
+}
+
+// Lets `signal_number` do what it does by default, now, from inside its handler.
+void take_default_action(int signal_number) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal_number, &fallback, nullptr);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+}
+
+void on_fatal_signal(int signal_number) {
+    give_back();
+    take_default_action(signal_number);
+}
+
+void on_stop_signal(int signal_number);
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int other : watched_signals)
+        sigaddset(&action.sa_mask, other);
+    // No SA_RESTART: a signal ends the wait for keys, so the loop sees it.
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+void on_stop_signal(int signal_number) {
+    give_back();
+    take_default_action(signal_number);
+    // Running again after the stop: the loop redraws in raw mode.
+    install(signal_number, on_stop_signal);
+    continued_flag = 1;
+}
+
+void (*handler_for(int signal_number))(int) {
+    switch (signal_number) {
+        case SIGTSTP:
+            return on_stop_signal;
+        case SIGTERM:
+        case SIGHUP:
+        case SIGQUIT:
+            return on_fatal_signal;
+        default:
+            return on_flag_signal;
+    }
+}
+
+void enter_raw_mode() {
+    struct termios raw = saved_modes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSANOW, not TCSAFLUSH: keys typed before the list appeared still count.
+    tcsetattr(input_fd, TCSANOW, &raw);
+    raw_active = 1;
+    static constexpr char hide_cursor[] = "\x1b[?25l";
+    write_raw(hide_cursor, sizeof hide_cursor - 1);
+}
+
+}  // namespace
+
+TerminalSize terminal_size() {
+    struct winsize size {};
+    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        return {size.ws_col, size.ws_row};
+    }
+    return {};
+}
+
+RawTerminal::RawTerminal() {
+    if (tcgetattr(input_fd, &saved_modes) != 0) {
+        throw Failure(std::string("setup: cannot read the terminal modes: ") +
+                      std::strerror(errno));
+    }
+    resized_flag = 0;
+    continued_flag = 0;
+    interrupted_flag = 0;
+    drawn_lines = 0;
+
+    // The watched signals are held back except while waiting for keys, so
+    // their handlers never run in the middle of a frame.
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (int signal_number : watched_signals)
+        sigaddset(&watched, signal_number);
+    sigprocmask(SIG_BLOCK, &watched, &saved_mask);
+    for (std::size_t at = 0; at < watched_count; ++at) {
+        sigaction(watched_signals[at], nullptr, &saved_actions[at]);
+        install(watched_signals[at], handler_for(watched_signals[at]));
+    }
+    enter_raw_mode();
+}
+
+RawTerminal::~RawTerminal() {
+    give_back();
+    for (std::size_t at = 0; at < watched_count; ++at) {
+        sigaction(watched_signals[at], &saved_actions[at], nullptr);
+    }
+    // Anything that came in meanwhile now meets the tool's own dispositions.
+    sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+}
+
+void RawTerminal::write(std::string_view bytes) {
+    write_raw(bytes.data(), bytes.size());
+}
+
+void RawTerminal::set_drawn_lines(std::size_t lines) {
+    drawn_lines = static_cast<sig_atomic_t>(lines);
+}
+
+TerminalEvents RawTerminal::wait(int timeout_ms) {
+    TerminalEvents events;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(input_fd, &readable);
+    struct timespec timeout {};
+    if (timeout_ms >= 0) {
+        timeout.tv_sec = timeout_ms / 1000;
+        timeout.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    }
+    int ready = pselect(input_fd + 1, &readable, nullptr, nullptr,
+                        timeout_ms >= 0 ? &timeout : nullptr, &saved_mask);
+    if (ready > 0) {
+        // One byte at a time: what is typed after the answer stays in the
+        // terminal for whatever reads next (the next prompt, a command).
+        char byte = 0;
+        ssize_t got = read(input_fd, &byte, 1);
+        if (got > 0) {
+            events.bytes.assign(1, byte);
+        } else if (got == 0 || errno != EINTR) {
+            events.closed = true;
+        }
+    } else if (ready == 0) {
+        events.quiet = true;
+    } else if (errno != EINTR) {
+        events.closed = true;
+    }
+    // The signals are held back again here, so reading and clearing the
+    // flags cannot race their handlers.
+    events.resized = resized_flag != 0;
+    events.continued = continued_flag != 0;
+    events.interrupted = interrupted_flag != 0;
+    resized_flag = 0;
+    continued_flag = 0;
+    interrupted_flag = 0;
+    return events;
+}
+
+bool RawTerminal::input_waiting() const {
+    struct pollfd input {
+        input_fd, POLLIN, 0
+    };
+    return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
+void RawTerminal::suspend() {
+    give_back();
+    // The whole group stops, as with the terminal's own suspend key, so that a
+    // script that started the tool stops with it and the shell takes over.
+    kill(0, SIGTSTP);
+    sigset_t stop_only;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    sigset_t held;
+    // The stop is taken here, in the handler; the tool runs on from here.
+    sigprocmask(SIG_UNBLOCK, &stop_only, &held);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+    enter_raw_mode();
+}
+
+bool RawTerminal::resume() {
+    bool cleared = raw_active == 0;
+    enter_raw_mode();
+    return cleared;
+}
+
+}  // namespace host

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "harness.h"
+#include "pty_session.h"
+
+namespace {
+
+using pty_test::PtySession;
+using pty_test::ScreenModel;
+using Lines = std::vector<std::string>;
+
+constexpr const char* down = "\x1b[B";
+constexpr const char* single_hint = "enter choose";
+constexpr const char* multiple_hint = "enter confirm";
+
+// An Arch machine whose tools are stubs that record their calls.
+void lay_out_arch(const harness::Sandbox& box, const std::string& main_menu) {
+    box.add_tools({"pacman", "sudo"});
+    box.write_data("data/prompts/arch.txt", main_menu);
+    box.write_data("data/prompts/programs.txt", "gimp\nvlc\nkrita\n");
+}
+
+Lines screen_of(const PtySession& session, std::size_t rows = 24, std::size_t columns = 80) {
+    ScreenModel screen(rows, columns);
+    screen.feed(session.output());
+    return screen.lines();
+}
+
+bool shows(const Lines& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+}
+
+std::string dump(const PtySession& session) {
+    return testing::PrintToString(session.output());
+}
+
+TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer) {
+    // Main menu: down to "Select and Install Programs", Enter. Programs: gimp
+    // marked, Ctrl-N and an arrow down to krita, marked, Enter.
+    const std::string main_keys = std::string(down) + "\r";
+    const std::string program_keys = std::string(" \x0e") + down + " \r";
+    for (bool typed_ahead : {false, true}) {
+        harness::Sandbox box;
+        lay_out_arch(box, "Update System\nSelect and Install Programs\n");
+        PtySession session(box);
+
+        ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+        if (typed_ahead) {
+            // Keys for the second list, typed before it shows, wait for it.
+            session.send(main_keys + program_keys);
+        } else {
+            session.send(main_keys);
+            ASSERT_TRUE(session.wait_for(multiple_hint)) << dump(session);
+            session.send(program_keys);
+        }
+        ASSERT_EQ(session.wait_exit(), 0) << dump(session);
+
+        Lines recorded;
+        for (const auto& call : box.calls())
+            recorded.push_back(call.line());
+        EXPECT_EQ(recorded,
+                  (Lines{"sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
+
+        Lines screen = screen_of(session);
+        ASSERT_GE(screen.size(), 2u) << dump(session);
+        EXPECT_EQ(screen[0], "? Main Menu Select and Install Programs");
+        EXPECT_EQ(screen[1], "? Select programs to install gimp, krita");
+        EXPECT_FALSE(shows(screen, single_hint) || shows(screen, multiple_hint) ||
+                     shows(screen, "[ ]"))
+            << testing::PrintToString(screen);
+    }
+}
+
+TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
+    struct Case {
+        const char* name;
+        const char* keys;  // typed, or nothing when a signal is sent instead
+        int signal_number;
+        int status;
+    } cases[] = {
+        {"Ctrl-C", "\x03", 0, 130},
+        {"Ctrl-D", "\x04", 0, 1},
+        {"SIGINT", nullptr, SIGINT, 130},
+        {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+    };
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\n");
+    for (const auto& c : cases) {
+        PtySession session(box);
+        ASSERT_TRUE(session.wait_for(single_hint)) << c.name << dump(session);
+        EXPECT_TRUE(pty_test::raw_modes(session.modes())) << c.name;
+        if (c.keys != nullptr) {
+            session.send(c.keys);
+        } else {
+            session.signal_tool(c.signal_number);
+        }
+        EXPECT_EQ(session.wait_exit(), c.status) << c.name << dump(session);
+        EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before())) << c.name;
+
+        ScreenModel screen(24, 80);
+        screen.feed(session.output());
+        EXPECT_TRUE(screen.cursor_visible()) << c.name;
+        EXPECT_FALSE(shows(screen.lines(), single_hint)) << c.name << dump(session);
+    }
+    EXPECT_TRUE(box.calls().empty());
+}
+
+TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\n");
+    PtySession session(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_stopped()) << dump(session);
+    EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before()));
+    EXPECT_FALSE(shows(screen_of(session), single_hint)) << dump(session);
+
+    session.signal_tool(SIGCONT);
+    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+    EXPECT_TRUE(pty_test::raw_modes(session.modes()));
+    session.send("\r");  // Update System, then the main menu again
+    ASSERT_TRUE(session.wait_for("? Main Menu Update System")) << dump(session);
+    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+    session.send("\x1b[F\r");  // End: Exit
+    EXPECT_EQ(session.wait_exit(), 0) << dump(session);
+    ASSERT_EQ(box.calls().size(), 1u);
+    EXPECT_EQ(box.calls()[0].line(), "sudo pacman -Syu --noconfirm");
+    EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before()));
+}
+
+TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
+    harness::Sandbox box;
+    std::string menu;
+    for (int n = 1; n <= 40; ++n)
+        menu += "entry " + std::to_string(n) + "\n";
+    lay_out_arch(box, menu);
+    PtySession session(box, 24, 80, {{"NO_COLOR", "1"}});
+
+    // 41 entries with "Exit"; 24 rows leave a window of 19.
+    ASSERT_TRUE(session.wait_for("(22 more below)")) << dump(session);
+    session.resize(10, 40);
+    ASSERT_TRUE(session.wait_for("(36 more below)")) << dump(session);
+    session.send("/39");
+    ASSERT_TRUE(session.wait_for("/39")) << dump(session);
+    session.send("\r\r");
+    EXPECT_EQ(session.wait_exit(), 0) << dump(session);  // an entry with no action ends the run
+    Lines screen = screen_of(session, 10, 40);
+    EXPECT_EQ(screen.back(), "? Main Menu entry 39") << testing::PrintToString(screen);
+}
+
+TEST(ListPrompt, ColourOnlyWithoutNoColor) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\n");
+    for (const char* no_colour : {"", "1"}) {
+        PtySession session(box, 24, 80, {{"NO_COLOR", no_colour}});
+        ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+        session.send("\x03");
+        EXPECT_EQ(session.wait_exit(), 130);
+        bool coloured = session.output().find("\x1b[36m") != std::string::npos;
+        EXPECT_EQ(coloured, *no_colour == '\0') << "NO_COLOR=" << no_colour;
+    }
+}
+
+}  // namespace
