@@ -4,11 +4,11 @@
 #include <csignal>
 
 #include "harness.h"
-#include "pty_session.h"
+#include "pty_job.h"
 
 namespace {
 
-using pty_test::PtySession;
+using pty_test::PtyJob;
 using pty_test::ScreenModel;
 using Lines = std::vector<std::string>;
 
@@ -23,9 +23,9 @@ void lay_out_arch(const harness::Sandbox& box, const std::string& main_menu) {
     box.write_data("data/prompts/programs.txt", "gimp\nvlc\nkrita\n");
 }
 
-Lines screen_of(const PtySession& session, std::size_t rows = 24, std::size_t columns = 80) {
+Lines screen_of(const PtyJob& job, std::size_t rows = 24, std::size_t columns = 80) {
     ScreenModel screen(rows, columns);
-    screen.feed(session.output());
+    screen.feed(job.output());
     return screen.lines();
 }
 
@@ -35,8 +35,8 @@ bool shows(const Lines& lines, std::string_view text) {
     });
 }
 
-std::string dump(const PtySession& session) {
-    return testing::PrintToString(session.output());
+std::string dump(const PtyJob& job) {
+    return testing::PrintToString(job.output());
 }
 
 TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer) {
@@ -47,18 +47,18 @@ TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer
     for (bool typed_ahead : {false, true}) {
         harness::Sandbox box;
         lay_out_arch(box, "Update System\nSelect and Install Programs\n");
-        PtySession session(box);
+        PtyJob job(box);
 
-        ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+        ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
         if (typed_ahead) {
             // Keys for the second list, typed before it shows, wait for it.
-            session.send(main_keys + program_keys);
+            job.send(main_keys + program_keys);
         } else {
-            session.send(main_keys);
-            ASSERT_TRUE(session.wait_for(multiple_hint)) << dump(session);
-            session.send(program_keys);
+            job.send(main_keys);
+            ASSERT_TRUE(job.wait_for(multiple_hint)) << dump(job);
+            job.send(program_keys);
         }
-        ASSERT_EQ(session.wait_exit(), 0) << dump(session);
+        ASSERT_EQ(job.wait_exit(), 0) << dump(job);
 
         Lines recorded;
         for (const auto& call : box.calls())
@@ -66,8 +66,8 @@ TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer
         EXPECT_EQ(recorded,
                   (Lines{"sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
 
-        Lines screen = screen_of(session);
-        ASSERT_GE(screen.size(), 2u) << dump(session);
+        Lines screen = screen_of(job);
+        ASSERT_GE(screen.size(), 2u) << dump(job);
         EXPECT_EQ(screen[0], "? Main Menu Select and Install Programs");
         EXPECT_EQ(screen[1], "? Select programs to install gimp, krita");
         EXPECT_FALSE(shows(screen, single_hint) || shows(screen, multiple_hint) ||
@@ -92,21 +92,21 @@ TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
     harness::Sandbox box;
     lay_out_arch(box, "Update System\n");
     for (const auto& c : cases) {
-        PtySession session(box);
-        ASSERT_TRUE(session.wait_for(single_hint)) << c.name << dump(session);
-        EXPECT_TRUE(pty_test::raw_modes(session.modes())) << c.name;
+        PtyJob job(box);
+        ASSERT_TRUE(job.wait_for(single_hint)) << c.name << dump(job);
+        EXPECT_TRUE(pty_test::raw_modes(job.modes())) << c.name;
         if (c.keys != nullptr) {
-            session.send(c.keys);
+            job.send(c.keys);
         } else {
-            session.signal_tool(c.signal_number);
+            job.signal_tool(c.signal_number);
         }
-        EXPECT_EQ(session.wait_exit(), c.status) << c.name << dump(session);
-        EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before())) << c.name;
+        EXPECT_EQ(job.wait_exit(), c.status) << c.name << dump(job);
+        EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before())) << c.name;
 
         ScreenModel screen(24, 80);
-        screen.feed(session.output());
+        screen.feed(job.output());
         EXPECT_TRUE(screen.cursor_visible()) << c.name;
-        EXPECT_FALSE(shows(screen.lines(), single_hint)) << c.name << dump(session);
+        EXPECT_FALSE(shows(screen.lines(), single_hint)) << c.name << dump(job);
     }
     EXPECT_TRUE(box.calls().empty());
 }
@@ -114,25 +114,25 @@ TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
 TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) {
     harness::Sandbox box;
     lay_out_arch(box, "Update System\n");
-    PtySession session(box, 24, 80, {{"NO_COLOR", "1"}});
-    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
 
-    session.send("\x1a");
-    ASSERT_TRUE(session.wait_stopped()) << dump(session);
-    EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before()));
-    EXPECT_FALSE(shows(screen_of(session), single_hint)) << dump(session);
+    job.send("\x1a");
+    ASSERT_TRUE(job.wait_stopped()) << dump(job);
+    EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
+    EXPECT_FALSE(shows(screen_of(job), single_hint)) << dump(job);
 
-    session.signal_tool(SIGCONT);
-    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
-    EXPECT_TRUE(pty_test::raw_modes(session.modes()));
-    session.send("\r");  // Update System, then the main menu again
-    ASSERT_TRUE(session.wait_for("? Main Menu Update System")) << dump(session);
-    ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
-    session.send("\x1b[F\r");  // End: Exit
-    EXPECT_EQ(session.wait_exit(), 0) << dump(session);
+    job.signal_tool(SIGCONT);
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    EXPECT_TRUE(pty_test::raw_modes(job.modes()));
+    job.send("\r");  // Update System, then the main menu again
+    ASSERT_TRUE(job.wait_for("? Main Menu Update System")) << dump(job);
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("\x1b[F\r");  // End: Exit
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
     ASSERT_EQ(box.calls().size(), 1u);
     EXPECT_EQ(box.calls()[0].line(), "sudo pacman -Syu --noconfirm");
-    EXPECT_TRUE(pty_test::same_modes(session.modes(), session.modes_before()));
+    EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
 }
 
 TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
@@ -141,17 +141,17 @@ TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     for (int n = 1; n <= 40; ++n)
         menu += "entry " + std::to_string(n) + "\n";
     lay_out_arch(box, menu);
-    PtySession session(box, 24, 80, {{"NO_COLOR", "1"}});
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
 
     // 41 entries with "Exit"; 24 rows leave a window of 19.
-    ASSERT_TRUE(session.wait_for("(22 more below)")) << dump(session);
-    session.resize(10, 40);
-    ASSERT_TRUE(session.wait_for("(36 more below)")) << dump(session);
-    session.send("/39");
-    ASSERT_TRUE(session.wait_for("/39")) << dump(session);
-    session.send("\r\r");
-    EXPECT_EQ(session.wait_exit(), 0) << dump(session);  // an entry with no action ends the run
-    Lines screen = screen_of(session, 10, 40);
+    ASSERT_TRUE(job.wait_for("(22 more below)")) << dump(job);
+    job.resize(10, 40);
+    ASSERT_TRUE(job.wait_for("(36 more below)")) << dump(job);
+    job.send("/39");
+    ASSERT_TRUE(job.wait_for("/39")) << dump(job);
+    job.send("\r\r");
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);  // an entry with no action ends the run
+    Lines screen = screen_of(job, 10, 40);
     EXPECT_EQ(screen.back(), "? Main Menu entry 39") << testing::PrintToString(screen);
 }
 
@@ -159,11 +159,11 @@ TEST(ListPrompt, ColourOnlyWithoutNoColor) {
     harness::Sandbox box;
     lay_out_arch(box, "Update System\n");
     for (const char* no_colour : {"", "1"}) {
-        PtySession session(box, 24, 80, {{"NO_COLOR", no_colour}});
-        ASSERT_TRUE(session.wait_for(single_hint)) << dump(session);
-        session.send("\x03");
-        EXPECT_EQ(session.wait_exit(), 130);
-        bool coloured = session.output().find("\x1b[36m") != std::string::npos;
+        PtyJob job(box, 24, 80, {{"NO_COLOR", no_colour}});
+        ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+        job.send("\x03");
+        EXPECT_EQ(job.wait_exit(), 130);
+        bool coloured = job.output().find("\x1b[36m") != std::string::npos;
         EXPECT_EQ(coloured, *no_colour == '\0') << "NO_COLOR=" << no_colour;
     }
 }

@@ -28,10 +28,10 @@
 
 namespace pty_test {
 
-class PtySession {
+class PtyJob {
   public:
-    PtySession(const harness::Sandbox& box, unsigned short rows = 24, unsigned short columns = 80,
-               const std::map<std::string, std::string>& extra_environment = {}) {
+    PtyJob(const harness::Sandbox& box, unsigned short rows = 24, unsigned short columns = 80,
+           const std::map<std::string, std::string>& extra_environment = {}) {
         struct winsize size {};
         size.ws_row = rows;
         size.ws_col = columns;
@@ -91,7 +91,7 @@ class PtySession {
         close(pid_pipe[0]);
     }
 
-    ~PtySession() {
+    ~PtyJob() {
         if (parent_ > 0 && !exited_) {
             if (tool_ > 0) kill(tool_, SIGKILL);
             kill(parent_, SIGKILL);
@@ -101,8 +101,8 @@ class PtySession {
         close(slave_);
     }
 
-    PtySession(const PtySession&) = delete;
-    PtySession& operator=(const PtySession&) = delete;
+    PtyJob(const PtyJob&) = delete;
+    PtyJob& operator=(const PtyJob&) = delete;
 
     // Reads until `text` shows up in what the tool wrote since the last match.
     bool wait_for(std::string_view text, double seconds = 10) {
