@@ -98,7 +98,7 @@ std::vector<std::size_t> select_in_terminal(std::string_view message,
     if (state.outcome == Outcome::interrupted) {
         throw Failure("setup: interrupted", ExitStatus::interrupted);
     }
-    throw Failure("setup: end of input at the prompt");
+    throw Failure("setup: end of input while waiting for an answer");
 }
 
 }  // namespace menu
