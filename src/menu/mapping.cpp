@@ -1,8 +1,9 @@
 #include "menu/mapping.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace menu {
@@ -191,8 +192,15 @@ std::variant<std::string, MappingError> read_string(Cursor& cursor) {
             if (auto error = read_escape(cursor, out)) return *std::move(error);
             continue;
         }
-        out += c;
-        ++cursor.at;
+        // Plain bytes up to the next one that needs a look go in as one piece.
+        std::size_t end = cursor.at + 1;
+        while (end < cursor.text.size()) {
+            char next = cursor.text[end];
+            if (next == quote || next == '\\' || next == '\0' || is_line_break(next)) break;
+            ++end;
+        }
+        out.append(cursor.text, cursor.at, end - cursor.at);
+        cursor.at = end;
     }
 }
 
@@ -218,16 +226,44 @@ void skip_byte_order_mark(Cursor& cursor) {
     }
 }
 
-// Puts an entry in place under the rule for repeated keys.
-void add_entry(Mapping& mapping, std::unordered_map<std::string, std::size_t>& index,
-               std::string key, std::string value) {
-    auto [place, fresh] = index.try_emplace(key, mapping.size());
-    if (fresh) {
-        mapping.push_back(MappingEntry{std::move(key), std::move(value)});
-    } else {
-        mapping[place->second].value = std::move(value);
+// The place of each key in the mapping, found by the key's text without a
+// second copy of it: an open-addressing table of positions, each kept with
+// its key's hash so that most probes never touch the entries. It is made for
+// at most `most_entries` keys and stays at least half empty.
+class KeyIndex {
+  public:
+    explicit KeyIndex(std::size_t most_entries) {
+        std::size_t size = 16;
+        while (size < most_entries * 2)
+            size *= 2;
+        slots_.resize(size);
     }
-}
+
+    // Puts an entry in place under the rule for repeated keys.
+    void add(Mapping& mapping, std::string key, std::string value) {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.place == 0) {
+                mapping.push_back(MappingEntry{std::move(key), std::move(value)});
+                slot = Slot{mapping.size(), hash};
+                return;
+            }
+            if (slot.hash == hash && mapping[slot.place - 1].key == key) {
+                mapping[slot.place - 1].value = std::move(value);
+                return;
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        std::size_t place = 0;  // position in the mapping plus one; 0: free
+        std::size_t hash = 0;
+    };
+    std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -240,7 +276,11 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     ++cursor.at;
 
     Mapping mapping;
-    std::unordered_map<std::string, std::size_t> index;
+    // Each entry takes a colon, so there are no more entries than colons:
+    // room for them all up front, and no growing on the way.
+    const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+    mapping.reserve(colons);
+    KeyIndex index(colons);
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
@@ -253,7 +293,7 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
 
         auto value = expect_string(cursor, "expected a string value");
         if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        add_entry(mapping, index, std::get<std::string>(std::move(key)),
+        index.add(mapping, std::get<std::string>(std::move(key)),
                   std::get<std::string>(std::move(value)));
 
         skip_blanks(cursor);
