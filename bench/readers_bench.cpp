@@ -1,14 +1,19 @@
 // The catalogue readers as the tool uses them: a file read whole, then cut
 // into entries or read as a mapping. The catalogues come from
-// bench/run-hyperfine.sh, which also times `wc -l` on the same files; without
-// its variables the file benchmarks say so and are skipped.
+// bench/run-hyperfine.sh, which also times `wc -l` on the same files, and are
+// named by SETUP_BENCH_LINES (a 50 MB line list), SETUP_BENCH_FAMILY (a
+// 100,000-entry main menu) and SETUP_BENCH_MAPPING (a 100,000-entry Flatpak
+// catalogue); without them the file benchmarks say so and are skipped.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "host/output.h"
 #include "menu/line_list.h"
@@ -34,91 +39,96 @@ long minor_faults() {
     return usage.ru_minflt;
 }
 
-// Page faults per iteration: on a virtual machine each one can cost as much
-// as scanning kilobytes of text, so they explain most of a reader's time.
-class FaultCounter {
-  public:
-    explicit FaultCounter(benchmark::State& state) : state_(state), start_(minor_faults()) {}
-    ~FaultCounter() {
-        state_.counters["faults"] = benchmark::Counter(static_cast<double>(minor_faults() - start_),
-                                                       benchmark::Counter::kAvgIterations);
+// Times `read` once per iteration, the previous result dropped untimed, and
+// counts page faults per iteration: on a virtual machine each one can cost as
+// much as scanning kilobytes of text, so they explain most of a reader's time.
+//
+// Cold: the freed memory goes back to the system before each iteration, so
+// that it starts as the tool does in a fresh process, with every page it fills
+// new to it. Warm: the allocator keeps everything (large blocks too come from
+// its heap, not from mappings of their own) and one untimed round fills it
+// first, so what is left is the reader's own work.
+template <typename Read>
+void time_reader(benchmark::State& state, bool cold, Read read) {
+    using Kept = decltype(read());
+    Kept kept;
+    if (!cold) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        kept = read();
     }
-    FaultCounter(const FaultCounter&) = delete;
-    FaultCounter& operator=(const FaultCounter&) = delete;
-
-  private:
-    benchmark::State& state_;
-    long start_;
-};
-
-void read_line_list_file(benchmark::State& state) {
-    const char* path = catalogue(state, "SETUP_BENCH_LINES");
-    if (path == nullptr) return;
-    std::size_t bytes = 0;
-    FaultCounter faults(state);
+    long start = minor_faults();
     for (auto _ : state) {
+        state.PauseTiming();
+        kept = Kept{};
+        if (cold) malloc_trim(0);
+        state.ResumeTiming();
+        kept = read();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(minor_faults() - start),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+void read_line_list_file(benchmark::State& state, const char* variable, bool cold) {
+    const char* path = catalogue(state, variable);
+    if (path == nullptr) return;
+    time_reader(state, cold, [path] {
         auto text = host::read_text_file(path);
         auto entries = menu::read_line_list(text);
-        bytes = text.size();
-        benchmark::DoNotOptimize(entries.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+        return std::make_pair(std::move(text), std::move(entries));
+    });
 }
-BENCHMARK(read_line_list_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_file, catalogue_cold, "SETUP_BENCH_LINES", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_file, catalogue_warm, "SETUP_BENCH_LINES", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_file, family_cold, "SETUP_BENCH_FAMILY", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_file, family_warm, "SETUP_BENCH_FAMILY", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Reading the file alone: the floor under any reader that holds the text.
-void read_file_only(benchmark::State& state) {
-    const char* path = catalogue(state, "SETUP_BENCH_LINES");
-    if (path == nullptr) return;
-    FaultCounter faults(state);
-    for (auto _ : state) {
-        auto text = host::read_text_file(path);
-        benchmark::DoNotOptimize(text.data());
-    }
-}
-BENCHMARK(read_file_only)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void read_line_list_text(benchmark::State& state) {
+// The cutting alone, on a text already in memory.
+void read_line_list_text(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_LINES");
     if (path == nullptr) return;
     auto text = host::read_text_file(path);
-    FaultCounter faults(state);
-    for (auto _ : state) {
-        auto entries = menu::read_line_list(text);
-        benchmark::DoNotOptimize(entries.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    time_reader(state, cold, [&text] { return menu::read_line_list(text); });
 }
-BENCHMARK(read_line_list_text)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_text, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void read_mapping_file(benchmark::State& state) {
+void read_mapping_file(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_MAPPING");
     if (path == nullptr) return;
-    FaultCounter faults(state);
-    for (auto _ : state) {
+    if (!std::holds_alternative<menu::Mapping>(menu::read_mapping(host::read_text_file(path)))) {
+        state.SkipWithError("the mapping catalogue does not read");
+        return;
+    }
+    time_reader(state, cold, [path] {
         auto text = host::read_text_file(path);
         auto mapping = menu::read_mapping(text);
-        if (!std::holds_alternative<menu::Mapping>(mapping)) {
-            state.SkipWithError("the mapping catalogue does not read");
-            break;
-        }
-        benchmark::DoNotOptimize(mapping);
-    }
+        return std::make_pair(std::move(text), std::move(mapping));
+    });
 }
-BENCHMARK(read_mapping_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(read_mapping_file, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(read_mapping_file, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the machine charges for memory a process touches for the first time,
 // one write per 4 KiB page of 64 MiB: the cost every reader pays for the room
 // its result takes, and `wc -l` does not.
 void fresh_memory_64MiB(benchmark::State& state) {
     constexpr std::size_t size = std::size_t{64} << 20;
-    FaultCounter faults(state);
-    for (auto _ : state) {
+    time_reader(state, true, [] {
         std::unique_ptr<char[]> block(new char[size]);
         for (std::size_t at = 0; at < size; at += 4096)
             block[at] = 1;
-        benchmark::DoNotOptimize(block.get());
-    }
+        return block;
+    });
 }
 BENCHMARK(fresh_memory_64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

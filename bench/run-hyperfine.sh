@@ -86,7 +86,8 @@ if [ "$status" -ne 1 ] || [ "$listed" -ne 100002 ] || ! grep -q 'end of input' "
 fi
 
 # --- timings ----------------------------------------------------------------
-export SETUP_BENCH_LINES="$work/catalogue-50MB.txt" SETUP_BENCH_MAPPING="$work/mapping-100k.txt"
+export SETUP_BENCH_LINES="$work/catalogue-50MB.txt" SETUP_BENCH_FAMILY="$work/family-100k.txt" \
+  SETUP_BENCH_MAPPING="$work/mapping-100k.txt"
 "$build/setup_bench" --benchmark_filter='^(read_|fresh_)' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$work/readers.csv" \
   --benchmark_out_format=csv >&2
@@ -190,9 +191,9 @@ row() {  # what, ours, reference, unit, target ratio; ratio = ours / reference
 echo
 echo "| measurement | setup | reference | ratio | target | holds |"
 echo "|---|---|---|---|---|---|"
-row "line-list reader, 50 MB catalogue, vs \`wc -l\`" "$(bench_ms read_line_list_file)" \
+row "line-list reader, 50 MB catalogue, vs \`wc -l\`" "$(bench_ms read_line_list_file/catalogue_cold)" \
   "$(median_ms wc-50MB a)" ms 3
-row "mapping reader, 100,000 entries, vs \`wc -l\`" "$(bench_ms read_mapping_file)" \
+row "mapping reader, 100,000 entries, vs \`wc -l\`" "$(bench_ms read_mapping_file/cold)" \
   "$(median_ms wc-mapping a)" ms 10
 row "\`setup install --system a b c\` vs \`sh -c\`" "$(median_ms install a)" \
   "$(median_ms install b)" ms 1.3
@@ -205,17 +206,27 @@ echo "| resident size after $many_turns turns vs $few_turns turns | $rss_many Ki
 echo
 echo "Medians. Peak resident size over the $many_turns turns: $hwm_many KiB."
 echo
-echo "Where the readers' time goes (Google Benchmark, medians of 5):"
+echo "Where the readers' time goes (Google Benchmark, medians of 5). Cold: every page the reader"
+echo "fills is new to the process, as in the tool. Warm: the allocator hands back memory an earlier"
+echo "iteration used, so no page faults are left."
 echo
-echo "| step | time | page faults |"
-echo "|---|---|---|"
-for step in fresh_memory_64MiB read_file_only read_line_list_text read_line_list_file \
-  read_mapping_file; do
-  echo "| $step | $(bench_ms $step) ms | $(bench_column $step faults %.0f) |"
-done
+echo "| reader | cold | page faults | warm | warm vs \`wc -l\` |"
+echo "|---|---|---|---|---|"
+warm_row() {  # what, cold benchmark, warm benchmark, reference: hyperfine name and a or b
+  local cold warm reference
+  cold=$(bench_ms "$2")
+  warm=$(bench_ms "$3")
+  reference=$(median_ms "$4" "$5")
+  echo "| $1 | $cold ms | $(bench_column "$2" faults %.0f) | $warm ms |" \
+    "$(awk -v a="$warm" -v b="$reference" 'BEGIN { printf "%.2fx", a / b }') |"
+}
+warm_row "file and line list, 50 MB" read_line_list_file/catalogue_{cold,warm} wc-50MB a
+warm_row "line list alone, 50 MB" read_line_list_text/{cold,warm} wc-50MB a
+warm_row "file and line list, 100,000-entry menu" read_line_list_file/family_{cold,warm} menu b
+warm_row "file and mapping, 100,000 entries" read_mapping_file/{cold,warm} wc-mapping a
 echo
 awk -v ms="$(bench_ms fresh_memory_64MiB)" -v faults="$(bench_column fresh_memory_64MiB faults %.0f)" \
-  'BEGIN { printf "One page fault (first touch of 4 KiB) costs %.1f us here.\n", ms * 1000 / faults }'
+  'BEGIN { printf "Touching 64 MiB of new memory: %.0f ms, %d page faults, %.1f us each.\n", ms, faults, ms * 1000 / faults }'
 if [ -x /usr/bin/time ]; then
   # Page faults of whole processes, from wait4's rusage (Debian package `time`).
   faults_of() { env PATH="$work/stubs" /usr/bin/time -f %R "$@" 2>&1 >/dev/null </dev/null | tail -n 1; }
