@@ -4,103 +4,11 @@
 # docker without sudo.
 set -euo pipefail
 
-os_release=${OS_RELEASE_FILE:-/etc/os-release}
-
-say() { printf '%s\n' "$*"; }
-die() {
-    printf 'docker.sh: %s\n' "$*" >&2
-    exit 1
-}
-
-# The same probes, in the same order, as the setup tool itself.
-detect_family() {
-    if command -v pacman >/dev/null; then
-        echo arch
-    elif command -v apt >/dev/null; then
-        echo debian
-    elif command -v dnf >/dev/null || command -v yum >/dev/null; then
-        echo fedora
-    else
-        echo unknown
-    fi
-}
-
-# One field of os-release without its quotes. The file is read, never sourced.
-os_field() {
-    local line value
-    [[ -r $os_release ]] || return 0
-    while IFS= read -r line || [[ -n $line ]]; do
-        [[ $line == "$1="* ]] || continue
-        value=${line#*=}
-        value=${value#[\"\']}
-        value=${value%[\"\']}
-        printf '%s\n' "$value"
-        return 0
-    done <"$os_release"
-}
-
-distro_name() {
-    local name
-    name=$(os_field PRETTY_NAME)
-    [[ -n $name ]] || name=$(os_field NAME)
-    printf '%s\n' "${name:-an unknown distribution}"
-}
-
-# Sets apt_os (debian or ubuntu) and apt_codename: vendors key their apt
-# repositories by both, and a derivative needs its base's codename.
-read_apt_release() {
-    local id like
-    id=$(os_field ID)
-    like=" $(os_field ID_LIKE) "
-    if [[ $id == ubuntu || $like == *" ubuntu "* ]]; then
-        apt_os=ubuntu
-        apt_codename=$(os_field UBUNTU_CODENAME)
-    elif [[ $id == debian || $like == *" debian "* ]]; then
-        apt_os=debian
-        apt_codename=$(os_field DEBIAN_CODENAME)
-    else
-        die "$(distro_name) is neither Debian nor Ubuntu nor based on them."
-    fi
-    [[ -n $apt_codename ]] || apt_codename=$(os_field VERSION_CODENAME)
-    [[ -n $apt_codename ]] || die "$os_release names no release codename."
-}
-
-require_fedora() {
-    local like
-    like=" $(os_field ID_LIKE) "
-    [[ $(os_field ID) == fedora || ($like == *" fedora "* && $like != *" rhel "*) ]] ||
-        die "$(distro_name) is not Fedora; Docker's Fedora repository does not fit it."
-    command -v dnf >/dev/null || die "dnf is needed and not installed."
-}
-
-# dnf 5 (Fedora 41 on) adds a repository with a different subcommand.
-dnf_is_5() {
-    local version
-    version=$(dnf --version 2>/dev/null) || true
-    [[ $version == *dnf5* ]]
-}
-
-add_dnf_repo() {
-    sudo dnf install -y 'dnf-command(config-manager)'
-    if dnf_is_5; then
-        sudo dnf config-manager addrepo --overwrite --from-repofile="$1"
-    else
-        sudo dnf config-manager --add-repo "$1"
-    fi
-}
-
-make_workdir() {
-    workdir=$(mktemp -d)
-    trap 'rm -rf "$workdir"' EXIT
-}
-
-fetch() { curl --proto '=https' --tlsv1.2 -fsSL -o "$1" "$2"; }
-
-need_curl_apt() {
-    command -v curl >/dev/null && return 0
-    sudo apt-get update
-    sudo apt-get install -y ca-certificates curl
-}
+# The shared helpers sit beside this script, wherever it was installed or unpacked.
+script_dir=${BASH_SOURCE[0]%/*}
+[[ $script_dir != "${BASH_SOURCE[0]}" ]] || script_dir=.
+# shellcheck source-path=SCRIPTDIR source=common.bash
+source "$script_dir/common.bash"
 
 # Docker's packages replace these; the old ones would clash with them.
 remove_conflicting_debs() {
@@ -142,7 +50,7 @@ install_on_debian() {
 install_on_fedora() {
     local key_url=https://download.docker.com/linux/fedora/gpg
     local fingerprint=060A61C51B558A7F742B77AAC52FEB6B621E9F35 keys
-    require_fedora
+    require_fedora "Docker's Fedora repository does not fit it."
     make_workdir
     # Docker asks its users to check this fingerprint before accepting the key.
     fetch "$workdir/docker.gpg" "$key_url"
@@ -171,18 +79,8 @@ join_docker_group() {
 }
 
 main() {
-    local family
-    if command -v docker >/dev/null; then
-        say "docker is already installed."
-        return 0
-    fi
-    family=$(detect_family)
-    case $family in
-        arch) install_on_arch ;;
-        debian) install_on_debian ;;
-        fedora) install_on_fedora ;;
-        *) die "unsupported distribution: $(distro_name) (none of pacman, apt, dnf or yum found)." ;;
-    esac
+    already_installed docker && return 0
+    install_for_family
     join_docker_group
     say "docker is installed."
 }

@@ -5,58 +5,16 @@
 # whose signature is checked too where openssl is present. Nothing needs sudo.
 set -euo pipefail
 
-os_release=${OS_RELEASE_FILE:-/etc/os-release}
+# The shared helpers sit beside this script, wherever it was installed or unpacked.
+script_dir=${BASH_SOURCE[0]%/*}
+[[ $script_dir != "${BASH_SOURCE[0]}" ]] || script_dir=.
+# shellcheck source-path=SCRIPTDIR source=common.bash
+source "$script_dir/common.bash"
+
 release=https://github.com/JanDeDobbeleer/oh-my-posh/releases/latest/download
 # The Ed25519 key the vendor signs checksums.txt with.
 public_key=MCowBQYDK2VwAyEA98lHhNau5x0JtjSuwiWLuC2yKO6NA6/0bH2gE8tAq4c=
 user_binary=$HOME/.local/bin/oh-my-posh
-
-say() { printf '%s\n' "$*"; }
-die() {
-    printf 'oh-my-posh.sh: %s\n' "$*" >&2
-    exit 1
-}
-
-# The same probes, in the same order, as the setup tool itself.
-detect_family() {
-    if command -v pacman >/dev/null; then
-        echo arch
-    elif command -v apt >/dev/null; then
-        echo debian
-    elif command -v dnf >/dev/null || command -v yum >/dev/null; then
-        echo fedora
-    else
-        echo unknown
-    fi
-}
-
-# One field of os-release without its quotes. The file is read, never sourced.
-os_field() {
-    local line value
-    [[ -r $os_release ]] || return 0
-    while IFS= read -r line || [[ -n $line ]]; do
-        [[ $line == "$1="* ]] || continue
-        value=${line#*=}
-        value=${value#[\"\']}
-        value=${value%[\"\']}
-        printf '%s\n' "$value"
-        return 0
-    done <"$os_release"
-}
-
-distro_name() {
-    local name
-    name=$(os_field PRETTY_NAME)
-    [[ -n $name ]] || name=$(os_field NAME)
-    printf '%s\n' "${name:-an unknown distribution}"
-}
-
-make_workdir() {
-    workdir=$(mktemp -d)
-    trap 'rm -rf "$workdir"' EXIT
-}
-
-fetch() { curl --proto '=https' --tlsv1.2 -fsSL -o "$1" "$2"; }
 
 release_asset() {
     local machine
@@ -140,7 +98,7 @@ main() {
                 fi
                 ;;
             debian | fedora) install_release ;;
-            *) die "unsupported distribution: $(distro_name) (none of pacman, apt, dnf or yum found)." ;;
+            *) die_unsupported ;;
         esac
         say "oh-my-posh is installed."
     fi
