@@ -57,7 +57,7 @@ TEST(TakeKeys, KeepsAnUnfinishedSequenceForTheNextRead) {
     pending += "B";
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{kind(KeyKind::down)});
 
-    pending = "\xc3";
+    pending.assign(1, '\xc3');
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
     pending += "\xa9";
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{text("é")});
