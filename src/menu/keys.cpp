@@ -7,6 +7,10 @@ namespace {
 
 constexpr char escape_byte = '\x1b';
 
+// No key the terminal sends is longer; a longer run is noise (a stray paste),
+// dropped rather than kept waiting for an end that may never come.
+constexpr std::size_t longest_sequence = 32;
+
 // Bytes of a sequence that is complete so far, and the key it stands for.
 struct Scan {
     std::size_t length = 0;  // 0: more bytes are needed
@@ -48,6 +52,7 @@ Scan scan_escape(std::string_view bytes) {
     }
     if (kind != '[') return {1, {KeyKind::escape, {}}};
     for (std::size_t at = 2; at < bytes.size(); ++at) {
+        if (at >= longest_sequence) return {at, {KeyKind::ignored, {}}};
         auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte >= 0x40 && byte <= 0x7E) {
             std::string_view parameters = bytes.substr(2, at - 2);

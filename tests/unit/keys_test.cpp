@@ -63,6 +63,16 @@ TEST(TakeKeys, KeepsAnUnfinishedSequenceForTheNextRead) {
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{text("é")});
 }
 
+TEST(TakeKeys, AnEndlessSequenceIsNotHeldForever) {
+    std::string pending = "\x1b[" + std::string(1000, '1');
+    take_keys(pending, false);
+    EXPECT_LE(pending.size(), 32u);
+    pending += "\x1b[A";
+    auto keys = take_keys(pending, false);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), kind(KeyKind::up));
+}
+
 TEST(TakeKeys, ALoneEscapeIsTheEscapeKeyOnceInputPauses) {
     std::string pending = "\x1b";
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
