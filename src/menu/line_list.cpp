@@ -92,13 +92,13 @@ void cut_entries(std::string_view text, OnEntry entry) {
 
 }  // namespace
 
-std::vector<std::string> read_line_list(std::string_view text) {
+std::vector<std::string_view> read_line_list(std::string_view text) {
     // Counting first costs a second scan but saves growing the list, which
-    // would copy every entry and touch twice the memory. The one spare place
+    // would move every entry and touch twice the memory. The one spare place
     // is for the entry every caller appends ("Exit" or "Back to Main Menu").
     std::size_t count = 0;
     cut_entries(text, [&count](std::size_t, std::size_t) { ++count; });
-    std::vector<std::string> entries;
+    std::vector<std::string_view> entries;
     entries.reserve(count + 1);
     cut_entries(text, [&](std::size_t start, std::size_t length) {
         entries.emplace_back(text.data() + start, length);
