@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "host/huge_pages.h"
+
 namespace menu {
 namespace {
 
@@ -239,6 +241,8 @@ class KeyIndex {
         std::size_t size = 16;
         while (size < most_entries * 2)
             size *= 2;
+        slots_.reserve(size);
+        host::advise_huge_pages(slots_.data(), size * sizeof(Slot));
         slots_.resize(size);
     }
 
@@ -283,10 +287,12 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     // size is room for every key and value: the storage never moves, and the
     // entries can point into it.
     mapping.storage.reserve(text.size());
+    host::advise_huge_pages(mapping.storage.data(), mapping.storage.capacity());
     // Each entry takes a colon, so there are no more entries than colons:
     // room for them all up front, and no growing on the way.
     const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
     mapping.entries.reserve(colons);
+    host::advise_huge_pages(mapping.entries.data(), colons * sizeof(MappingEntry));
     KeyIndex index(colons);
     while (true) {
         skip_blanks(cursor);
