@@ -137,8 +137,9 @@ std::vector<std::string_view> read_line_list(std::string_view text) {
     std::size_t count = 0;
     cut_entries(text, [&count](std::size_t, std::size_t) { ++count; });
     std::vector<std::string_view> entries;
-    entries.reserve(count + 1);
-    host::advise_huge_pages(entries.data(), entries.capacity() * sizeof entries[0]);
+    constexpr std::size_t entry_size = sizeof(std::string_view);
+    entries.reserve(host::huge_page_fit((count + 1) * entry_size) / entry_size);
+    host::advise_huge_pages(entries.data(), entries.capacity() * entry_size);
     cut_entries(text, [&](std::size_t start, std::size_t length) {
         entries.emplace_back(text.data() + start, length);
     });

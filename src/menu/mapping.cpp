@@ -241,8 +241,8 @@ class KeyIndex {
         std::size_t size = 16;
         while (size < most_entries * 2)
             size *= 2;
-        slots_.reserve(size);
-        host::advise_huge_pages(slots_.data(), size * sizeof(Slot));
+        slots_.reserve(host::huge_page_fit(size * sizeof(Slot)) / sizeof(Slot));
+        host::advise_huge_pages(slots_.data(), slots_.capacity() * sizeof(Slot));
         slots_.resize(size);
     }
 
@@ -286,13 +286,15 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     // Unescaping never makes a string longer than it is written, so the text's
     // size is room for every key and value: the storage never moves, and the
     // entries can point into it.
-    mapping.storage.reserve(text.size());
+    mapping.storage.reserve(host::huge_page_fit(text.size()));
     host::advise_huge_pages(mapping.storage.data(), mapping.storage.capacity());
     // Each entry takes a colon, so there are no more entries than colons:
     // room for them all up front, and no growing on the way.
     const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
-    mapping.entries.reserve(colons);
-    host::advise_huge_pages(mapping.entries.data(), colons * sizeof(MappingEntry));
+    mapping.entries.reserve(host::huge_page_fit(colons * sizeof(MappingEntry)) /
+                            sizeof(MappingEntry));
+    host::advise_huge_pages(mapping.entries.data(),
+                            mapping.entries.capacity() * sizeof(MappingEntry));
     KeyIndex index(colons);
     while (true) {
         skip_blanks(cursor);
