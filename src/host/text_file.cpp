@@ -1,7 +1,6 @@
 #include "host/text_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "host/failure.h"
+#include "host/huge_pages.h"
 
 namespace host {
 namespace {
@@ -48,22 +48,32 @@ TextFile::TextFile(const std::string& path) {
     if (file.fd < 0) throw cannot_read(path, errno);
     struct stat info {};
     if (fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        auto size = static_cast<std::size_t>(info.st_size);
-        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
-        if (mapped != MAP_FAILED) {
-            mapping_ = mapped;
+        auto expected = static_cast<std::size_t>(info.st_size);
+        // One byte more than the size shows whether the file grew meanwhile.
+        std::size_t capacity = host::huge_page_fit(expected + 1);
+        block_.reset(new char[capacity]);
+        host::advise_huge_pages(block_.get(), capacity);
+        std::size_t size = 0;
+        while (size < capacity) {
+            ssize_t got = read(file.fd, block_.get() + size, capacity - size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw cannot_read(path, errno);
+            if (got == 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        if (size < capacity) {
             size_ = size;
             return;
         }
-        // A file system that cannot map files is still read the ordinary way.
-        read_ = read_all(file.fd, path, size);
+        // It grew past the room made for it: read the rest the ordinary way.
+        read_.assign(block_.get(), size);
+        block_.reset();
+        read_ += read_all(file.fd, path, 0);
         return;
     }
     read_ = read_all(file.fd, path, 0);
 }
 
-TextFile::~TextFile() {
-    if (mapping_ != nullptr) munmap(mapping_, size_);
-}
+TextFile::~TextFile() = default;
 
 }  // namespace host

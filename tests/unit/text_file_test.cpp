@@ -32,7 +32,7 @@ class Folder {
     std::string path_;
 };
 
-// A regular file is mapped; an empty one, a pipe and a /proc file (which
+// A regular file is read whole at once; an empty one, a pipe and a /proc file (which
 // claims to be empty) are read. Each gives exactly the bytes it holds.
 TEST(TextFile, GivesTheWholeContentOfEveryKindOfFile) {
     Folder folder;
@@ -69,6 +69,22 @@ TEST(TextFile, NamesThePathWhenItCannotRead) {
         EXPECT_EQ(std::string(failure.what()),
                   "setup: cannot read " + folder.path() + ": Is a directory");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The list of a catalogue stays on screen while the person may rewrite the
+// file: the text held must not change or vanish with it.
+TEST(TextFile, KeepsItsTextWhenTheFileIsCutShortAfterwards) {
+    Folder folder;
+    const std::string bytes(3 * 1024 * 1024, 'x');
+    std::string path = folder.file("big", bytes);
+    host::TextFile file(path);
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_EQ(file.text().size(), bytes.size());
+    EXPECT_EQ(file.text(), bytes);
 }
 
 }  // namespace
