@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/frame.h"
@@ -14,8 +15,8 @@ constexpr std::size_t entry_count = 100000;
 constexpr std::size_t columns = 120;
 constexpr std::size_t rows = 50;
 
-const std::vector<std::string>& many_entries() {
-    static const std::vector<std::string> entries = [] {
+const std::vector<std::string_view>& many_entries() {
+    static const std::vector<std::string> texts = [] {
         std::vector<std::string> made;
         made.reserve(entry_count);
         for (std::size_t n = 0; n < entry_count; ++n) {
@@ -24,6 +25,7 @@ const std::vector<std::string>& many_entries() {
         }
         return made;
     }();
+    static const std::vector<std::string_view> entries(texts.begin(), texts.end());
     return entries;
 }
 

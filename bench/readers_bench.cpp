@@ -10,12 +10,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "host/output.h"
+#include "host/text_file.h"
 #include "menu/line_list.h"
 #include "menu/mapping.h"
 #include "menu/prompt_lines.h"
@@ -50,20 +51,19 @@ long minor_faults() {
 // first, so what is left is the reader's own work.
 template <typename Read>
 void time_reader(benchmark::State& state, bool cold, Read read) {
-    using Kept = decltype(read());
-    Kept kept;
+    std::optional<decltype(read())> kept;
     if (!cold) {
         mallopt(M_MMAP_MAX, 0);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        kept = read();
+        kept.emplace(read());
     }
     long start = minor_faults();
     for (auto _ : state) {
         state.PauseTiming();
-        kept = Kept{};
+        kept.reset();
         if (cold) malloc_trim(0);
         state.ResumeTiming();
-        kept = read();
+        kept.emplace(read());
         benchmark::DoNotOptimize(kept);
     }
     state.counters["faults"] = benchmark::Counter(static_cast<double>(minor_faults() - start),
@@ -74,9 +74,9 @@ void read_line_list_file(benchmark::State& state, const char* variable, bool col
     const char* path = catalogue(state, variable);
     if (path == nullptr) return;
     time_reader(state, cold, [path] {
-        auto text = host::read_text_file(path);
-        auto entries = menu::read_line_list(text);
-        return std::make_pair(std::move(text), std::move(entries));
+        auto file = std::make_unique<host::TextFile>(path);
+        auto entries = menu::read_line_list(file->text());
+        return std::make_pair(std::move(file), std::move(entries));
     });
 }
 BENCHMARK_CAPTURE(read_line_list_file, catalogue_cold, "SETUP_BENCH_LINES", true)
@@ -96,8 +96,8 @@ BENCHMARK_CAPTURE(read_line_list_file, family_warm, "SETUP_BENCH_FAMILY", false)
 void read_line_list_text(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_LINES");
     if (path == nullptr) return;
-    auto text = host::read_text_file(path);
-    time_reader(state, cold, [&text] { return menu::read_line_list(text); });
+    host::TextFile file(path);
+    time_reader(state, cold, [&file] { return menu::read_line_list(file.text()); });
 }
 BENCHMARK_CAPTURE(read_line_list_text, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,14 +105,14 @@ BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecon
 void read_mapping_file(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_MAPPING");
     if (path == nullptr) return;
-    if (!std::holds_alternative<menu::Mapping>(menu::read_mapping(host::read_text_file(path)))) {
+    if (!std::holds_alternative<menu::Mapping>(menu::read_mapping(host::TextFile(path).text()))) {
         state.SkipWithError("the mapping catalogue does not read");
         return;
     }
     time_reader(state, cold, [path] {
-        auto text = host::read_text_file(path);
-        auto mapping = menu::read_mapping(text);
-        return std::make_pair(std::move(text), std::move(mapping));
+        auto file = std::make_unique<host::TextFile>(path);
+        auto mapping = menu::read_mapping(file->text());
+        return std::make_pair(std::move(file), std::move(mapping));
     });
 }
 BENCHMARK_CAPTURE(read_mapping_file, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -35,7 +35,7 @@ std::vector<std::size_t> line_lengths(std::string_view text) {
 
 // A string literal for `value` that reads back as exactly its bytes: quotes,
 // backslashes and control bytes escaped, everything else as it stands.
-std::string quoted(const std::string& value) {
+std::string quoted(std::string_view value) {
     static constexpr char octal[] = "01234567";
     std::string out = "\"";
     for (char c : value) {
@@ -71,18 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const auto& mapping = std::get<menu::Mapping>(result);
+    const auto& mapping = std::get<menu::Mapping>(result).entries;
     std::set<std::string> keys;
     std::string written = "{\n";
     for (const auto& entry : mapping) {
-        require(keys.insert(entry.key).second);
+        require(keys.insert(std::string(entry.key)).second);
         written += quoted(entry.key) + ": " + quoted(entry.value) + ",\n";
     }
     written += "}\n";
 
     auto again = menu::read_mapping(written);
     require(std::holds_alternative<menu::Mapping>(again));
-    const auto& reread = std::get<menu::Mapping>(again);
+    const auto& reread = std::get<menu::Mapping>(again).entries;
     require(reread.size() == mapping.size());
     for (std::size_t i = 0; i < mapping.size(); ++i) {
         require(reread[i].key == mapping[i].key);

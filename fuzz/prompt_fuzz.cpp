@@ -121,7 +121,7 @@ std::string lower_ascii(std::string_view text) {
     return out;
 }
 
-void check_state(const menu::ListState& state, const std::vector<std::string>& entries,
+void check_state(const menu::ListState& state, const std::vector<std::string_view>& entries,
                  std::size_t rows) {
     const auto& shown = state.shown;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -186,9 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t columns = input.byte() % 100 + 1;
     std::size_t rows = input.byte() % 40 + 1;
     std::string message = input.text(input.byte() % 16);
-    std::vector<std::string> entries(input.byte() % 12);
-    for (auto& entry : entries)
-        entry = input.text(input.byte() % 24);
+    std::vector<std::string> texts(input.byte() % 12);
+    for (auto& text : texts)
+        text = input.text(input.byte() % 24);
+    const std::vector<std::string_view> entries(texts.begin(), texts.end());
 
     menu::ListState state = menu::open_list(entries, multiple, rows);
     check_state(state, entries, rows);

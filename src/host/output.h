@@ -19,7 +19,4 @@ void flush_output();
 // swallowed.
 std::optional<std::string> read_input_line();
 
-// The whole content of a file; a Failure naming the path when it cannot be read.
-std::string read_text_file(const std::string& path);
-
 }  // namespace host

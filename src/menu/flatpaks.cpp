@@ -9,6 +9,7 @@
 #include "host/probe.h"
 #include "host/run.h"
 #include "host/split.h"
+#include "host/text_file.h"
 #include "menu/actions.h"
 #include "menu/mapping.h"
 #include "menu/prompt.h"
@@ -20,7 +21,8 @@ constexpr std::string_view back_entry = "Back to Main Menu";
 
 Mapping read_flatpak_catalogue() {
     std::string path = host::data_root() + "data/prompts/flatpaks.txt";
-    auto result = read_mapping(host::read_text_file(path));
+    host::TextFile file(path);
+    auto result = read_mapping(file.text());
     if (auto* error = std::get_if<MappingError>(&result)) {
         throw Failure("setup: " + describe_mapping_error(path, *error));
     }
@@ -53,11 +55,11 @@ void install_flatpaks() {
     }
 
     auto catalogue = read_flatpak_catalogue();
-    std::vector<std::string> names;
-    names.reserve(catalogue.size() + 1);
-    for (const auto& app : catalogue)
+    std::vector<std::string_view> names;
+    names.reserve(catalogue.entries.size() + 1);
+    for (const auto& app : catalogue.entries)
         names.push_back(app.value);
-    names.emplace_back(back_entry);
+    names.push_back(back_entry);
 
     auto marked = prompt_select("Select Flatpak apps to install", names, true);
     for (const auto& name : marked) {
@@ -69,7 +71,7 @@ void install_flatpaks() {
     for (const auto& name : marked) {
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         done.push_back(name);
-        for (const auto& app : catalogue) {
+        for (const auto& app : catalogue.entries) {
             if (app.value != name) continue;
             std::vector<std::string> arguments{"install", "-y", "flathub"};
             for (auto& word : host::split_words(app.key))

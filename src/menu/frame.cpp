@@ -143,7 +143,7 @@ std::string erase_frame(std::size_t previous_lines) {
     return move_to_first_line(previous_lines) + "\x1b[J";
 }
 
-std::string collapsed_line(std::string_view message, const std::vector<std::string>& entries,
+std::string collapsed_line(std::string_view message, const std::vector<std::string_view>& entries,
                            const std::vector<std::size_t>& answer, bool colour) {
     std::string joined;
     for (std::size_t index : answer) {

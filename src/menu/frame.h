@@ -31,7 +31,7 @@ std::string erase_frame(std::size_t previous_lines);
 
 // What stays in the scroll-back once the prompt is done: "? message answer",
 // the chosen entries joined by ", " and escaped like the list shows them.
-std::string collapsed_line(std::string_view message, const std::vector<std::string>& entries,
+std::string collapsed_line(std::string_view message, const std::vector<std::string_view>& entries,
                            const std::vector<std::size_t>& answer, bool colour);
 
 }  // namespace menu

@@ -200,7 +200,7 @@ Window list_window(std::size_t shown_count, std::size_t terminal_rows) {
     return {space, false};
 }
 
-ListState open_list(const std::vector<std::string>& entries, bool multiple,
+ListState open_list(const std::vector<std::string_view>& entries, bool multiple,
                     std::size_t terminal_rows) {
     ListState state;
     state.entries = &entries;

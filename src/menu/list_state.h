@@ -18,7 +18,7 @@ enum class Outcome { open, confirmed, interrupted, end_of_input };
 // Everything the list prompt shows and remembers. It refers to the entries
 // without copying them: the filter is a list of indices.
 struct ListState {
-    const std::vector<std::string>* entries = nullptr;
+    const std::vector<std::string_view>* entries = nullptr;
     bool multiple = false;
     std::vector<std::size_t> shown;     // indices of the entries the filter lets through, in order
     std::vector<unsigned char> marked;  // one flag per entry, kept while filtered out
@@ -41,7 +41,7 @@ struct Window {
 };
 Window list_window(std::size_t shown_count, std::size_t terminal_rows);
 
-ListState open_list(const std::vector<std::string>& entries, bool multiple,
+ListState open_list(const std::vector<std::string_view>& entries, bool multiple,
                     std::size_t terminal_rows);
 
 // The state after one key. Keys the list has no use for leave it as it was.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "host/huge_pages.h"
+
 namespace menu {
 namespace {
 
@@ -61,21 +63,21 @@ void skip_blanks(Cursor& cursor) {
     }
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+void append_utf8(std::vector<char>& out, std::uint32_t code) {
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
 
@@ -105,7 +107,7 @@ bool is_octal_digit(char c) {
 // Reads the escape whose backslash stands at cursor.at, appends what it stands
 // for and moves past it. The caller has made sure a character follows the
 // backslash on the same line.
-std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
+std::optional<MappingError> read_escape(Cursor& cursor, std::vector<char>& out) {
     std::size_t backslash = cursor.at;
     char kind = cursor.text[backslash + 1];
     cursor.at = backslash + 2;
@@ -113,28 +115,28 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
         case '\\':
         case '\'':
         case '"':
-            out += kind;
+            out.push_back(kind);
             return std::nullopt;
         case 'n':
-            out += '\n';
+            out.push_back('\n');
             return std::nullopt;
         case 't':
-            out += '\t';
+            out.push_back('\t');
             return std::nullopt;
         case 'r':
-            out += '\r';
+            out.push_back('\r');
             return std::nullopt;
         case 'a':
-            out += '\a';
+            out.push_back('\a');
             return std::nullopt;
         case 'b':
-            out += '\b';
+            out.push_back('\b');
             return std::nullopt;
         case 'f':
-            out += '\f';
+            out.push_back('\f');
             return std::nullopt;
         case 'v':
-            out += '\v';
+            out.push_back('\v');
             return std::nullopt;
         case 'x':
         case 'u':
@@ -164,17 +166,19 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
         return std::nullopt;
     }
     // Unknown escapes stay as written, backslash and all, the way Python keeps them.
-    out += '\\';
-    out += kind;
+    out.push_back('\\');
+    out.push_back(kind);
     return std::nullopt;
 }
 
-// Reads the quoted string that starts at cursor.at.
-std::variant<std::string, MappingError> read_string(Cursor& cursor) {
+// Reads the quoted string that starts at cursor.at onto the end of `out`, and
+// gives the bytes it took there. `out` has room for them all already, so the
+// bytes stay where they are.
+std::variant<std::string_view, MappingError> read_string(Cursor& cursor, std::vector<char>& out) {
     std::size_t opening = cursor.at;
     char quote = cursor.peek();
     ++cursor.at;
-    std::string out;
+    const std::size_t start = out.size();
     while (true) {
         if (cursor.at_end() || is_line_break(cursor.peek())) {
             return error_at(cursor, opening, "unterminated string");
@@ -182,7 +186,7 @@ std::variant<std::string, MappingError> read_string(Cursor& cursor) {
         char c = cursor.peek();
         if (c == quote) {
             ++cursor.at;
-            return out;
+            return std::string_view(out.data() + start, out.size() - start);
         }
         if (c == '\0') return error_at(cursor, cursor.at, "NUL byte in string");
         if (c == '\\') {
@@ -199,7 +203,7 @@ std::variant<std::string, MappingError> read_string(Cursor& cursor) {
             if (next == quote || next == '\\' || next == '\0' || is_line_break(next)) break;
             ++end;
         }
-        out.append(cursor.text, cursor.at, end - cursor.at);
+        out.insert(out.end(), cursor.text.data() + cursor.at, cursor.text.data() + end);
         cursor.at = end;
     }
 }
@@ -213,10 +217,11 @@ bool at_char(const Cursor& cursor, char c) {
 }
 
 // Reads the string expected at this point, after any blanks.
-std::variant<std::string, MappingError> expect_string(Cursor& cursor, const char* message) {
+std::variant<std::string_view, MappingError> expect_string(Cursor& cursor, const char* message,
+                                                           std::vector<char>& out) {
     skip_blanks(cursor);
     if (!at_quote(cursor)) return error_here(cursor, message);
-    return read_string(cursor);
+    return read_string(cursor, out);
 }
 
 void skip_byte_order_mark(Cursor& cursor) {
@@ -236,22 +241,24 @@ class KeyIndex {
         std::size_t size = 16;
         while (size < most_entries * 2)
             size *= 2;
+        slots_.reserve(host::huge_page_fit(size * sizeof(Slot)) / sizeof(Slot));
+        host::advise_huge_pages(slots_.data(), slots_.capacity() * sizeof(Slot));
         slots_.resize(size);
     }
 
     // Puts an entry in place under the rule for repeated keys.
-    void add(Mapping& mapping, std::string key, std::string value) {
+    void add(std::vector<MappingEntry>& mapping, std::string_view key, std::string_view value) {
         const std::size_t hash = std::hash<std::string_view>{}(key);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.place == 0) {
-                mapping.push_back(MappingEntry{std::move(key), std::move(value)});
+                mapping.push_back(MappingEntry{key, value});
                 slot = Slot{mapping.size(), hash};
                 return;
             }
             if (slot.hash == hash && mapping[slot.place - 1].key == key) {
-                mapping[slot.place - 1].value = std::move(value);
+                mapping[slot.place - 1].value = value;
                 return;
             }
         }
@@ -276,25 +283,33 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     ++cursor.at;
 
     Mapping mapping;
+    // Unescaping never makes a string longer than it is written, so the text's
+    // size is room for every key and value: the storage never moves, and the
+    // entries can point into it.
+    mapping.storage.reserve(host::huge_page_fit(text.size()));
+    host::advise_huge_pages(mapping.storage.data(), mapping.storage.capacity());
     // Each entry takes a colon, so there are no more entries than colons:
     // room for them all up front, and no growing on the way.
     const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
-    mapping.reserve(colons);
+    mapping.entries.reserve(host::huge_page_fit(colons * sizeof(MappingEntry)) /
+                            sizeof(MappingEntry));
+    host::advise_huge_pages(mapping.entries.data(),
+                            mapping.entries.capacity() * sizeof(MappingEntry));
     KeyIndex index(colons);
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
-        auto key = expect_string(cursor, "expected a string key");
+        auto key = expect_string(cursor, "expected a string key", mapping.storage);
         if (auto* error = std::get_if<MappingError>(&key)) return std::move(*error);
 
         skip_blanks(cursor);
         if (!at_char(cursor, ':')) return error_here(cursor, "expected ':' after key");
         ++cursor.at;
 
-        auto value = expect_string(cursor, "expected a string value");
+        auto value = expect_string(cursor, "expected a string value", mapping.storage);
         if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        index.add(mapping, std::get<std::string>(std::move(key)),
-                  std::get<std::string>(std::move(value)));
+        index.add(mapping.entries, std::get<std::string_view>(key),
+                  std::get<std::string_view>(value));
 
         skip_blanks(cursor);
         if (at_char(cursor, ',')) {

@@ -9,8 +9,8 @@
 namespace menu {
 
 struct MappingEntry {
-    std::string key;    // application ID
-    std::string value;  // display name
+    std::string_view key;    // application ID
+    std::string_view value;  // display name
 };
 
 // Where a mapping text goes wrong; line and column are 1-based, the column
@@ -21,8 +21,21 @@ struct MappingError {
     std::string message;
 };
 
-// Keys are unique and kept in the order of their first appearance.
-using Mapping = std::vector<MappingEntry>;
+// Keys are unique and kept in the order of their first appearance. The keys and
+// values point into `storage`, which holds them all unescaped, one after the
+// other: one block of memory instead of two strings an entry. A mapping can be
+// moved (a vector keeps its block when moved) but not copied, which would
+// leave the copy's entries pointing into the original.
+struct Mapping {
+    std::vector<char> storage;
+    std::vector<MappingEntry> entries;
+
+    Mapping() = default;
+    Mapping(Mapping&&) = default;
+    Mapping& operator=(Mapping&&) = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+};
 
 // Reads a literal mapping of quoted strings, `{ 'key': "value", ... }`, the form
 // the Flatpak catalogue is written in. It is only tokenized, never evaluated, so

@@ -1,10 +1,12 @@
 #include "menu/menu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/data_root.h"
 #include "host/output.h"
 #include "host/probe.h"
+#include "host/text_file.h"
 #include "menu/actions.h"
 #include "menu/line_list.h"
 #include "menu/prompt.h"
@@ -16,23 +18,24 @@ constexpr std::string_view back_entry = "Back to Main Menu";
 
 enum class Outcome { next_turn, end_of_run };
 
-std::vector<std::string> read_list(std::string_view relative_path) {
-    return read_line_list(host::read_text_file(host::data_root() + std::string(relative_path)));
-}
-
 // The marked entries of a sub-list, or nothing when "Back to Main Menu" is
 // among them: Back wins over everything else marked.
 std::vector<std::string> select_from_list(std::string_view message, std::string_view path) {
-    auto entries = read_list(path);
-    entries.emplace_back(back_entry);
+    host::TextFile file(host::data_root() + std::string(path));
+    auto entries = read_line_list(file.text());
+    entries.push_back(back_entry);
     auto marked = prompt_select(message, entries, true);
     if (std::find(marked.begin(), marked.end(), back_entry) != marked.end()) return {};
     return marked;
 }
 
 Outcome run_turn() {
-    auto entries = read_line_list(choices());
-    entries.emplace_back("Exit");
+    // The entries point into the file's text, which stays open for the turn.
+    auto family = host::detect_distro();
+    std::optional<host::TextFile> file;
+    if (family != "unknown") file.emplace(host::data_root() + "data/prompts/" + family + ".txt");
+    auto entries = read_line_list(file ? file->text() : "Unsupported distro");
+    entries.push_back("Exit");
     auto chosen = prompt_one("Main Menu", entries);
 
     if (chosen == "Exit") return Outcome::end_of_run;
@@ -59,8 +62,7 @@ Outcome run_turn() {
         return Outcome::end_of_run;
     }
     if (chosen == "Drivers") {
-        auto vendor = prompt_one("Select your GPU vendor",
-                                 {"NVIDIA", "AMD", "Intel", std::string(back_entry)});
+        auto vendor = prompt_one("Select your GPU vendor", {"NVIDIA", "AMD", "Intel", back_entry});
         if (vendor != back_entry) install_drivers(vendor);
         return Outcome::next_turn;
     }
@@ -79,12 +81,6 @@ Outcome run_turn() {
 }
 
 }  // namespace
-
-std::string choices() {
-    auto family = host::detect_distro();
-    if (family == "unknown") return "Unsupported distro";
-    return host::read_text_file(host::data_root() + "data/prompts/" + family + ".txt");
-}
 
 void menu() {
     while (run_turn() == Outcome::next_turn) {

@@ -12,9 +12,9 @@ namespace menu {
 // TERM=dumb) it asks by numbered lines. Ctrl-C ends the run with status 130 and
 // end of input with status 1, both as a Failure.
 std::vector<std::string> prompt_select(std::string_view message,
-                                       const std::vector<std::string>& entries, bool multiple);
+                                       const std::vector<std::string_view>& entries, bool multiple);
 
 // The single-choice form, for callers that want the one entry.
-std::string prompt_one(std::string_view message, const std::vector<std::string>& entries);
+std::string prompt_one(std::string_view message, const std::vector<std::string_view>& entries);
 
 }  // namespace menu

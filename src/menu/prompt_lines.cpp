@@ -65,7 +65,8 @@ Answer parse_answer(std::string_view typed, std::size_t count, bool multiple) {
 }
 
 std::vector<std::size_t> select_by_lines(std::string_view message,
-                                         const std::vector<std::string>& entries, bool multiple) {
+                                         const std::vector<std::string_view>& entries,
+                                         bool multiple) {
     // Written in pieces of a bounded size: a long list costs no second copy
     // of itself in memory.
     constexpr std::size_t piece = 65536;

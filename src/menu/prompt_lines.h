@@ -22,6 +22,7 @@ Answer parse_answer(std::string_view typed, std::size_t count, bool multiple);
 // The line-mode prompt: "? message", a numbered line per entry, then one
 // answer line read from standard input, asked again after a bad answer.
 std::vector<std::size_t> select_by_lines(std::string_view message,
-                                         const std::vector<std::string>& entries, bool multiple);
+                                         const std::vector<std::string_view>& entries,
+                                         bool multiple);
 
 }  // namespace menu

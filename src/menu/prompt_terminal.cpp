@@ -30,7 +30,8 @@ class Screen {
     }
 
     // Leaves "? message answer" where the list was.
-    void collapse(const std::vector<std::string>& entries, const std::vector<std::size_t>& answer) {
+    void collapse(const std::vector<std::string_view>& entries,
+                  const std::vector<std::size_t>& answer) {
         terminal_.write(erase_frame(drawn_) + collapsed_line(message_, entries, answer, colour_) +
                         "\r\n");
         drawn_ = 0;
@@ -52,7 +53,7 @@ class Screen {
 }  // namespace
 
 std::vector<std::size_t> select_in_terminal(std::string_view message,
-                                            const std::vector<std::string>& entries,
+                                            const std::vector<std::string_view>& entries,
                                             bool multiple) {
     host::flush_output();
     host::RawTerminal terminal;

@@ -11,6 +11,7 @@ namespace menu {
 // choice). Throws Failure with status 130 on Ctrl-C and status 1 at end of
 // input; the terminal is given back on every way out.
 std::vector<std::size_t> select_in_terminal(std::string_view message,
-                                            const std::vector<std::string>& entries, bool multiple);
+                                            const std::vector<std::string_view>& entries,
+                                            bool multiple);
 
 }  // namespace menu

@@ -36,7 +36,9 @@ std::string read_file(const fs::path& path) {
 }
 
 std::vector<std::string> read_prompt_list(const std::string& name) {
-    return menu::read_line_list(read_file(kData / "prompts" / name));
+    const auto text = read_file(kData / "prompts" / name);
+    const auto entries = menu::read_line_list(text);
+    return {entries.begin(), entries.end()};
 }
 
 const std::vector<std::string> kFamilyFiles = {"arch.txt", "debian.txt", "fedora.txt"};
@@ -151,20 +153,22 @@ TEST(ShippedCatalogues, FlatpakCatalogueReadsAndNamesEachAppOnce) {
     if (auto* error = std::get_if<menu::MappingError>(&read)) {
         FAIL() << menu::describe_mapping_error(path.string(), *error);
     }
-    const auto& apps = std::get<menu::Mapping>(read);
+    const auto& apps = std::get<menu::Mapping>(read).entries;
     EXPECT_GE(apps.size(), 20u);
     EXPECT_LE(apps.size(), 40u);
 
     std::set<std::string> names;
     for (const auto& app : apps) {
-        EXPECT_TRUE(is_application_id(app.key)) << "\"" << app.key << "\"";
+        EXPECT_TRUE(is_application_id(std::string(app.key))) << "\"" << app.key << "\"";
         EXPECT_FALSE(app.value.empty()) << app.key << " has no display name";
         // Two IDs under one name would both install when the name is marked.
-        EXPECT_TRUE(names.insert(app.value).second) << "\"" << app.value << "\" names two apps";
+        EXPECT_TRUE(names.insert(std::string(app.value)).second)
+            << "\"" << app.value << "\" names two apps";
         // The reader folds a repeated key into one entry, so look at the text.
         std::size_t count = 0;
-        for (auto at = text.find("'" + app.key + "'"); at != std::string::npos;
-             at = text.find("'" + app.key + "'", at + 1)) {
+        std::string quoted = "'";
+        quoted.append(app.key).append("'");
+        for (auto at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
             ++count;
         }
         EXPECT_EQ(count, 1u) << app.key << " is written " << count << " times";

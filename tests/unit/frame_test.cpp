@@ -24,7 +24,7 @@ const Key enter{KeyKind::enter, {}};
 const Key slash{KeyKind::text, "/"};
 
 TEST(DrawFrame, ShowsMessageEntriesAndKeyHint) {
-    const std::vector<std::string> entries = {"Update System", "Drivers", "Exit"};
+    const std::vector<std::string_view> entries = {"Update System", "Drivers", "Exit"};
     ListState single = after(menu::open_list(entries, false, 24), {down}, 24);
     EXPECT_EQ(draw_frame(single, "Main Menu", false, 80, 24).lines,
               (Lines{"? Main Menu", "  Update System", "> Drivers", "  Exit",
@@ -53,7 +53,7 @@ TEST(DrawFrame, ShowsMessageEntriesAndKeyHint) {
 }
 
 TEST(DrawFrame, CutsEveryLineShortOfTheLastColumn) {
-    const std::vector<std::string> entries = {
+    const std::vector<std::string_view> entries = {
         "漢字漢字漢字漢字",                  // wide: never split in half
         "cafe\u0301 cafe\u0301 cafe\u0301",  // combining marks stay on their letter
         "plain ascii entry that is long",
@@ -70,8 +70,8 @@ TEST(DrawFrame, CutsEveryLineShortOfTheLastColumn) {
 }
 
 TEST(DrawFrame, NeverSendsAnEntrysControlCharactersToTheTerminal) {
-    const std::vector<std::string> entries = {"\x1b]0;owned\x07", "clear\x1b[2J\x1b[H", "bell\a",
-                                              "rtl\u202eexe.txt"};
+    const std::vector<std::string_view> entries = {"\x1b]0;owned\x07", "clear\x1b[2J\x1b[H",
+                                                   "bell\a", "rtl\u202eexe.txt"};
     for (bool colour : {false, true}) {
         ListState state = menu::open_list(entries, true, 24);
         Lines lines = draw_frame(state, "Pick", colour, 80, 24).lines;
@@ -87,7 +87,7 @@ TEST(DrawFrame, NeverSendsAnEntrysControlCharactersToTheTerminal) {
 }
 
 TEST(DrawFrame, ColourOnlyWhenAsked) {
-    const std::vector<std::string> entries = {"one", "two"};
+    const std::vector<std::string_view> entries = {"one", "two"};
     ListState state = after(menu::open_list(entries, true, 24), {space}, 24);
     for (const auto& line : draw_frame(state, "Pick", false, 80, 24).lines) {
         EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
@@ -98,9 +98,10 @@ TEST(DrawFrame, ColourOnlyWhenAsked) {
 }
 
 TEST(DrawFrame, ScrollsAWindowWithMarkersAboveAndBelow) {
-    std::vector<std::string> entries;
+    std::vector<std::string> texts;
     for (int n = 0; n < 50; ++n)
-        entries.push_back("entry " + std::to_string(n));
+        texts.push_back("entry " + std::to_string(n));
+    const std::vector<std::string_view> entries(texts.begin(), texts.end());
     constexpr std::size_t rows = 10;  // a window of 5 between the marker lines
     struct Case {
         std::size_t downs;
@@ -124,7 +125,7 @@ TEST(DrawFrame, ScrollsAWindowWithMarkersAboveAndBelow) {
 }
 
 TEST(DrawFrame, FitsTheTerminalWhateverItsSize) {
-    std::vector<std::string> entries(300, "an entry of some length, 長い");
+    std::vector<std::string_view> entries(300, "an entry of some length, 長い");
     ListState state = after(menu::open_list(entries, true, 50), std::vector<Key>(120, down), 50);
     for (std::size_t rows : {1, 2, 4, 5, 6, 7, 24, 50}) {
         for (std::size_t columns : {1, 2, 3, 10, 80}) {
@@ -149,7 +150,8 @@ TEST(ReplaceFrame, ClearsOnlyThePromptsOwnLines) {
 }
 
 TEST(CollapsedLine, ReadsAsATranscript) {
-    const std::vector<std::string> entries = {"gimp", "vlc", "evil\x1b[2J", "Back to Main Menu"};
+    const std::vector<std::string_view> entries = {"gimp", "vlc", "evil\x1b[2J",
+                                                   "Back to Main Menu"};
     EXPECT_EQ(menu::collapsed_line("Select programs to install", entries, {0, 1}, false),
               "? Select programs to install gimp, vlc");
     EXPECT_EQ(menu::collapsed_line("Pick", entries, {2}, false), "? Pick evil^[[2J");

@@ -15,7 +15,8 @@ struct Case {
 class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {
-    EXPECT_EQ(menu::read_line_list(GetParam().text), GetParam().entries);
+    const auto entries = menu::read_line_list(GetParam().text);
+    EXPECT_EQ(Entries(entries.begin(), entries.end()), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,8 +54,8 @@ Indices shown_entries(const ListState& state) {
     return state.shown;
 }
 
-const std::vector<std::string> apps = {"Firefox", "Thunderbird", "firejail", "VLC",
-                                       "Back to Main Menu"};
+const std::vector<std::string_view> apps = {"Firefox", "Thunderbird", "firejail", "VLC",
+                                            "Back to Main Menu"};
 
 TEST(ListState, KeySequencesGiveTheirAnswer) {
     struct Case {
@@ -138,7 +138,7 @@ TEST(ListState, TheFilterNarrowsByCaseInsensitiveSubstring) {
 }
 
 TEST(ListState, FiltersUnicodeEntriesAndEditsWholeCharacters) {
-    const std::vector<std::string> names = {"Ärger", "ärmel", "Straße", "日本語"};
+    const std::vector<std::string_view> names = {"Ärger", "ärmel", "Straße", "日本語"};
     ListState state = press(menu::open_list(names, false, tall), "/ Ä");
     EXPECT_EQ(shown_entries(state), (Indices{0, 1}));
     state = press(std::move(state), "bs 本");
@@ -152,9 +152,10 @@ TEST(ListState, TheWindowFollowsTheCursor) {
     // 8 terminal rows leave a window of 3 entries between the two marker lines.
     constexpr std::size_t rows = 8;
     ASSERT_EQ(menu::list_window(20, rows).rows, 3u);
-    std::vector<std::string> many;
+    std::vector<std::string> texts;
     for (int n = 0; n < 20; ++n)
-        many.push_back("entry " + std::to_string(n));
+        texts.push_back("entry " + std::to_string(n));
+    const std::vector<std::string_view> many(texts.begin(), texts.end());
     struct Case {
         std::string keys;
         std::size_t cursor;

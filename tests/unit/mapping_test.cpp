@@ -14,7 +14,7 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Pairs compare and print without this file defining operators on the shared type.
-Pairs pairs_of(const Mapping& mapping) {
+Pairs pairs_of(const std::vector<MappingEntry>& mapping) {
     Pairs pairs;
     for (const auto& entry : mapping)
         pairs.emplace_back(entry.key, entry.value);
@@ -35,7 +35,7 @@ TEST_P(GoodMapping, ReadsEntriesInOrder) {
     if (auto* error = std::get_if<MappingError>(&result)) {
         FAIL() << describe_mapping_error("text", *error);
     }
-    EXPECT_EQ(pairs_of(std::get<Mapping>(result)), c.expected);
+    EXPECT_EQ(pairs_of(std::get<Mapping>(result).entries), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +192,7 @@ TEST(ReadMapping, ReadsLargeCatalogueWithRepeatedKeys) {
     // machine; one that searches its entries for each key needs tens of seconds.
     EXPECT_LT(took.count(), 5.0);
     ASSERT_TRUE(std::holds_alternative<Mapping>(result));
-    const auto& mapping = std::get<Mapping>(result);
+    const auto& mapping = std::get<Mapping>(result).entries;
     ASSERT_EQ(mapping.size(), kKeys);
     EXPECT_EQ(pairs_of({mapping[0]}), (Pairs{{"org.example.App0", "Again 0"}}));
     EXPECT_EQ(pairs_of({mapping[1]}), (Pairs{{"org.example.App1", "App 1"}}));
