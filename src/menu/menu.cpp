@@ -31,10 +31,8 @@ std::vector<std::string> select_from_list(std::string_view message, std::string_
 
 Outcome run_turn() {
     // The entries point into the file's text, which stays open for the turn.
-    auto family = host::detect_distro();
     std::optional<host::TextFile> file;
-    if (family != "unknown") file.emplace(host::data_root() + "data/prompts/" + family + ".txt");
-    auto entries = read_line_list(file ? file->text() : "Unsupported distro");
+    auto entries = read_line_list(choices(file));
     entries.push_back("Exit");
     auto chosen = prompt_one("Main Menu", entries);
 
@@ -81,6 +79,13 @@ Outcome run_turn() {
 }
 
 }  // namespace
+
+std::string_view choices(std::optional<host::TextFile>& file) {
+    auto family = host::detect_distro();
+    if (family == "unknown") return "Unsupported distro";
+    file.emplace(host::data_root() + "data/prompts/" + family + ".txt");
+    return file->text();
+}
 
 void menu() {
     while (run_turn() == Outcome::next_turn) {
