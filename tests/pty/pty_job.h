@@ -40,16 +40,10 @@ class PtyJob {
         }
         tcgetattr(slave_, &modes_before_);
 
-        std::map<std::string, std::string> environment{
-            {"PATH", box.stubs()}, {"STUB_DIR", box.stubs()}, {"TERM", "xterm-256color"}};
-        for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(passed)) environment[passed] = value;
-        }
+        std::map<std::string, std::string> variables{{"TERM", "xterm-256color"}};
         for (const auto& [key, value] : extra_environment)
-            environment[key] = value;
-        std::vector<std::string> env_words;
-        for (const auto& [key, value] : environment)
-            env_words.push_back(key + "=" + value);
+            variables[key] = value;
+        std::vector<std::string> env_words = box.environment(variables);
         std::vector<char*> envp;
         for (auto& word : env_words)
             envp.push_back(word.data());

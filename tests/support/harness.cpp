@@ -112,6 +112,20 @@ std::vector<Call> Sandbox::calls() const {
     return calls;
 }
 
+std::vector<std::string> Sandbox::environment(
+    const std::map<std::string, std::string>& extra) const {
+    std::map<std::string, std::string> variables{{"PATH", stubs_}, {"STUB_DIR", stubs_}};
+    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(passed)) variables[passed] = value;
+    }
+    for (const auto& [key, value] : extra)
+        variables[key] = value;
+    std::vector<std::string> words;
+    for (const auto& [key, value] : variables)
+        words.push_back(key + "=" + value);
+    return words;
+}
+
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& input,
                        const std::map<std::string, std::string>& extra_environment) const {
     return run_as(binary_, arguments, input, extra_environment);
@@ -120,16 +134,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
 RunResult Sandbox::run_as(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& input,
                           const std::map<std::string, std::string>& extra_environment) const {
-    std::map<std::string, std::string> environment{{"PATH", stubs_}, {"STUB_DIR", stubs_}};
-    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(passed)) environment[passed] = value;
-    }
-    for (const auto& [key, value] : extra_environment)
-        environment[key] = value;
-
-    std::vector<std::string> env_words;
-    for (const auto& [key, value] : environment)
-        env_words.push_back(key + "=" + value);
+    std::vector<std::string> env_words = environment(extra_environment);
     std::vector<char*> envp;
     for (auto& word : env_words)
         envp.push_back(word.data());

@@ -54,6 +54,10 @@ class Sandbox {
 
     std::vector<Call> calls() const;
 
+    // The environment a run gets, as KEY=VALUE words: the stub folder as the
+    // whole PATH, the sanitizers' options passed on, then `extra`.
+    std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const;
+
     const std::string& root() const { return root_; }    // the data root, no trailing slash
     const std::string& stubs() const { return stubs_; }  // the PATH
     const std::string& work() const { return work_; }    // where the binary runs
