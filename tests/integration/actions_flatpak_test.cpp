@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "action_support.h"
+#include "actions/actions.h"
 #include "harness.h"
 #include "host/addresses.h"
-#include "menu/actions.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST(FlatpakBootstrap, WithoutAnyPackageToolStillRegistersFlathub) {
     harness::Sandbox box;
     box.add_tools({"sudo"});
 
-    auto result = actions_test::run_action(box, "1\n", [] { menu::install_flatpaks(); });
+    auto result = actions_test::run_action(box, "1\n", [] { actions::install_flatpaks(); });
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("? Flatpak is not installed. Do you want to install it?\n"),
