@@ -76,6 +76,9 @@ void install_flatpaks() {
 
     auto marked = choose_or_back("Select Flatpak apps to install", names);
     if (!marked) return;
+    // flatpak may have come without the remote, or an earlier registration
+    // may have failed: without it every install below would fail.
+    register_flathub();
     // A display name shared by several apps installs every one of them, and
     // marking two equal names installs them once.
     std::vector<std::string_view> done;
@@ -94,6 +97,7 @@ void install_flatpaks() {
 
 int install_flatpaks_by_id(const std::vector<std::string>& ids) {
     FirstFailure status;
+    bool registered = false;
     if (!host::on_path("flatpak")) {
         host::say("Flatpak is not installed. Install Flatpak? (y/n)");
         auto answer = host::read_input_line();
@@ -104,11 +108,13 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
         }
         status.add(host::run_shell("sudo dnf install flatpak -y"));
         status.add(register_flathub());
+        registered = true;
     }
     if (ids.empty()) {
         host::say("No packages specified for flatpak install.");
         return status.value();
     }
+    if (!registered) status.add(register_flathub());
     std::vector<std::string> arguments{"install", "flathub"};
     arguments.insert(arguments.end(), ids.begin(), ids.end());
     arguments.emplace_back("-y");

@@ -73,7 +73,10 @@ TEST_P(MarkedApps, InstallsEveryIdOfEachMarkedNameThenShowsTheMenuAgain) {
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);
+    // The remote is registered once before the installs: flatpak may have come
+    // without it.
     Lines expected;
+    if (!GetParam().ids.empty()) expected.push_back(registration_line());
     for (const auto& id : GetParam().ids)
         expected.push_back(install_line(id));
     EXPECT_EQ(result.lines(), expected);
@@ -157,7 +160,7 @@ TEST_P(FlatpakBootstrap, InstallsFlatpakRegistersFlathubAndListsAppsNextTurn) {
     EXPECT_EQ(count_of(result.out, "? Flatpak is not installed. Do you want to install it?\n"), 1);
     EXPECT_EQ(count_of(result.out, "? Select Flatpak apps to install\n"), 1);
     EXPECT_EQ(result.lines(), (Lines{GetParam().install_command, registration_line(),
-                                     install_line("org.mozilla.firefox")}));
+                                     registration_line(), install_line("org.mozilla.firefox")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
