@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/frame.h"
-#include "menu/list_state.h"
+#include "prompt/frame.h"
+#include "prompt/list_state.h"
 
 namespace {
 
@@ -29,46 +29,46 @@ const std::vector<std::string_view>& many_entries() {
     return entries;
 }
 
-menu::Key text(const char* typed) {
-    return {menu::KeyKind::text, typed};
+prompt::Key text(const char* typed) {
+    return {prompt::KeyKind::text, typed};
 }
 
-void draw(const menu::ListState& state) {
+void draw(const prompt::ListState& state) {
     benchmark::DoNotOptimize(
-        menu::draw_frame(state, "Select programs to install", true, columns, rows));
+        prompt::draw_frame(state, "Select programs to install", true, columns, rows));
 }
 
 void BM_OpenAndDraw(benchmark::State& bench) {
     const auto& entries = many_entries();
     for (auto _ : bench) {
-        menu::ListState state = menu::open_list(entries, true, rows);
+        prompt::ListState state = prompt::open_list(entries, true, rows);
         draw(state);
     }
 }
 BENCHMARK(BM_OpenAndDraw)->Unit(benchmark::kMillisecond);
 
 // One key on an open list, and the frame after it.
-void run_key(benchmark::State& bench, const std::vector<menu::Key>& setup, const menu::Key& key) {
+void run_key(benchmark::State& bench, const std::vector<prompt::Key>& setup, const prompt::Key& key) {
     const auto& entries = many_entries();
-    menu::ListState opened = menu::open_list(entries, true, rows);
+    prompt::ListState opened = prompt::open_list(entries, true, rows);
     for (const auto& earlier : setup)
-        opened = menu::press_key(std::move(opened), earlier, rows);
+        opened = prompt::press_key(std::move(opened), earlier, rows);
     for (auto _ : bench) {
         bench.PauseTiming();
-        menu::ListState state = opened;
+        prompt::ListState state = opened;
         bench.ResumeTiming();
-        state = menu::press_key(std::move(state), key, rows);
+        state = prompt::press_key(std::move(state), key, rows);
         draw(state);
     }
 }
 
 void BM_KeyDown(benchmark::State& bench) {
-    run_key(bench, {}, {menu::KeyKind::down, {}});
+    run_key(bench, {}, {prompt::KeyKind::down, {}});
 }
 BENCHMARK(BM_KeyDown)->Unit(benchmark::kMillisecond);
 
 void BM_KeyEnd(benchmark::State& bench) {
-    run_key(bench, {}, {menu::KeyKind::end, {}});
+    run_key(bench, {}, {prompt::KeyKind::end, {}});
 }
 BENCHMARK(BM_KeyEnd)->Unit(benchmark::kMillisecond);
 
@@ -91,18 +91,18 @@ BENCHMARK(BM_KeyFilterUnicode)->Unit(benchmark::kMillisecond);
 
 // Backspace widens the filter again, so every entry is tested afresh.
 void BM_KeyFilterBackspace(benchmark::State& bench) {
-    run_key(bench, {text("/"), text("1"), text("2")}, {menu::KeyKind::backspace, {}});
+    run_key(bench, {text("/"), text("1"), text("2")}, {prompt::KeyKind::backspace, {}});
 }
 BENCHMARK(BM_KeyFilterBackspace)->Unit(benchmark::kMillisecond);
 
 // Esc clears the filter and brings back the whole list.
 void BM_KeyClearFilter(benchmark::State& bench) {
-    run_key(bench, {text("/"), text("1"), text("2")}, {menu::KeyKind::escape, {}});
+    run_key(bench, {text("/"), text("1"), text("2")}, {prompt::KeyKind::escape, {}});
 }
 BENCHMARK(BM_KeyClearFilter)->Unit(benchmark::kMillisecond);
 
 void BM_KeyConfirm(benchmark::State& bench) {
-    run_key(bench, {text("a")}, {menu::KeyKind::enter, {}});
+    run_key(bench, {text("a")}, {prompt::KeyKind::enter, {}});
 }
 BENCHMARK(BM_KeyConfirm)->Unit(benchmark::kMillisecond);
 

@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "catalogue/line_list.h"
+#include "catalogue/mapping.h"
 #include "host/text_file.h"
-#include "menu/line_list.h"
-#include "menu/mapping.h"
-#include "menu/prompt_lines.h"
+#include "prompt/answer.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ void read_line_list_file(benchmark::State& state, const char* variable, bool col
     const char* path = catalogue(state, variable);
     if (path == nullptr) return;
     time_reader(state, cold, [path] {
-        auto file = std::make_unique<host::TextFile>(path);
-        auto entries = menu::read_line_list(file->text());
-        return std::make_pair(std::move(file), std::move(entries));
+        auto text = std::make_unique<std::string>(host::read_text_file(path));
+        auto entries = catalogue::read_line_list(*text);
+        return std::make_pair(std::move(text), std::move(entries));
     });
 }
 BENCHMARK_CAPTURE(read_line_list_file, catalogue_cold, "SETUP_BENCH_LINES", true)
@@ -96,8 +96,8 @@ BENCHMARK_CAPTURE(read_line_list_file, family_warm, "SETUP_BENCH_FAMILY", false)
 void read_line_list_text(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_LINES");
     if (path == nullptr) return;
-    host::TextFile file(path);
-    time_reader(state, cold, [&file] { return menu::read_line_list(file.text()); });
+    std::string text = host::read_text_file(path);
+    time_reader(state, cold, [&text] { return catalogue::read_line_list(text); });
 }
 BENCHMARK_CAPTURE(read_line_list_text, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,15 +105,13 @@ BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecon
 void read_mapping_file(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_MAPPING");
     if (path == nullptr) return;
-    if (!std::holds_alternative<menu::Mapping>(menu::read_mapping(host::TextFile(path).text()))) {
+    if (!std::holds_alternative<catalogue::Mapping>(
+            catalogue::read_mapping(host::read_text_file(path)))) {
         state.SkipWithError("the mapping catalogue does not read");
         return;
     }
-    time_reader(state, cold, [path] {
-        auto file = std::make_unique<host::TextFile>(path);
-        auto mapping = menu::read_mapping(file->text());
-        return std::make_pair(std::move(file), std::move(mapping));
-    });
+    time_reader(state, cold,
+                [path] { return catalogue::read_mapping(host::read_text_file(path)); });
 }
 BENCHMARK_CAPTURE(read_mapping_file, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(read_mapping_file, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -138,7 +136,7 @@ void parse_answer_long(benchmark::State& state) {
     for (int i = 1; i <= 1000; ++i)
         typed += std::to_string((i * 7919) % 100000 + 1) + (i % 2 ? ", " : " ");
     for (auto _ : state) {
-        auto answer = menu::parse_answer(typed, 100000, true);
+        auto answer = prompt::parse_answer(typed, 100000, true);
         benchmark::DoNotOptimize(answer);
     }
 }

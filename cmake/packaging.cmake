@@ -27,10 +27,6 @@ add_custom_command(
   COMMENT "Packing setup.run"
   VERBATIM)
 add_custom_target(setup-run DEPENDS ${SETUP_RUN_FILE})
-if(NOT SETUP_STATIC)
-  message(STATUS "setup.run from this build needs the build machine's libraries; "
-                 "configure with -DCMAKE_BUILD_TYPE=Release for the portable one")
-endif()
 
 # <prefix>/lib/setup holds the binary beside data/; <prefix>/bin/setup is a
 # relative link to it, so the tool finds data/ beside its real file and the

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "menu/prompt_lines.h"
+#include "prompt/answer.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool multiple = data[2] & 1;
     std::string_view typed(reinterpret_cast<const char*>(data + 3), size - 3);
 
-    auto answer = menu::parse_answer(typed, count, multiple);
-    if (const auto* hint = std::get_if<menu::AnswerHint>(&answer)) {
+    auto answer = prompt::parse_answer(typed, count, multiple);
+    if (const auto* hint = std::get_if<prompt::AnswerHint>(&answer)) {
         require(!hint->text.empty());
         require(hint->text.find('\n') == std::string::npos);
         return 0;

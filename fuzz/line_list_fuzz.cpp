@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "menu/line_list.h"
+#include "catalogue/line_list.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto entries = menu::read_line_list(text);
+    auto entries = catalogue::read_line_list(text);
 
     require(text.empty() == entries.empty());
     std::size_t at = 0;

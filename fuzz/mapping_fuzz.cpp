@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "menu/mapping.h"
+#include "catalogue/mapping.h"
 
 namespace {
 
@@ -59,9 +59,9 @@ std::string quoted(std::string_view value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto result = menu::read_mapping(text);
+    auto result = catalogue::read_mapping(text);
 
-    if (const auto* error = std::get_if<menu::MappingError>(&result)) {
+    if (const auto* error = std::get_if<catalogue::MappingError>(&result)) {
         auto lengths = line_lengths(text);
         require(error->line >= 1 && error->line <= lengths.size());
         // One past the line's last byte is where "at end of line/file" errors point.
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const auto& mapping = std::get<menu::Mapping>(result).entries;
+    const auto& mapping = std::get<catalogue::Mapping>(result).entries;
     std::set<std::string> keys;
     std::string written = "{\n";
     for (const auto& entry : mapping) {
@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     written += "}\n";
 
-    auto again = menu::read_mapping(written);
-    require(std::holds_alternative<menu::Mapping>(again));
-    const auto& reread = std::get<menu::Mapping>(again).entries;
+    auto again = catalogue::read_mapping(written);
+    require(std::holds_alternative<catalogue::Mapping>(again));
+    const auto& reread = std::get<catalogue::Mapping>(again).entries;
     require(reread.size() == mapping.size());
     for (std::size_t i = 0; i < mapping.size(); ++i) {
         require(reread[i].key == mapping[i].key);

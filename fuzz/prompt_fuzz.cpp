@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/frame.h"
-#include "menu/keys.h"
-#include "menu/list_state.h"
-#include "menu/text_width.h"
+#include "prompt/frame.h"
+#include "prompt/keys.h"
+#include "prompt/list_state.h"
+#include "prompt/text_width.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void check_line(std::string_view line, bool colour, std::size_t columns) {
     std::size_t width = 0;
     for (char32_t code : strict_code_points(without_colour_codes(line, colour))) {
         require(!is_forbidden(code));
-        width += static_cast<std::size_t>(menu::codepoint_width(code));
+        width += static_cast<std::size_t>(prompt::codepoint_width(code));
     }
     // Each line stops short of the last column, so no terminal wraps it.
     require(width <= (columns > 1 ? columns - 1 : 1));
@@ -121,7 +121,7 @@ std::string lower_ascii(std::string_view text) {
     return out;
 }
 
-void check_state(const menu::ListState& state, const std::vector<std::string_view>& entries,
+void check_state(const prompt::ListState& state, const std::vector<std::string_view>& entries,
                  std::size_t rows) {
     const auto& shown = state.shown;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -143,7 +143,7 @@ void check_state(const menu::ListState& state, const std::vector<std::string_vie
         require(state.cursor == 0 && state.top == 0);
     } else {
         require(state.cursor < shown.size());
-        auto window = menu::list_window(shown.size(), rows);
+        auto window = prompt::list_window(shown.size(), rows);
         require(state.top <= state.cursor && state.cursor < state.top + window.rows);
     }
 
@@ -153,7 +153,7 @@ void check_state(const menu::ListState& state, const std::vector<std::string_vie
     require(marked == state.marked_count);
     require(state.multiple || marked == 0);
 
-    if (state.outcome == menu::Outcome::confirmed) {
+    if (state.outcome == prompt::Outcome::confirmed) {
         const auto& answer = state.answer;
         require(!answer.empty());
         require(state.multiple || answer.size() == 1);
@@ -166,9 +166,9 @@ void check_state(const menu::ListState& state, const std::vector<std::string_vie
     }
 }
 
-void check_frame(const menu::ListState& state, std::string_view message, bool colour,
+void check_frame(const prompt::ListState& state, std::string_view message, bool colour,
                  std::size_t columns, std::size_t rows) {
-    menu::Frame frame = menu::draw_frame(state, message, colour, columns, rows);
+    prompt::Frame frame = prompt::draw_frame(state, message, colour, columns, rows);
     // A line stays free above the frame; three lines (message, one entry,
     // hint) are the least a frame can be.
     require(frame.lines.size() <= std::max<std::size_t>(rows > 1 ? rows - 1 : 1, 3));
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = input.text(input.byte() % 24);
     const std::vector<std::string_view> entries(texts.begin(), texts.end());
 
-    menu::ListState state = menu::open_list(entries, multiple, rows);
+    prompt::ListState state = prompt::open_list(entries, multiple, rows);
     check_state(state, entries, rows);
     check_frame(state, message, colour, columns, rows);
 
@@ -203,22 +203,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((header & 0x40) != 0) {
             columns = input.byte() % 100 + 1;
             rows = input.byte() % 40 + 1;
-            state = menu::fit_to_terminal(std::move(state), rows);
+            state = prompt::fit_to_terminal(std::move(state), rows);
             check_state(state, entries, rows);
         }
         pending += input.text(header % 8 + 1);
-        for (const auto& key : menu::take_keys(pending, (header & 0x80) != 0)) {
-            if (key.kind == menu::KeyKind::text) require(!key.text.empty());
+        for (const auto& key : prompt::take_keys(pending, (header & 0x80) != 0)) {
+            if (key.kind == prompt::KeyKind::text) require(!key.text.empty());
             auto before = state.outcome;
-            state = menu::press_key(std::move(state), key, rows);
+            state = prompt::press_key(std::move(state), key, rows);
             // Once the prompt is done, no key changes what it answered.
-            if (before != menu::Outcome::open) require(state.outcome == before);
+            if (before != prompt::Outcome::open) require(state.outcome == before);
             check_state(state, entries, rows);
             check_frame(state, message, colour, columns, rows);
         }
     }
-    if (state.outcome == menu::Outcome::confirmed) {
-        std::string line = menu::collapsed_line(message, entries, state.answer, colour);
+    if (state.outcome == prompt::Outcome::confirmed) {
+        std::string line = prompt::collapsed_line(message, entries, state.answer, colour);
         for (char32_t code : strict_code_points(without_colour_codes(line, colour)))
             require(!is_forbidden(code));
     }

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -14,12 +13,10 @@ int main(int argc, char** argv) {
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return cli::handle_arguments(arguments);
     } catch (const Failure& failure) {
-        host::flush_output();
-        if (*failure.what() != '\0') std::fprintf(stderr, "%s\n", failure.what());
+        host::report_error(failure.what());
         return static_cast<int>(failure.status());
     } catch (const std::exception& error) {
-        host::flush_output();
-        std::fprintf(stderr, "setup: %s\n", error.what());
+        host::report_error(error.what());
         return static_cast<int>(ExitStatus::failure);
     }
 }

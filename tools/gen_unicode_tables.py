@@ -10,7 +10,7 @@ the `unicode-data` package:
     tools/gen_unicode_tables.py            # reads /usr/share/unicode
     tools/gen_unicode_tables.py DIR        # or another copy of the files
 
-and written to src/menu/width_table.inc and src/menu/fold_table.inc, which are
+and written to src/prompt/width_table.inc and src/prompt/fold_table.inc, which are
 committed so that the build needs neither Python nor the data files.
 """
 
@@ -18,7 +18,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT_DIR = os.path.join(HERE, "..", "src", "menu")
+OUT_DIR = os.path.join(HERE, "..", "src", "prompt")
 
 
 def read_fields(path):

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/families.h"
+
 namespace cli {
 
 // What the words after the program name ask for.
@@ -10,13 +12,14 @@ enum class Request {
     menu,             // no words: the interactive menu
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, maybe none
-    install_drivers,  // the fixed command line in `text`
+    install_drivers,  // the vendor in `driver`
     message,          // a usage message in `text`
 };
 
 struct Command {
     Request request = Request::menu;
     std::vector<std::string> words;
+    const actions::Driver* driver = nullptr;
     std::string text;
 };
 

@@ -36,7 +36,7 @@ std::string find_data_root(const char* argv0) {
         if (auto found = find_program(name)) name = *found;
     }
     if (auto self = real_path(name)) return folder_of(*self);
-    throw Failure("setup: cannot find the program's own file (" +
+    throw Failure("cannot find the program's own file (" +
                   (name.empty() ? std::string("no name") : name) + ")");
 }
 

@@ -1,8 +1,5 @@
 #include "host/output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -18,19 +15,10 @@ void flush_output() {
     std::fflush(stdout);
 }
 
-std::optional<std::string> read_input_line() {
-    std::string line;
-    char byte = 0;
-    for (;;) {
-        ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (line.empty()) return std::nullopt;
-            return line;
-        }
-        if (byte == '\n') return line;
-        line.push_back(byte);
-    }
+void report_error(std::string_view message) {
+    flush_output();
+    std::fprintf(stderr, "setup: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
 }
 
 }  // namespace host

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace host {
@@ -14,9 +12,8 @@ void say(std::string_view line);
 // takes the terminal.
 void flush_output();
 
-// One line from standard input, without its line break; nothing at end of
-// input. Reads a byte at a time so that nothing meant for a later command is
-// swallowed.
-std::optional<std::string> read_input_line();
+// One error of the tool itself: "setup: " and the message, as one line on
+// standard error, after whatever standard output still holds.
+void report_error(std::string_view message);
 
 }  // namespace host

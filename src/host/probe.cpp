@@ -45,11 +45,4 @@ bool on_path(std::string_view name) {
     return find_program(name).has_value();
 }
 
-std::string detect_distro() {
-    if (on_path("pacman")) return "arch";
-    if (on_path("apt")) return "debian";
-    if (on_path("dnf") || on_path("yum")) return "fedora";
-    return "unknown";
-}
-
 }  // namespace host

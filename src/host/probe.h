@@ -13,7 +13,4 @@ std::optional<std::string> find_program(std::string_view name);
 
 bool on_path(std::string_view name);
 
-// "arch", "debian", "fedora" or "unknown", by the package tools on PATH.
-std::string detect_distro();
-
 }  // namespace host

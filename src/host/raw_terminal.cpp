@@ -155,8 +155,7 @@ TerminalSize terminal_size() {
 
 RawTerminal::RawTerminal() {
     if (tcgetattr(input_fd, &saved_modes) != 0) {
-        throw Failure(std::string("setup: cannot read the terminal modes: ") +
-                      std::strerror(errno));
+        throw Failure(std::string("cannot read the terminal modes: ") + std::strerror(errno));
     }
     resized_flag = 0;
     continued_flag = 0;

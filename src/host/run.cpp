@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "host/output.h"
 #include "host/probe.h"
@@ -81,8 +79,7 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
     int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        std::fprintf(stderr, "setup: cannot run %s: %s\n", shown_name.c_str(),
-                     std::strerror(error));
+        report_error("cannot run " + shown_name + ": " + std::strerror(error));
         return 127;
     }
 
@@ -102,8 +99,7 @@ int run_shell(const std::string& line) {
 int run_args(const std::string& program, const std::vector<std::string>& arguments) {
     auto path = find_program(program);
     if (!path) {
-        flush_output();
-        std::fprintf(stderr, "setup: cannot run %s: command not found\n", program.c_str());
+        report_error("cannot run " + program + ": command not found");
         return 127;
     }
     std::vector<std::string> words;

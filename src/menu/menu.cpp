@@ -1,78 +1,73 @@
 #include "menu/menu.h"
 
-#include <algorithm>
-#include <optional>
+#include <array>
 
+#include "actions/actions.h"
+#include "actions/ask.h"
+#include "actions/families.h"
+#include "catalogue/line_list.h"
 #include "host/data_root.h"
-#include "host/output.h"
-#include "host/probe.h"
 #include "host/text_file.h"
-#include "menu/actions.h"
-#include "menu/line_list.h"
-#include "menu/prompt.h"
+#include "prompt/prompt.h"
 
 namespace menu {
 namespace {
 
-constexpr std::string_view back_entry = "Back to Main Menu";
+void nothing(const std::vector<std::string>&) {}
 
-enum class Outcome { next_turn, end_of_run };
+void flatpaks(const std::vector<std::string>&) {
+    actions::install_flatpaks();
+}
 
-// The marked entries of a sub-list, or nothing when "Back to Main Menu" is
-// among them: Back wins over everything else marked.
-std::vector<std::string> select_from_list(std::string_view message, std::string_view path) {
-    host::TextFile file(host::data_root() + std::string(path));
-    auto entries = read_line_list(file.text());
-    entries.push_back(back_entry);
-    auto marked = prompt_select(message, entries, true);
-    if (std::find(marked.begin(), marked.end(), back_entry) != marked.end()) return {};
-    return marked;
+void update(const std::vector<std::string>&) {
+    actions::update_system();
+}
+
+void drivers(const std::vector<std::string>&) {
+    auto vendor = actions::choose_one_or_back("Select your GPU vendor", actions::driver_vendors());
+    if (vendor) actions::install_drivers(*vendor);
+}
+
+void rpmfusion(const std::vector<std::string>&) {
+    actions::enable_rpmfusion();
+}
+
+constexpr SubList programs_list{"Select programs to install", "data/prompts/programs.txt"};
+constexpr SubList scripts_list{"Select programs to install", "data/prompts/third-party.txt"};
+constexpr SubList aur_list{"Select programs to install from AUR", "data/prompts/aur.txt"};
+
+const std::array<MenuEntry, 8> entries{{
+    {"Exit", std::nullopt, nothing, Outcome::end_of_run},
+    {"Select and Install Programs", programs_list, actions::install_programs, Outcome::end_of_run},
+    {"Select and Install Flatpak Apps", std::nullopt, flatpaks, Outcome::next_turn},
+    {"Update System", std::nullopt, update, Outcome::next_turn},
+    {"Install Programs not Included in Distro repos", scripts_list, actions::install_other,
+     Outcome::end_of_run},
+    {"Drivers", std::nullopt, drivers, Outcome::next_turn},
+    {"Enable RPM Fusion", std::nullopt, rpmfusion, Outcome::next_turn},
+    {"Install Programs from AUR", aur_list, actions::install_aur, Outcome::next_turn},
+}};
+
+Outcome carry_out(const MenuEntry& entry) {
+    std::vector<std::string> selection;
+    if (entry.list) {
+        // The entries point into the text, which lives until they are chosen.
+        auto text = host::read_text_file(host::data_root() + std::string(entry.list->path));
+        auto marked = actions::choose_or_back(entry.list->message, catalogue::read_line_list(text));
+        if (!marked) return Outcome::next_turn;
+        selection = std::move(*marked);
+    }
+    entry.action(selection);
+    return entry.outcome;
 }
 
 Outcome run_turn() {
-    // The entries point into the file's text, which stays open for the turn.
-    std::optional<host::TextFile> file;
-    auto entries = read_line_list(choices(file));
-    entries.push_back("Exit");
-    auto chosen = prompt_one("Main Menu", entries);
-
-    if (chosen == "Exit") return Outcome::end_of_run;
-    if (chosen == "Select and Install Programs") {
-        auto selection =
-            select_from_list("Select programs to install", "data/prompts/programs.txt");
-        if (selection.empty()) return Outcome::next_turn;
-        install_programs(selection);
-        return Outcome::end_of_run;
-    }
-    if (chosen == "Select and Install Flatpak Apps") {
-        install_flatpaks();
-        return Outcome::next_turn;
-    }
-    if (chosen == "Update System") {
-        update_system();
-        return Outcome::next_turn;
-    }
-    if (chosen == "Install Programs not Included in Distro repos") {
-        auto selection =
-            select_from_list("Select programs to install", "data/prompts/third-party.txt");
-        if (selection.empty()) return Outcome::next_turn;
-        install_other(selection);
-        return Outcome::end_of_run;
-    }
-    if (chosen == "Drivers") {
-        auto vendor = prompt_one("Select your GPU vendor", {"NVIDIA", "AMD", "Intel", back_entry});
-        if (vendor != back_entry) install_drivers(vendor);
-        return Outcome::next_turn;
-    }
-    if (chosen == "Enable RPM Fusion") {
-        enable_rpmfusion();
-        return Outcome::next_turn;
-    }
-    if (chosen == "Install Programs from AUR") {
-        auto selection =
-            select_from_list("Select programs to install from AUR", "data/prompts/aur.txt");
-        if (!selection.empty()) install_aur(selection);
-        return Outcome::next_turn;
+    auto text = choices();
+    auto labels = catalogue::read_line_list(text);
+    labels.push_back("Exit");
+    auto chosen = prompt::prompt_one("Main Menu", std::move(labels));
+    for (const auto& entry : entries) {
+        if (entry.label == chosen) return carry_out(entry);
     }
     // Anything else, "Unsupported distro" and empty lines included, ends the run.
     return Outcome::end_of_run;
@@ -80,11 +75,14 @@ Outcome run_turn() {
 
 }  // namespace
 
-std::string_view choices(std::optional<host::TextFile>& file) {
-    auto family = host::detect_distro();
+std::span<const MenuEntry> menu_entries() {
+    return entries;
+}
+
+std::string choices() {
+    auto family = actions::detect_distro();
     if (family == "unknown") return "Unsupported distro";
-    file.emplace(host::data_root() + "data/prompts/" + family + ".txt");
-    return file->text();
+    return host::read_text_file(host::data_root() + "data/prompts/" + family + ".txt");
 }
 
 void menu() {

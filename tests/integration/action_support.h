@@ -90,8 +90,7 @@ inline harness::RunResult run_action(const harness::Sandbox& box, const std::str
         try {
             action();
         } catch (const Failure& failure) {
-            host::flush_output();
-            std::fprintf(stderr, "%s\n", failure.what());
+            host::report_error(failure.what());
             status = static_cast<int>(failure.status());
         }
         host::flush_output();

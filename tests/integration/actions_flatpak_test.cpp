@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "action_support.h"
+#include "actions/actions.h"
 #include "harness.h"
 #include "host/addresses.h"
-#include "menu/actions.h"
 
 namespace {
 
@@ -73,7 +73,10 @@ TEST_P(MarkedApps, InstallsEveryIdOfEachMarkedNameThenShowsTheMenuAgain) {
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);
+    // The remote is registered once before the installs: flatpak may have come
+    // without it.
     Lines expected;
+    if (!GetParam().ids.empty()) expected.push_back(registration_line());
     for (const auto& id : GetParam().ids)
         expected.push_back(install_line(id));
     EXPECT_EQ(result.lines(), expected);
@@ -157,7 +160,7 @@ TEST_P(FlatpakBootstrap, InstallsFlatpakRegistersFlathubAndListsAppsNextTurn) {
     EXPECT_EQ(count_of(result.out, "? Flatpak is not installed. Do you want to install it?\n"), 1);
     EXPECT_EQ(count_of(result.out, "? Select Flatpak apps to install\n"), 1);
     EXPECT_EQ(result.lines(), (Lines{GetParam().install_command, registration_line(),
-                                     install_line("org.mozilla.firefox")}));
+                                     registration_line(), install_line("org.mozilla.firefox")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +197,7 @@ TEST(FlatpakBootstrap, WithoutAnyPackageToolStillRegistersFlathub) {
     harness::Sandbox box;
     box.add_tools({"sudo"});
 
-    auto result = actions_test::run_action(box, "1\n", [] { menu::install_flatpaks(); });
+    auto result = actions_test::run_action(box, "1\n", [] { actions::install_flatpaks(); });
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("? Flatpak is not installed. Do you want to install it?\n"),

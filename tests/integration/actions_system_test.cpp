@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "action_support.h"
+#include "actions/actions.h"
 #include "harness.h"
 #include "host/addresses.h"
-#include "menu/actions.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
     harness::Sandbox box;
     box.add_tools({"sudo"});
 
-    auto result = actions_test::run_action(box, "", [] { menu::update_system(); });
+    auto result = actions_test::run_action(box, "", [] { actions::update_system(); });
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());

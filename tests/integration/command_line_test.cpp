@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "host/addresses.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ using harness::Sandbox;
 using Lines = std::vector<std::string>;
 
 const std::string flathub =
-    "flatpak remote-add --if-not-exists flathub https://dl.flathub.org/repo/flathub.flatpakrepo";
+    std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
 
 struct Case {
     const char* name;
@@ -97,7 +98,7 @@ TEST(CommandLine, RunsTheTableRowByRow) {
          {"install", "--flatpak", "org.gimp.GIMP", "--user"},
          {"flatpak", "sudo"},
          "",
-         {"flatpak install flathub org.gimp.GIMP --user -y"},
+         {flathub, "flatpak install flathub org.gimp.GIMP --user -y"},
          "",
          0},
         {"flatpak_present_without_ids",

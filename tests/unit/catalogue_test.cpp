@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/line_list.h"
-#include "menu/mapping.h"
+#include "catalogue/line_list.h"
+#include "catalogue/mapping.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string read_file(const fs::path& path) {
 
 std::vector<std::string> read_prompt_list(const std::string& name) {
     const auto text = read_file(kData / "prompts" / name);
-    const auto entries = menu::read_line_list(text);
+    const auto entries = catalogue::read_line_list(text);
     return {entries.begin(), entries.end()};
 }
 
@@ -149,11 +149,11 @@ bool is_application_id(const std::string& id) {
 TEST(ShippedCatalogues, FlatpakCatalogueReadsAndNamesEachAppOnce) {
     const auto path = kData / "prompts" / "flatpaks.txt";
     const auto text = read_file(path);
-    auto read = menu::read_mapping(text);
-    if (auto* error = std::get_if<menu::MappingError>(&read)) {
-        FAIL() << menu::describe_mapping_error(path.string(), *error);
+    auto read = catalogue::read_mapping(text);
+    if (auto* error = std::get_if<catalogue::MappingError>(&read)) {
+        FAIL() << catalogue::describe_mapping_error(path.string(), *error);
     }
-    const auto& apps = std::get<menu::Mapping>(read).entries;
+    const auto& apps = std::get<catalogue::Mapping>(read).entries;
     EXPECT_GE(apps.size(), 20u);
     EXPECT_LE(apps.size(), 40u);
 

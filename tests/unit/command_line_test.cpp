@@ -11,7 +11,7 @@ struct Case {
     Words arguments;
     Request request;
     Words words;
-    std::string text;
+    std::string text;  // the message, or the package the driver row asks dnf for
 };
 
 TEST(ClassifyArguments, FollowsTheCommandTable) {
@@ -32,18 +32,12 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          Request::install_flatpak,
          {"org.a.B", "--user"},
          ""},
-        {{"install", "--drivers", "nvidia"},
-         Request::install_drivers,
-         {},
-         "sudo dnf install akmod-nvidia"},
+        {{"install", "--drivers", "nvidia"}, Request::install_drivers, {}, "akmod-nvidia"},
         {{"install", "--drivers", "amd", "extra"},
          Request::install_drivers,
          {},
-         "sudo dnf install mesa-dri-drivers"},
-        {{"install", "--drivers", "intel"},
-         Request::install_drivers,
-         {},
-         "sudo dnf install intel-media-driver"},
+         "mesa-dri-drivers"},
+        {{"install", "--drivers", "intel"}, Request::install_drivers, {}, "intel-media-driver"},
         {{"install", "--drivers", "NVIDIA"}, Request::message, {}, "Unknown driver specified."},
         {{"install", "--drivers", ""}, Request::message, {}, "Unknown driver specified."},
         {{"install", "--drivers"}, Request::message, {}, invalid},
@@ -61,7 +55,10 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
             shown += "[" + word + "]";
         EXPECT_EQ(command.request, c.request) << shown;
         EXPECT_EQ(command.words, c.words) << shown;
-        EXPECT_EQ(command.text, c.text) << shown;
+        EXPECT_EQ(
+            command.driver != nullptr ? std::string(command.driver->command_line) : command.text,
+            c.text)
+            << shown;
     }
 }
 

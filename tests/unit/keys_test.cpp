@@ -1,12 +1,12 @@
-#include "menu/keys.h"
+#include "prompt/keys.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using menu::Key;
-using menu::KeyKind;
-using menu::take_keys;
+using prompt::Key;
+using prompt::KeyKind;
+using prompt::take_keys;
 
 Key kind(KeyKind k) {
     return Key{k, {}};

@@ -1,4 +1,4 @@
-#include "menu/line_list.h"
+#include "catalogue/line_list.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct Case {
 class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {
-    const auto entries = menu::read_line_list(GetParam().text);
+    const auto entries = catalogue::read_line_list(GetParam().text);
     EXPECT_EQ(Entries(entries.begin(), entries.end()), GetParam().entries);
 }
 

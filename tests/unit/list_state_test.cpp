@@ -1,4 +1,4 @@
-#include "menu/list_state.h"
+#include "prompt/list_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 namespace {
 
-using menu::Key;
-using menu::KeyKind;
-using menu::ListState;
-using menu::Outcome;
+using prompt::Key;
+using prompt::KeyKind;
+using prompt::ListState;
+using prompt::Outcome;
 using Indices = std::vector<std::size_t>;
 
 constexpr std::size_t tall = 40;
@@ -46,7 +46,7 @@ std::vector<Key> parse_keys(const std::string& words) {
 
 ListState press(ListState state, const std::string& words, std::size_t rows = tall) {
     for (const Key& key : parse_keys(words))
-        state = menu::press_key(std::move(state), key, rows);
+        state = prompt::press_key(std::move(state), key, rows);
     return state;
 }
 
@@ -87,14 +87,14 @@ TEST(ListState, KeySequencesGiveTheirAnswer) {
         {true, "^Z", Outcome::open, {}},
     };
     for (const auto& c : cases) {
-        ListState state = press(menu::open_list(apps, c.multiple, tall), c.keys);
+        ListState state = press(prompt::open_list(apps, c.multiple, tall), c.keys);
         EXPECT_EQ(state.outcome, c.outcome) << c.keys;
         EXPECT_EQ(state.answer, c.answer) << c.keys;
     }
 }
 
 TEST(ListState, AnEmptyMultipleChoiceIsRefusedUntilTheNextKey) {
-    ListState state = press(menu::open_list(apps, true, tall), "enter");
+    ListState state = press(prompt::open_list(apps, true, tall), "enter");
     EXPECT_EQ(state.outcome, Outcome::open);
     EXPECT_TRUE(state.refused);
     state = press(std::move(state), "down");
@@ -127,7 +127,7 @@ TEST(ListState, TheFilterNarrowsByCaseInsensitiveSubstring) {
         {"/ zzz", "zzz", true, {}, 0},
     };
     for (const auto& c : cases) {
-        ListState state = press(menu::open_list(apps, true, tall), c.keys);
+        ListState state = press(prompt::open_list(apps, true, tall), c.keys);
         EXPECT_EQ(state.filter, c.filter) << c.keys;
         EXPECT_EQ(state.typing, c.typing) << c.keys;
         EXPECT_EQ(shown_entries(state), c.shown) << c.keys;
@@ -139,7 +139,7 @@ TEST(ListState, TheFilterNarrowsByCaseInsensitiveSubstring) {
 
 TEST(ListState, FiltersUnicodeEntriesAndEditsWholeCharacters) {
     const std::vector<std::string_view> names = {"Ärger", "ärmel", "Straße", "日本語"};
-    ListState state = press(menu::open_list(names, false, tall), "/ Ä");
+    ListState state = press(prompt::open_list(names, false, tall), "/ Ä");
     EXPECT_EQ(shown_entries(state), (Indices{0, 1}));
     state = press(std::move(state), "bs 本");
     EXPECT_EQ(state.filter, "本");
@@ -151,7 +151,7 @@ TEST(ListState, FiltersUnicodeEntriesAndEditsWholeCharacters) {
 TEST(ListState, TheWindowFollowsTheCursor) {
     // 8 terminal rows leave a window of 3 entries between the two marker lines.
     constexpr std::size_t rows = 8;
-    ASSERT_EQ(menu::list_window(20, rows).rows, 3u);
+    ASSERT_EQ(prompt::list_window(20, rows).rows, 3u);
     std::vector<std::string> texts;
     for (int n = 0; n < 20; ++n)
         texts.push_back("entry " + std::to_string(n));
@@ -177,13 +177,13 @@ TEST(ListState, TheWindowFollowsTheCursor) {
         {"/ 1 end esc", 19, 17},  // the cursor stays on entry 19 in the full list
     };
     for (const auto& c : cases) {
-        ListState state = press(menu::open_list(many, false, rows), c.keys, rows);
+        ListState state = press(prompt::open_list(many, false, rows), c.keys, rows);
         EXPECT_EQ(state.cursor, c.cursor) << c.keys;
         EXPECT_EQ(state.top, c.top) << c.keys;
     }
 
-    ListState state = press(menu::open_list(many, false, 40), "end", 40);
-    state = menu::fit_to_terminal(std::move(state), rows);  // the terminal shrank
+    ListState state = press(prompt::open_list(many, false, 40), "end", 40);
+    state = prompt::fit_to_terminal(std::move(state), rows);  // the terminal shrank
     EXPECT_EQ(state.top, 17u);
 }
 
@@ -199,7 +199,7 @@ TEST(ListWindow, LeavesRoomForMessageHintAndMarkers) {
         {10, 6, 1, true},  {10, 3, 1, false},      {10, 1, 1, false},
     };
     for (const auto& c : cases) {
-        auto window = menu::list_window(c.shown, c.terminal_rows);
+        auto window = prompt::list_window(c.shown, c.terminal_rows);
         EXPECT_EQ(window.rows, c.rows) << c.shown << " in " << c.terminal_rows;
         EXPECT_EQ(window.markers, c.markers) << c.shown << " in " << c.terminal_rows;
     }

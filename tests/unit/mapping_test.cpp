@@ -1,4 +1,4 @@
-#include "menu/mapping.h"
+#include "catalogue/mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace menu {
+namespace catalogue {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -201,4 +201,4 @@ TEST(ReadMapping, ReadsLargeCatalogueWithRepeatedKeys) {
 }
 
 }  // namespace
-}  // namespace menu
+}  // namespace catalogue

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "menu/prompt_lines.h"
+#include "prompt/answer.h"
 
 namespace {
 
@@ -29,9 +29,10 @@ TEST(ParseAnswer, AcceptsNumbersInRangeAndRefusesTheRest) {
         {" , ", 3, true, {}},
     };
     for (const auto& c : cases) {
-        auto answer = menu::parse_answer(c.typed, c.count, c.multiple);
+        auto answer = prompt::parse_answer(c.typed, c.count, c.multiple);
         if (c.chosen.empty()) {
-            EXPECT_TRUE(std::holds_alternative<menu::AnswerHint>(answer)) << '"' << c.typed << '"';
+            EXPECT_TRUE(std::holds_alternative<prompt::AnswerHint>(answer))
+                << '"' << c.typed << '"';
         } else {
             ASSERT_TRUE(std::holds_alternative<Indices>(answer)) << '"' << c.typed << '"';
             EXPECT_EQ(std::get<Indices>(answer), c.chosen) << '"' << c.typed << '"';
@@ -41,9 +42,10 @@ TEST(ParseAnswer, AcceptsNumbersInRangeAndRefusesTheRest) {
 
 TEST(ParseAnswer, HintsSayWhatIsWanted) {
     auto hint = [](std::string_view typed, bool multiple) {
-        return std::get<menu::AnswerHint>(menu::parse_answer(typed, 4, multiple)).text;
+        return std::get<prompt::AnswerHint>(prompt::parse_answer(typed, 4, multiple, "mark one"))
+            .text;
     };
-    EXPECT_EQ(hint("", true), R"(mark at least one entry, or "Back to Main Menu")");
+    EXPECT_EQ(hint("", true), "mark one");
     EXPECT_EQ(hint("9", false), "answer with one number from 1 to 4");
     EXPECT_EQ(hint("1 9", true), "answer with numbers from 1 to 4, separated by blanks or commas");
 }

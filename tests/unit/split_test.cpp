@@ -1,4 +1,4 @@
-#include "host/split.h"
+#include "catalogue/words.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(SplitWords, CutsAtRunsOfSpacesAndTabsOnly) {
         {"-y --force", {"-y", "--force"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(host::split_words(c.value), c.words) << c.value;
+        EXPECT_EQ(catalogue::split_words(c.value), c.words) << c.value;
 }
 
 }  // namespace

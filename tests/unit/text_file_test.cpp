@@ -37,37 +37,36 @@ class Folder {
 TEST(TextFile, GivesTheWholeContentOfEveryKindOfFile) {
     Folder folder;
     const std::string bytes("one\ntwo\0three\r\n\xE2\x80\xA8", 19);
-    EXPECT_EQ(host::TextFile(folder.file("plain", bytes)).text(), bytes);
+    EXPECT_EQ(host::read_text_file(folder.file("plain", bytes)), bytes);
     const std::string large(3 * 4096 + 17, 'x');
-    EXPECT_EQ(host::TextFile(folder.file("large", large)).text(), large);
-    EXPECT_EQ(host::TextFile(folder.file("empty", "")).text(), "");
+    EXPECT_EQ(host::read_text_file(folder.file("large", large)), large);
+    EXPECT_EQ(host::read_text_file(folder.file("empty", "")), "");
 
     const std::string fifo = folder.path() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << large << bytes; });
-    std::string through_pipe(host::TextFile(fifo).text());
+    std::string through_pipe(host::read_text_file(fifo));
     writer.join();
     EXPECT_EQ(through_pipe, large + bytes);
 
-    EXPECT_NE(host::TextFile("/proc/self/status").text().find("VmRSS:"), std::string::npos);
+    EXPECT_NE(host::read_text_file("/proc/self/status").find("VmRSS:"), std::string::npos);
 }
 
 TEST(TextFile, NamesThePathWhenItCannotRead) {
     Folder folder;
     const std::string missing = folder.path() + "/missing";
     try {
-        host::TextFile file(missing);
+        host::read_text_file(missing);
         FAIL() << "read a file that does not exist";
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "setup: cannot read " + missing + ": No such file or directory");
+                  "cannot read " + missing + ": No such file or directory");
     }
     try {
-        host::TextFile file(folder.path());
+        host::read_text_file(folder.path());
         FAIL() << "read a folder";
     } catch (const Failure& failure) {
-        EXPECT_EQ(std::string(failure.what()),
-                  "setup: cannot read " + folder.path() + ": Is a directory");
+        EXPECT_EQ(std::string(failure.what()), "cannot read " + folder.path() + ": Is a directory");
     }
 }
 
@@ -81,10 +80,9 @@ TEST(TextFile, KeepsItsTextWhenTheFileIsCutShortAfterwards) {
     Folder folder;
     const std::string bytes(3 * 1024 * 1024, 'x');
     std::string path = folder.file("big", bytes);
-    host::TextFile file(path);
+    std::string text = host::read_text_file(path);
     ASSERT_EQ(truncate(path.c_str(), 0), 0);
-    EXPECT_EQ(file.text().size(), bytes.size());
-    EXPECT_EQ(file.text(), bytes);
+    EXPECT_EQ(text, bytes);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-#include "menu/text_width.h"
+#include "prompt/text_width.h"
 
 #include <gtest/gtest.h>
 
-#include "menu/text_match.h"
+#include "prompt/text_match.h"
 
 namespace {
 
-using menu::codepoint_width;
-using menu::decode_utf8;
-using menu::display_width;
-using menu::fit_text;
+using prompt::codepoint_width;
+using prompt::decode_utf8;
+using prompt::display_width;
+using prompt::fit_text;
 
 TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
     struct Case {
@@ -120,14 +120,14 @@ TEST(DisplayWidth, CountsTheEscapedForm) {
 }
 
 TEST(FoldCase, UsesSimpleUnicodeFolding) {
-    EXPECT_EQ(menu::fold_case(U'A'), U'a');
-    EXPECT_EQ(menu::fold_case(U'z'), U'z');
-    EXPECT_EQ(menu::fold_case(U'\u00c4'), U'\u00e4');  // Ä
-    EXPECT_EQ(menu::fold_case(U'\u03a3'), U'\u03c3');  // Σ
-    EXPECT_EQ(menu::fold_case(U'\u03c2'), U'\u03c3');  // final ς
-    EXPECT_EQ(menu::fold_case(U'\u212a'), U'k');       // Kelvin sign
-    EXPECT_EQ(menu::fold_case(U'\U00010400'), U'\U00010428');
-    EXPECT_EQ(menu::fold_case(U'\u6f22'), U'\u6f22');
+    EXPECT_EQ(prompt::fold_case(U'A'), U'a');
+    EXPECT_EQ(prompt::fold_case(U'z'), U'z');
+    EXPECT_EQ(prompt::fold_case(U'\u00c4'), U'\u00e4');  // Ä
+    EXPECT_EQ(prompt::fold_case(U'\u03a3'), U'\u03c3');  // Σ
+    EXPECT_EQ(prompt::fold_case(U'\u03c2'), U'\u03c3');  // final ς
+    EXPECT_EQ(prompt::fold_case(U'\u212a'), U'k');       // Kelvin sign
+    EXPECT_EQ(prompt::fold_case(U'\U00010400'), U'\U00010428');
+    EXPECT_EQ(prompt::fold_case(U'\u6f22'), U'\u6f22');
 }
 
 TEST(ContainsFolded, MatchesSubstringsIgnoringCase) {
@@ -153,7 +153,7 @@ TEST(ContainsFolded, MatchesSubstringsIgnoringCase) {
         {"éa", "ea", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(menu::contains_folded(c.text, menu::make_needle(c.typed)), c.found)
+        EXPECT_EQ(prompt::contains_folded(c.text, prompt::make_needle(c.typed)), c.found)
             << c.text << " / " << c.typed;
     }
 }

@@ -1,0 +1,24 @@
+#include "host/input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+
+std::optional<std::string> read_input_line() {
+    std::string line;
+    char byte = 0;
+    for (;;) {
+        ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (line.empty()) return std::nullopt;
+            return line;
+        }
+        if (byte == '\n') return line;
+        line.push_back(byte);
+    }
+}
+
+}  // namespace host

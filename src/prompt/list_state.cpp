@@ -1,0 +1,237 @@
+#include "prompt/list_state.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "prompt/text_match.h"
+
+namespace prompt {
+namespace {
+
+std::size_t window_rows(const ListState& state, std::size_t terminal_rows) {
+    return list_window(state.shown.size(), terminal_rows).rows;
+}
+
+void follow_cursor(ListState& state, std::size_t terminal_rows) {
+    const std::size_t count = state.shown.size();
+    const std::size_t rows = window_rows(state, terminal_rows);
+    if (count == 0) {
+        state.cursor = state.top = 0;
+        return;
+    }
+    state.cursor = std::min(state.cursor, count - 1);
+    if (state.cursor < state.top) state.top = state.cursor;
+    if (state.cursor >= state.top + rows) state.top = state.cursor + 1 - rows;
+    state.top = std::min(state.top, count > rows ? count - rows : 0);
+}
+
+// Applies the filter text. When it only grew, the entries it lets through are
+// a subset of those shown now, so only those are tested again. The cursor
+// stays on its entry when that entry is still shown.
+void apply_filter(ListState& state, bool grew) {
+    const auto& entries = *state.entries;
+    const bool had_cursor = !state.shown.empty();
+    const std::size_t current = had_cursor ? state.shown[state.cursor] : 0;
+    Needle needle = make_needle(state.filter);
+    if (grew) {
+        std::erase_if(state.shown,
+                      [&](std::size_t index) { return !contains_folded(entries[index], needle); });
+    } else if (needle.folded.empty()) {
+        state.shown.resize(entries.size());
+        std::iota(state.shown.begin(), state.shown.end(), std::size_t{0});
+    } else {
+        state.shown.clear();
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            if (contains_folded(entries[index], needle)) state.shown.push_back(index);
+        }
+    }
+    auto found = std::lower_bound(state.shown.begin(), state.shown.end(), current);
+    bool kept = had_cursor && found != state.shown.end() && *found == current;
+    state.cursor = kept ? static_cast<std::size_t>(found - state.shown.begin()) : 0;
+    state.top = std::min(state.top, state.cursor);
+}
+
+void drop_last_character(std::string& text) {
+    // Back over continuation bytes to the start of the last character.
+    std::size_t end = text.size();
+    while (end > 0) {
+        --end;
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) break;
+    }
+    text.resize(end);
+}
+
+void move_cursor(ListState& state, KeyKind kind, std::size_t terminal_rows) {
+    const std::size_t count = state.shown.size();
+    if (count == 0) return;
+    const std::size_t page = window_rows(state, terminal_rows);
+    std::size_t& cursor = state.cursor;
+    switch (kind) {
+        case KeyKind::up:
+            cursor = cursor == 0 ? count - 1 : cursor - 1;
+            break;
+        case KeyKind::down:
+            cursor = cursor + 1 == count ? 0 : cursor + 1;
+            break;
+        case KeyKind::home:
+            cursor = 0;
+            break;
+        case KeyKind::end:
+            cursor = count - 1;
+            break;
+        case KeyKind::page_up:
+            cursor = cursor > page ? cursor - page : 0;
+            break;
+        case KeyKind::page_down:
+            cursor = std::min(cursor + page, count - 1);
+            break;
+        default:
+            break;
+    }
+}
+
+bool is_movement(KeyKind kind) {
+    return kind == KeyKind::up || kind == KeyKind::down || kind == KeyKind::home ||
+           kind == KeyKind::end || kind == KeyKind::page_up || kind == KeyKind::page_down;
+}
+
+void set_mark(ListState& state, std::size_t index, bool on) {
+    if (static_cast<bool>(state.marked[index]) == on) return;
+    state.marked[index] = on ? 1 : 0;
+    state.marked_count = on ? state.marked_count + 1 : state.marked_count - 1;
+}
+
+void mark_all_shown(ListState& state) {
+    bool all_marked = std::all_of(state.shown.begin(), state.shown.end(),
+                                  [&](std::size_t index) { return state.marked[index] != 0; });
+    for (std::size_t index : state.shown)
+        set_mark(state, index, !all_marked);
+}
+
+void confirm(ListState& state) {
+    if (!state.multiple) {
+        if (state.shown.empty()) return;
+        state.answer = {state.shown[state.cursor]};
+        state.outcome = Outcome::confirmed;
+        return;
+    }
+    if (state.marked_count == 0) {
+        state.refused = true;
+        return;
+    }
+    state.answer.clear();
+    state.answer.reserve(state.marked_count);
+    for (std::size_t index = 0; index < state.marked.size(); ++index) {
+        if (state.marked[index] != 0) state.answer.push_back(index);
+    }
+    state.outcome = Outcome::confirmed;
+}
+
+void clear_filter(ListState& state) {
+    state.typing = false;
+    if (state.filter.empty()) return;
+    state.filter.clear();
+    apply_filter(state, false);
+}
+
+void press_while_typing(ListState& state, const Key& key, std::size_t terminal_rows) {
+    switch (key.kind) {
+        case KeyKind::text:
+            state.filter += key.text;
+            apply_filter(state, true);
+            break;
+        case KeyKind::backspace:
+            if (state.filter.empty()) {
+                state.typing = false;
+                break;
+            }
+            drop_last_character(state.filter);
+            apply_filter(state, false);
+            break;
+        case KeyKind::enter:
+            state.typing = false;
+            break;
+        case KeyKind::escape:
+            clear_filter(state);
+            break;
+        default:
+            if (is_movement(key.kind)) {
+                state.typing = false;
+                move_cursor(state, key.kind, terminal_rows);
+            }
+            break;
+    }
+}
+
+void press_in_list(ListState& state, const Key& key, std::size_t terminal_rows) {
+    switch (key.kind) {
+        case KeyKind::text:
+            if (key.text == "/") {
+                state.typing = true;
+            } else if (key.text == " " && state.multiple && !state.shown.empty()) {
+                std::size_t index = state.shown[state.cursor];
+                set_mark(state, index, state.marked[index] == 0);
+            } else if (key.text == "a" && state.multiple) {
+                mark_all_shown(state);
+            }
+            break;
+        case KeyKind::enter:
+            confirm(state);
+            break;
+        case KeyKind::escape:
+            clear_filter(state);
+            break;
+        default:
+            move_cursor(state, key.kind, terminal_rows);
+            break;
+    }
+}
+
+}  // namespace
+
+Window list_window(std::size_t shown_count, std::size_t terminal_rows) {
+    // The frame keeps one terminal line free above it, and takes a line for
+    // the message and one for the key hint.
+    const std::size_t budget = terminal_rows > 1 ? terminal_rows - 1 : 1;
+    const std::size_t space = budget > 2 ? budget - 2 : 1;
+    const std::size_t needed = std::max<std::size_t>(shown_count, 1);
+    if (needed <= space) return {needed, false};
+    if (space >= 3) return {space - 2, true};
+    return {space, false};
+}
+
+ListState open_list(const std::vector<std::string_view>& entries, bool multiple,
+                    std::size_t terminal_rows, ListRules rules) {
+    ListState state;
+    state.entries = &entries;
+    state.multiple = multiple;
+    state.rules = rules;
+    state.shown.resize(entries.size());
+    std::iota(state.shown.begin(), state.shown.end(), std::size_t{0});
+    state.marked.assign(entries.size(), 0);
+    follow_cursor(state, terminal_rows);
+    return state;
+}
+
+ListState press_key(ListState state, const Key& key, std::size_t terminal_rows) {
+    if (state.outcome != Outcome::open) return state;
+    state.refused = false;
+    if (key.kind == KeyKind::interrupt) {
+        state.outcome = Outcome::interrupted;
+    } else if (key.kind == KeyKind::end_of_input) {
+        state.outcome = Outcome::end_of_input;
+    } else if (state.typing) {
+        press_while_typing(state, key, terminal_rows);
+    } else {
+        press_in_list(state, key, terminal_rows);
+    }
+    follow_cursor(state, terminal_rows);
+    return state;
+}
+
+ListState fit_to_terminal(ListState state, std::size_t terminal_rows) {
+    follow_cursor(state, terminal_rows);
+    return state;
+}
+
+}  // namespace prompt
