@@ -13,6 +13,8 @@
 #                                         bootstrapped root (written when
 #                                         missing); ignored in CI
 #   SETUP_REALTOOLS_KEEP_LOGS=DIR ...     copy every case's logs to DIR
+#   SETUP_REALTOOLS_CASES="20-debian ..." only these case files (for work on
+#                                         them; later files may need earlier ones)
 #
 # Every case file in cases/ is sourced in name order; each runs its cases with
 # run_case. They share the root, so a file's cases see what earlier files
@@ -244,6 +246,10 @@ main() {
     local file
     for file in "$here"/cases/*.sh; do
         [[ -f $file ]] || continue
+        if [[ -n ${SETUP_REALTOOLS_CASES:-} &&
+            " $SETUP_REALTOOLS_CASES " != *" $(basename "$file" .sh) "* ]]; then
+            continue
+        fi
         ROOT=$MAIN_ROOT
         note "== ${file##*/}"
         # shellcheck source=/dev/null
