@@ -24,7 +24,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO=$(cd "$here/../.." && pwd)
 BUILD=$REPO/build-realtools
-# shellcheck source=tests/realtools/lib.sh
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
 
 SUITE=bookworm
@@ -171,12 +171,14 @@ prepare_root() {
     cp "$BUILD/setup.run" "$ROOT/opt/setup.run"
 }
 
-# run_case TITLE FUNCTION: FUNCTION in a subshell that stops at the first
-# failing command, its output kept in the case's folder and shown on failure.
+# run_case TITLE FUNCTION [ARGUMENT...]: FUNCTION in a subshell that stops at
+# the first failing command, its output kept in the case's folder and shown on
+# failure.
 run_case() {
     local title=$1 function=$2 started=$SECONDS status=0
+    shift 2
     case_count=$((case_count + 1))
-    CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function
+    CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function${1:+-$1}
     mkdir -p "$CASE_DIR"
     set +e
     (
@@ -186,7 +188,7 @@ run_case() {
         trap 'if ((BASH_SUBSHELL == level)); then
                   note "stopped at line $LINENO: $BASH_COMMAND"
               fi' ERR
-        "$function"
+        "$function" "$@"
     ) >"$CASE_DIR/log" 2>&1
     status=$?
     set -e
