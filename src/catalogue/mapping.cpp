@@ -144,6 +144,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             if (!code || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF)) {
                 return error_at(cursor, backslash, std::string("invalid escape '\\") + kind + "'");
             }
+            if (*code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
             cursor.at += digits;
             append_utf8(out, *code);
             return std::nullopt;
@@ -159,6 +160,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             code = code * 8 + static_cast<std::uint32_t>(cursor.peek() - '0');
             ++cursor.at;
         }
+        if (code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
         append_utf8(out, code);
         return std::nullopt;
     }
@@ -272,11 +274,6 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     skip_blanks(cursor);
     if (!cursor.at_end()) return error_here(cursor, "unexpected text after '}'");
     return mapping;
-}
-
-std::string describe_mapping_error(const std::string& path, const MappingError& error) {
-    return path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
-           error.message;
 }
 
 }  // namespace catalogue

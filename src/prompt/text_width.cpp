@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace prompt {
 namespace {
@@ -138,6 +139,10 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
     }
     fitted.width = used;
     return fitted;
+}
+
+std::string escape_text(std::string_view raw) {
+    return fit_text(raw, std::numeric_limits<std::size_t>::max()).text;
 }
 
 std::size_t display_width(std::string_view raw) {
