@@ -82,7 +82,8 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // someone else's.
 void remove_folder(int parent, const std::string& name, int folder) {
     empty_folder(folder, 0);
-    struct stat own {}, named {};
+    struct stat own {};
+    struct stat named {};
     if (fstat(folder, &own) == 0 &&
         fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(own, named)) {
         unlinkat(parent, name.c_str(), AT_REMOVEDIR);
@@ -142,7 +143,7 @@ std::string random_suffix() {
         // Linux before 3.17 has no getrandom. The names need only differ, not
         // be secret: a name someone else took is skipped.
         static std::uint64_t calls = 0;
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
                               (static_cast<std::uint64_t>(now.tv_sec) << 30) ^

@@ -27,14 +27,14 @@ struct Identity {
 };
 
 struct Process {
-    std::string program;                   // the file run
-    std::vector<std::string> argv;         // argv[0] included, as a shell would set it
-    std::vector<std::string> environment;  // "NAME=value"; nothing else is passed
-    std::string input;                     // small: written before the output is read
-    std::string chroot_folder;             // when set, the process runs with this as "/"
-    std::optional<mode_t> umask = std::nullopt;          // else the test's own
-    std::optional<Identity> identity = std::nullopt;     // else the test's user (dropping needs root)
-    std::vector<int> ignored_signals = {};               // set to SIG_IGN before the program starts
+    std::string program;                              // the file run
+    std::vector<std::string> argv;                    // argv[0] included, as a shell would set it
+    std::vector<std::string> environment;             // "NAME=value"; nothing else is passed
+    std::string input;                                // small: written before the output is read
+    std::string chroot_folder;                        // when set, the process runs with this as "/"
+    std::optional<mode_t> umask = std::nullopt;       // else the test's own
+    std::optional<Identity> identity = std::nullopt;  // else the test's user (dropping needs root)
+    std::vector<int> ignored_signals = {};            // set to SIG_IGN before the program starts
 };
 
 struct ProcessResult {

@@ -316,12 +316,8 @@ TEST(SingleFile, UnpacksWhateverTheUmask) {
     packaging::write_file(folder.path() + "/tools/pacman", "", true);
     std::string tmp = folder.path() + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    packaging::Process run{package,
-                           {package},
-                           {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp},
-                           "2\n",
-                           "",
-                           0277};
+    packaging::Process run{
+        package, {package}, {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp}, "2\n", "", 0277};
     if (geteuid() == 0) {
         run.identity = packaging::nobody();
         ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
@@ -368,8 +364,8 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
     std::string prefix = tmp.path() + "/setup.run.";
     std::string gone = std::to_string(loader);
     packaging::write_file(prefix + std::to_string(getpid()) + ".Alive0/file", "its package runs\n");
-    packaging::write_file(prefix + gone + ".Locked/file", "in use, as by a package in another "
-                                                          "process namespace\n");
+    packaging::write_file(prefix + gone + ".Locked/file",
+                          "in use, as by a package in another process namespace\n");
     int lock = open((prefix + gone + ".Locked").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     std::string outside = folder.path() + "/outside";
@@ -419,7 +415,9 @@ TEST(SingleFile, HandsTheToolTheSignalDispositionsItWasGiven) {
         EXPECT_EQ(result.status, 7) << result.err;
         unsigned long long ignored = 0;
         ASSERT_EQ(std::sscanf(result.out.c_str(), "SigIgn: %llx", &ignored), 1) << result.out;
-        auto is_ignored = [&](int signal_number) { return (ignored >> (signal_number - 1)) & 1; };
+        auto is_ignored = [&](int signal_number) {
+            return ((ignored >> (signal_number - 1)) & 1) != 0;
+        };
         EXPECT_EQ(is_ignored(SIGINT), c.keys_ignored);
         EXPECT_EQ(is_ignored(SIGQUIT), c.keys_ignored);
         EXPECT_FALSE(is_ignored(SIGCHLD));
