@@ -1,5 +1,7 @@
 #include "catalogue/line_list.h"
 
+#include <algorithm>
+
 namespace catalogue {
 namespace {
 
@@ -33,6 +35,9 @@ std::size_t break_length(std::string_view text, std::size_t at) {
 std::variant<std::vector<std::string_view>, TextError> read_line_list(std::string_view text) {
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     std::vector<std::string_view> entries;
+    // Room for every LF-ended line and the entry each caller appends ("Exit" or
+    // "Back to Main Menu"): the list is then filled without being moved.
+    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
     std::size_t start = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
     std::size_t at = start;
     std::size_t line = 1;

@@ -141,8 +141,13 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
     return fitted;
 }
 
-std::string escape_text(std::string_view raw) {
-    return fit_text(raw, std::numeric_limits<std::size_t>::max()).text;
+void append_escaped(std::string& out, std::string_view raw) {
+    // Printable ASCII, nearly every catalogue line, stands as it is.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        out.append(raw);
+        return;
+    }
+    out.append(fit_text(raw, std::numeric_limits<std::size_t>::max()).text);
 }
 
 std::size_t display_width(std::string_view raw) {
