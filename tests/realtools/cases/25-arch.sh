@@ -1,11 +1,12 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # REPO, WORK, MAIN_ROOT, ROOT, CASE_DIR, DRIVE_STATUS: set by run.sh and lib.sh
 # Arch-like: the yay bootstrap with Debian's pacman and makepkg, in a copy of
-# the root (with pacman there, the probe says arch). A local pacman repository
-# serves stand-ins for git and base-devel; SETUP_AUR_BASE is file:///srv/aur,
-# where yay.git is a bare repository owned by the user (git refuses to clone
-# one of another owner's). makepkg refuses root, so the tool runs as the user,
-# whom sudo lets run pacman without a password.
+# the root made before the heavier groups fill it (with pacman there, the
+# probe says arch). A local pacman repository serves stand-ins for git and
+# base-devel; SETUP_AUR_BASE is file:///srv/aur, where yay.git is a bare
+# repository owned by the user (git refuses to clone one of another owner's).
+# makepkg refuses root, so the tool runs as the user, whom sudo lets run
+# pacman without a password.
 
 arch_fixtures=$REPO/tests/realtools/fixtures/arch
 ROOT=$WORK/roots/arch
