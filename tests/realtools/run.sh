@@ -30,6 +30,7 @@ source "$here/lib.sh"
 SUITE=bookworm
 WORK=""
 build_pid=""
+case_pid=""
 passed=0
 failed=0
 case_count=0
@@ -108,6 +109,8 @@ cleanup() {
         mkdir -p "$SETUP_REALTOOLS_KEEP_LOGS"
         cp -r "$WORK/logs/." "$SETUP_REALTOOLS_KEEP_LOGS/" || true
     fi
+    # The case stops here; what it started inside a root ends with the root.
+    [[ -z $case_pid ]] || kill -TERM "$case_pid" 2>/dev/null || true
     # The build finishes on its own within a minute; it is not killed.
     [[ -z $build_pid ]] || wait "$build_pid" 2>/dev/null || true
     if [[ -n $WORK && -d $WORK ]]; then
@@ -180,7 +183,8 @@ run_case() {
     case_count=$((case_count + 1))
     CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function${1:+-$1}
     mkdir -p "$CASE_DIR"
-    set +e
+    # In the background, so that a signal to this script is handled at once
+    # (a foreground child would delay the traps until the case ended).
     (
         set -eE
         # shellcheck disable=SC2034 # read by the trap below
@@ -189,9 +193,10 @@ run_case() {
                   note "stopped at line $LINENO: $BASH_COMMAND"
               fi' ERR
         "$function" "$@"
-    ) >"$CASE_DIR/log" 2>&1
-    status=$?
-    set -e
+    ) >"$CASE_DIR/log" 2>&1 &
+    case_pid=$!
+    wait "$case_pid" || status=$?
+    case_pid=""
     if ((status == 0)); then
         passed=$((passed + 1))
         printf 'PASS  %s (%ds)\n' "$title" $((SECONDS - started))
@@ -229,6 +234,12 @@ main() {
     MAIN_ROOT=$WORK/roots/debian
     ROOT=$MAIN_ROOT
     mkdir -p "$WORK/roots" "$WORK/logs"
+    # The roots live in memory where there is room: installs and copies go
+    # faster, and unmounting deletes them at once, where deleting gigabytes
+    # from this disk takes minutes.
+    if (($(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo) >= 8)); then
+        mount -t tmpfs -o size=10g,mode=0755 setup-realtools "$WORK/roots"
+    fi
 
     note "== building the release binary in $BUILD"
     build_tool >"$WORK/logs/build.log" 2>&1 &
