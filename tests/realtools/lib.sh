@@ -34,7 +34,9 @@ mounts_under() {
     local prefix=$1 point
     while read -r _ _ _ _ point _; do
         point=${point//\\040/ }
-        [[ $point == "$prefix" || $point == "$prefix/"* ]] && printf '%s\n' "$point"
+        if [[ $point == "$prefix" || $point == "$prefix/"* ]]; then
+            printf '%s\n' "$point"
+        fi
     done </proc/self/mountinfo | sort -r
 }
 
@@ -103,7 +105,7 @@ user_run() { _in_root "$RT_USER" "/home/$RT_USER" "$RT_USER_PATH" "$@"; }
 # Debian packages in the current root, by its own apt.
 need_debs() {
     root_run apt-get install -y -q "$@" >>"$CASE_DIR/setup.log" 2>&1 ||
-        fail "apt-get install $* in the root failed (see above)" "$CASE_DIR/setup.log"
+        fail "apt-get install $* in the root failed" "$CASE_DIR/setup.log"
 }
 
 # The unprivileged user, allowed everything by sudo without a password.
