@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NulByteInString", std::string("{'a': 'A\0'}", 11), 1, 9, "NUL byte in string"},
         BadCase{"HexEscapeForNulInKey", R"({'a.b.c\x00evil': 'A'})", 1, 8,
                 "escape for a NUL byte in string"},
+        BadCase{"NulByteAfterBackslash", std::string("{'a': '\\\0'}", 11), 1, 9,
+                "NUL byte in string"},
         BadCase{"OctalEscapeForNul", R"({'a': 'A\0'})", 1, 9, "escape for a NUL byte in string"},
         BadCase{"UnicodeEscapeForNul", R"({'a': '\U00000000'})", 1, 8,
                 "escape for a NUL byte in string"},
