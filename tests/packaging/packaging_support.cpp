@@ -1,54 +1,16 @@
 #include "packaging_support.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "process.h"
+
 namespace fs = std::filesystem;
 
 namespace packaging {
-namespace {
-
-std::vector<char*> pointers(std::vector<std::string>& words) {
-    std::vector<char*> result;
-    for (auto& word : words)
-        result.push_back(word.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-void read_both(int out_fd, int err_fd, ProcessResult& result) {
-    struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    std::string* texts[2] = {&result.out, &result.err};
-    int open_streams = 2;
-    while (open_streams > 0) {
-        if (poll(fds, 2, 30000) <= 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_streams;
-            }
-        }
-    }
-    for (auto& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
-    }
-}
-
-}  // namespace
 
 TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "setup-packaging-XXXXXX").string();
@@ -62,53 +24,16 @@ TempFolder::~TempFolder() {
 }
 
 ProcessResult run_process(const Process& process) {
-    std::vector<std::string> argv_words = process.argv;
-    std::vector<std::string> env_words = process.environment;
-    auto argv = pointers(argv_words);
-    auto envp = pointers(env_words);
-
-    int in_pipe[2], out_pipe[2], err_pipe[2], report_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0 || pipe2(report_pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    if (process.input.size() > 60000) throw std::runtime_error("input too large for one pipe");
-    if (write(in_pipe[1], process.input.data(), process.input.size()) !=
-        static_cast<ssize_t>(process.input.size())) {
-        throw std::runtime_error("cannot write the input");
-    }
-    close(in_pipe[1]);
-
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        dup2(in_pipe[0], STDIN_FILENO);
-        dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
-        if (!process.chroot_folder.empty() &&
-            (chroot(process.chroot_folder.c_str()) != 0 || chdir("/") != 0)) {
-            int error = errno;
-            (void)!write(report_pipe[1], &error, sizeof error);
-            _exit(126);
-        }
-        execve(process.program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    close(report_pipe[1]);
-
+    auto outcome = harness::run_process(
+        {process.program, process.argv, process.environment, "", process.chroot_folder},
+        process.input);
     ProcessResult result;
-    read_both(out_pipe[0], err_pipe[0], result);
-    int error = 0;
-    if (read(report_pipe[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error)) {
-        result.chroot_error = error;
+    result.status = outcome.status;
+    result.out = std::move(outcome.out);
+    result.err = std::move(outcome.err);
+    if (outcome.start.step == harness::StartFailure::Step::chroot) {
+        result.chroot_error = outcome.start.error;
     }
-    close(report_pipe[0]);
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return result;
 }
 

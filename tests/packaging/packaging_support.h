@@ -22,7 +22,7 @@ struct Process {
     std::string program;                   // the file run
     std::vector<std::string> argv;         // argv[0] included, as a shell would set it
     std::vector<std::string> environment;  // "NAME=value"; nothing else is passed
-    std::string input;                     // small: written before the output is read
+    std::string input;                     // standard input, then its end
     std::string chroot_folder;             // when set, the process runs with this as "/"
 };
 
@@ -33,6 +33,7 @@ struct ProcessResult {
     int chroot_error = 0;  // errno of a chroot() that failed
 };
 
+// harness::run_process (tests/support/process.h) in the shape these tests use.
 ProcessResult run_process(const Process& process);
 
 void write_file(const std::string& path, const std::string& content, bool executable = false);
