@@ -164,6 +164,9 @@ Outcome run_piped(const std::function<int()>& body, std::string_view input, Time
     Outcome outcome;
     std::size_t written = 0;
     int in_fd = in_pipe[1];
+    // A write larger than the room in the pipe would otherwise wait for a
+    // child that is itself waiting for its output to be read.
+    fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) {
         close(in_fd);
         in_fd = -1;
@@ -191,7 +194,7 @@ Outcome run_piped(const std::function<int()>& body, std::string_view input, Time
             if (fds[i].fd == in_fd) {
                 ssize_t put = write(in_fd, input.data() + written, input.size() - written);
                 if (put > 0) written += static_cast<std::size_t>(put);
-                if (put < 0 || written == input.size()) {
+                if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
                     close(in_fd);
                     in_fd = -1;
                 }
