@@ -98,7 +98,7 @@ TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
         if (c.keys != nullptr) {
             job.send(c.keys);
         } else {
-            job.signal_tool(c.signal_number);
+            job.signal_program(c.signal_number);
         }
         EXPECT_EQ(job.wait_exit(), c.status) << c.name << dump(job);
         EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before())) << c.name;
@@ -122,7 +122,7 @@ TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) 
     EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
     EXPECT_FALSE(shows(screen_of(job), single_hint)) << dump(job);
 
-    job.signal_tool(SIGCONT);
+    job.signal_program(SIGCONT);
     ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
     EXPECT_TRUE(pty_test::raw_modes(job.modes()));
     job.send("\r");  // Update System, then the main menu again
