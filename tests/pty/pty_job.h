@@ -130,11 +130,20 @@ class ScreenModel {
             case 'A':
                 row_ = row_ > count ? row_ - count : 0;
                 break;
+            case 'H':  // only ever sent bare, for the top left corner
+                row_ = 0;
+                column_ = 0;
+                break;
             case 'K':
                 for (std::size_t c = column_; c < columns_; ++c)
                     screen_[row_][c].clear();
                 break;
             case 'J':
+                if (parameters == "2") {
+                    for (auto& row : screen_)
+                        row.assign(columns_, std::string());
+                    break;
+                }
                 for (std::size_t c = column_; c < columns_; ++c)
                     screen_[row_][c].clear();
                 for (std::size_t r = row_ + 1; r < rows_; ++r) {
