@@ -3,7 +3,8 @@
 // bench/run-hyperfine.sh, which also times `wc -l` on the same files, and are
 // named by SETUP_BENCH_LINES (a 50 MB line list), SETUP_BENCH_FAMILY (a
 // 100,000-entry main menu) and SETUP_BENCH_MAPPING (a 100,000-entry Flatpak
-// catalogue); without them the file benchmarks say so and are skipped.
+// catalogue); without them the file benchmarks say so and are skipped. The
+// mapping with repeated keys is made in memory and always runs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -115,6 +116,30 @@ void read_mapping_file(benchmark::State& state, bool cold) {
 }
 BENCHMARK_CAPTURE(read_mapping_file, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(read_mapping_file, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100,000 keys and then half of them again, in memory: a reader that looks up
+// each key among the entries so far takes tens of seconds here, a linear one
+// milliseconds. Needs no catalogue file.
+void read_mapping_repeated_keys(benchmark::State& state) {
+    constexpr std::size_t keys = 100000;
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < keys; ++i)
+        text += "'org.example.App" + std::to_string(i) + "': 'App " + std::to_string(i) + "',\n";
+    for (std::size_t i = 0; i < keys; i += 2)
+        text += "'org.example.App" + std::to_string(i) + "': 'Again " + std::to_string(i) + "',\n";
+    text += "}\n";
+    auto first = catalogue::read_mapping(text);
+    if (!std::holds_alternative<catalogue::Mapping>(first) ||
+        std::get<catalogue::Mapping>(first).entries.size() != keys) {
+        state.SkipWithError("the text does not read as 100,000 entries");
+        return;
+    }
+    for (auto _ : state) {
+        auto mapping = catalogue::read_mapping(text);
+        benchmark::DoNotOptimize(mapping);
+    }
+}
+BENCHMARK(read_mapping_repeated_keys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the machine charges for memory a process touches for the first time,
 // one write per 4 KiB page of 64 MiB: the cost every reader pays for the room

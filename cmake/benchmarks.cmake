@@ -2,7 +2,7 @@
 # when the library is there (it is not needed to build or test the tool).
 find_package(benchmark QUIET)
 file(GLOB SETUP_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
-if(benchmark_FOUND AND SETUP_BENCH_SOURCES)
+if(benchmark_FOUND)
   add_executable(setup_bench ${SETUP_BENCH_SOURCES})
   target_link_libraries(setup_bench PRIVATE setup_core benchmark::benchmark benchmark::benchmark_main)
 endif()

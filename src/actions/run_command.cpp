@@ -1,6 +1,7 @@
 #include "actions/run_command.h"
 
 #include "actions/families.h"
+#include "host/failure.h"
 #include "host/output.h"
 #include "host/probe.h"
 #include "host/run.h"
@@ -8,8 +9,7 @@
 namespace actions {
 namespace {
 
-// The status of a program that could not be started, as a shell gives it.
-constexpr int not_started = 127;
+constexpr int not_started = static_cast<int>(ExitStatus::not_started);
 
 bool sudo_missing() {
     if (host::on_path("sudo")) return false;

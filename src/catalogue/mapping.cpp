@@ -164,6 +164,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
         append_utf8(out, code);
         return std::nullopt;
     }
+    if (kind == '\0') return error_at(cursor, backslash + 1, "NUL byte in string");
     // Unknown escapes stay as written, backslash and all, the way Python keeps them.
     out.push_back('\\');
     out.push_back(kind);

@@ -7,6 +7,7 @@
 enum class ExitStatus : int {
     ok = 0,
     failure = 1,
+    not_started = 127,  // a command of `setup install` could not be started, as a shell says it
     interrupted = 130,
 };
 

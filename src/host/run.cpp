@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/failure.h"
 #include "host/output.h"
 #include "host/probe.h"
 
@@ -90,7 +91,7 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         report_error("cannot run " + shown_name + ": " + std::strerror(error));
-        return 127;
+        return static_cast<int>(ExitStatus::not_started);
     }
 
     int wait_status = 0;
@@ -110,7 +111,7 @@ int run_args(const std::string& program, const std::vector<std::string>& argumen
     auto path = find_program(program);
     if (!path) {
         report_error("cannot run " + program + ": command not found");
-        return 127;
+        return static_cast<int>(ExitStatus::not_started);
     }
     std::vector<std::string> words;
     words.reserve(arguments.size() + 1);

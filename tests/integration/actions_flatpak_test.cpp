@@ -41,20 +41,6 @@ void prepare_flatpak_machine(const harness::Sandbox& box) {
     box.write_data("data/prompts/flatpaks.txt", catalogue);
 }
 
-TEST(FlatpakApps, ListsDisplayNamesInCatalogueOrderThenBack) {
-    harness::Sandbox box;
-    prepare_flatpak_machine(box);
-
-    auto result = box.run({}, "1\n5\n2\n");
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("? Select Flatpak apps to install\n"
-                              "  1) Firefox\n  2) Media\n  3) Spotify\n  4) Media\n"
-                              "  5) Back to Main Menu\n"),
-              std::string::npos)
-        << result.out;
-}
-
 struct MarkCase {
     const char* label;
     const char* answer;
@@ -127,7 +113,10 @@ TEST_P(CatalogueListing, ShowsTheEntriesTheCatalogueHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogues, CatalogueListing,
-    testing::Values(ListingCase{"empty", "{}", "  1) Back to Main Menu\n"},
+    testing::Values(ListingCase{"display_names_in_catalogue_order", catalogue,
+                                "  1) Firefox\n  2) Media\n  3) Spotify\n  4) Media\n"
+                                "  5) Back to Main Menu\n"},
+                    ListingCase{"empty", "{}", "  1) Back to Main Menu\n"},
                     ListingCase{"repeated_key_keeps_first_place_and_last_name",
                                 "{'a.A': 'Old', 'b.B': 'Bee', 'a.A': 'New'}",
                                 "  1) New\n  2) Bee\n  3) Back to Main Menu\n"},
@@ -174,21 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"pacman", {"pacman", "sudo"}, "sudo pacman -S --noconfirm flatpak"}),
     [](const auto& info) { return std::string(info.param.label); });
-
-TEST(FlatpakBootstrap, AnsweringNoInstallsNothingAndShowsTheMenuAgain) {
-    harness::Sandbox box;
-    box.add_tools({"pacman", "apt", "sudo"});
-    write_main_menus(box, "Select and Install Flatpak Apps\n");
-    box.write_data("data/prompts/flatpaks.txt", catalogue);
-
-    auto result = box.run({}, "1\n2\n2\n");
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("\nFlatpak installation aborted.\n"), std::string::npos)
-        << result.out;
-    EXPECT_EQ(main_menus(result), 2);
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-}
 
 // No main menu leads here (without a package tool it offers only "Unsupported
 // distro"), so the action runs on its own: nothing installs flatpak, and the

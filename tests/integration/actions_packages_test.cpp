@@ -119,20 +119,22 @@ TEST(Aur, InstallsEachMarkedEntryWithYayAndShowsTheMenuAgain) {
     EXPECT_EQ(result.calls[1].args, (Args{"-S", "--noconfirm", "google-chrome", "extra"}));
 }
 
-struct BackCase {
+// The main-menu entries that show a list read from a catalogue of their own.
+struct SubListCase {
     const char* label;
     const char* entry;
     const char* list_path;
+    const char* list;  // three entries
 };
 
-class BackInSubList : public testing::TestWithParam<BackCase> {};
+class SubList : public testing::TestWithParam<SubListCase> {};
 
 // "Back to Main Menu" wins over everything else marked with it.
-TEST_P(BackInSubList, InstallsNothingAndShowsTheMenuAgain) {
+TEST_P(SubList, BackInstallsNothingAndShowsTheMenuAgain) {
     harness::Sandbox box;
-    box.add_tools({"pacman", "sudo", "yay", "bash"});
+    box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
     write_main_menus(box, std::string(GetParam().entry) + "\n");
-    box.write_data(GetParam().list_path, "one\ntwo\nthree\n");
+    box.write_data(GetParam().list_path, GetParam().list);
 
     auto result = box.run({}, "1\n1 2 3 4\n2\n");
 
@@ -142,13 +144,32 @@ TEST_P(BackInSubList, InstallsNothingAndShowsTheMenuAgain) {
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
 }
 
+TEST_P(SubList, AMissingListStopsTheRunNamingItsPath) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
+    write_main_menus(box, std::string(GetParam().entry) + "\n");
+    box.remove_data(GetParam().list_path);
+
+    auto result = box.run({}, "1\n1\n2\n");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)
+        << result.err;
+    EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Lists, BackInSubList,
-    testing::Values(BackCase{"programs", "Select and Install Programs",
-                             "data/prompts/programs.txt"},
-                    BackCase{"scripts", "Install Programs not Included in Distro repos",
-                             "data/prompts/third-party.txt"},
-                    BackCase{"aur", "Install Programs from AUR", "data/prompts/aur.txt"}),
+    Lists, SubList,
+    testing::Values(SubListCase{"programs", "Select and Install Programs",
+                                "data/prompts/programs.txt", "one\ntwo\nthree\n"},
+                    SubListCase{"scripts", "Install Programs not Included in Distro repos",
+                                "data/prompts/third-party.txt", "one\ntwo\nthree\n"},
+                    SubListCase{"aur", "Install Programs from AUR", "data/prompts/aur.txt",
+                                "one\ntwo\nthree\n"},
+                    SubListCase{"flatpaks", "Select and Install Flatpak Apps",
+                                "data/prompts/flatpaks.txt",
+                                "{'a.b.One': 'one', 'a.b.Two': 'two', 'a.b.Three': 'three'}"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct BootstrapCase {
@@ -216,52 +237,50 @@ TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
                                   std::string("git clone ") + host::aur_address + "/yay.git"}));
 }
 
-TEST(YayBootstrap, AnsweringNoInstallsNothingAndShowsTheMenuAgain) {
-    harness::Sandbox box;
-    box.add_tools({"pacman", "sudo", "git", "makepkg"});
-    write_main_menus(box, "Install Programs from AUR\n");
-    box.write_data("data/prompts/aur.txt", "pkg-a\n");
+// Yay and flatpak are installed first when they are missing, after a yes.
+struct DeclineCase {
+    const char* label;
+    std::vector<std::string> tools;
+    const char* entry;
+    const char* list_path;
+    const char* list;
+    const char* input;    // the entry, what its list needs, No, Exit
+    const char* message;  // on a line of its own
+};
 
-    auto result = box.run({}, "1\n1\n2\n2\n");
+class MissingHelper : public testing::TestWithParam<DeclineCase> {};
+
+TEST_P(MissingHelper, AnsweringNoInstallsNothingAndShowsTheMenuAgain) {
+    const auto& param = GetParam();
+    harness::Sandbox box;
+    box.add_tools(param.tools);
+    write_main_menus(box, std::string(param.entry) + "\n");
+    box.write_data(param.list_path, param.list);
+
+    auto result = box.run({}, param.input);
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("\nYay installation aborted.\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(std::string("\n") + param.message + "\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(main_menus(result), 2);
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
 }
 
-struct MissingListCase {
-    const char* label;
-    const char* entry;
-    const char* list_path;
-};
-
-class MissingList : public testing::TestWithParam<MissingListCase> {};
-
-TEST_P(MissingList, StopsNamingThePath) {
-    harness::Sandbox box;
-    box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
-    write_main_menus(box, std::string(GetParam().entry) + "\n");
-    box.remove_data(GetParam().list_path);
-
-    auto result = box.run({}, "1\n1\n2\n");
-
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)
-        << result.err;
-    EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lists, MissingList,
-    testing::Values(MissingListCase{"programs", "Select and Install Programs",
-                                    "data/prompts/programs.txt"},
-                    MissingListCase{"scripts", "Install Programs not Included in Distro repos",
-                                    "data/prompts/third-party.txt"},
-                    MissingListCase{"aur", "Install Programs from AUR", "data/prompts/aur.txt"},
-                    MissingListCase{"flatpaks", "Select and Install Flatpak Apps",
-                                    "data/prompts/flatpaks.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Helpers, MissingHelper,
+                         testing::Values(DeclineCase{"yay",
+                                                     {"pacman", "sudo", "git", "makepkg"},
+                                                     "Install Programs from AUR",
+                                                     "data/prompts/aur.txt",
+                                                     "pkg-a\n",
+                                                     "1\n1\n2\n2\n",
+                                                     "Yay installation aborted."},
+                                         DeclineCase{"flatpak",
+                                                     {"pacman", "apt", "sudo"},
+                                                     "Select and Install Flatpak Apps",
+                                                     "data/prompts/flatpaks.txt",
+                                                     "{'org.mozilla.firefox': 'Firefox'}",
+                                                     "1\n2\n2\n",
+                                                     "Flatpak installation aborted."}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

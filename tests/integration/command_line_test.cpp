@@ -1,6 +1,11 @@
-// `setup install ...`: the commands it runs, its messages and its statuses.
+// `setup install ...` as a run shows it: the commands started and their
+// exact words, what is written where, the statuses, and the answers read from
+// standard input. Which request each argument list makes, with its words,
+// message or driver, is tests/unit/command_line_test.cpp's to say.
 #include <gtest/gtest.h>
 
+#include "actions/families.h"
+#include "cli/command_line.h"
 #include "harness.h"
 #include "host/addresses.h"
 
@@ -12,125 +17,109 @@ using Lines = std::vector<std::string>;
 const std::string flathub =
     std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
 
-struct Case {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::vector<std::string> tools;
-    std::string input;
-    Lines calls;
-    std::string out;
-    int status;
-};
+// Each call as its name and arguments, so that an argument holding a blank
+// shows as one.
+std::vector<Lines> words_of(const harness::RunResult& result) {
+    std::vector<Lines> calls;
+    for (const auto& call : result.calls) {
+        Lines words{call.name};
+        words.insert(words.end(), call.args.begin(), call.args.end());
+        calls.push_back(words);
+    }
+    return calls;
+}
 
-TEST(CommandLine, RunsTheTableRowByRow) {
-    const Case cases[] = {
-        {"system_packages_in_one_command",
-         {"install", "--system", "vim", "-rf", "a b", "x;rm -rf ~", "$(id)", "`id`"},
-         {"sudo", "pacman"},
-         "",
-         {"sudo dnf install -y vim -rf a b x;rm -rf ~ $(id) `id`"},
-         "",
-         0},
-        {"system_without_packages",
-         {"install", "--system"},
-         {"sudo"},
-         "",
-         {},
-         "No packages specified for system install.\n",
-         0},
-        {"drivers_nvidia",
-         {"install", "--drivers", "nvidia"},
-         {"sudo"},
-         "",
-         {"sudo dnf install akmod-nvidia"},
-         "",
-         0},
-        {"drivers_amd_ignores_later_words",
-         {"install", "--drivers", "amd", "intel"},
-         {"sudo"},
-         "",
-         {"sudo dnf install mesa-dri-drivers"},
-         "",
-         0},
-        {"drivers_intel",
-         {"install", "--drivers", "intel"},
-         {"sudo"},
-         "",
-         {"sudo dnf install intel-media-driver"},
-         "",
-         0},
-        {"drivers_case_sensitive",
-         {"install", "--drivers", "NVIDIA"},
-         {"sudo"},
-         "",
-         {},
-         "Unknown driver specified.\n",
-         0},
-        {"drivers_alone",
-         {"install", "--drivers"},
-         {"sudo"},
-         "",
-         {},
-         "Invalid install option or missing arguments.\n",
-         0},
-        {"other_option",
-         {"install", "--all"},
-         {"sudo"},
-         "",
-         {},
-         "Invalid install option or missing arguments.\n",
-         0},
-        {"install_alone",
-         {"install"},
-         {"sudo"},
-         "",
-         {},
-         "Unknown command or missing arguments.\n",
-         0},
-        {"other_command",
-         {"upgrade", "--system", "vim"},
-         {"sudo"},
-         "",
-         {},
-         "Unknown command or missing arguments.\n",
-         0},
-        {"flatpak_present_with_ids",
+TEST(CommandLine, SystemPackagesGoToDnfOneArgumentEachNeverThroughAShell) {
+    Sandbox box;
+    box.add_tools({"sudo", "pacman"});
+    auto result =
+        box.run({"install", "--system", "vim", "-rf", "a b", "x;rm -rf ~", "$(id)", "`id`"});
+    EXPECT_EQ(words_of(result), (std::vector<Lines>{{"sudo", "dnf", "install", "-y", "vim", "-rf",
+                                                     "a b", "x;rm -rf ~", "$(id)", "`id`"}}));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(CommandLine, EachDriverInstallsItsPackageWithDnf) {
+    for (const auto& driver : actions::drivers) {
+        SCOPED_TRACE(driver.word);
+        Sandbox box;
+        box.add_tools({"sudo"});
+        auto result = box.run({"install", "--drivers", std::string(driver.word)});
+        EXPECT_EQ(result.lines(), Lines{"sudo dnf install " + std::string(driver.command_line)});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// One argument list a message.
+TEST(CommandLine, AMessageGoesToStandardOutputAndNothingRuns) {
+    const Lines argument_lists[] = {
+        {"install", "--system"},
+        {"install", "--drivers", "NVIDIA"},
+        {"install", "--all"},
+        {"upgrade", "--system", "vim"},
+    };
+    for (const auto& arguments : argument_lists) {
+        auto command = cli::classify_arguments(arguments);
+        SCOPED_TRACE(command.text);
+        ASSERT_EQ(command.request, cli::Request::message);
+        Sandbox box;
+        box.add_tools({"sudo", "dnf", "flatpak"});
+        auto result = box.run(arguments);
+        EXPECT_EQ(result.out, command.text + "\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
+TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
+    struct Case {
+        const char* name;
+        Lines arguments;
+        std::vector<std::string> tools;
+        std::string input;
+        Lines calls;
+        std::string out;
+    } cases[] = {
+        {"flatpak there, with IDs",
          {"install", "--flatpak", "org.gimp.GIMP", "--user"},
          {"flatpak", "sudo"},
          "",
          {flathub, "flatpak install flathub org.gimp.GIMP --user -y"},
-         "",
-         0},
-        {"flatpak_present_without_ids",
+         ""},
+        {"flatpak there, no IDs",
          {"install", "--flatpak"},
          {"flatpak"},
          "",
          {},
-         "No packages specified for flatpak install.\n",
-         0},
-        {"flatpak_missing_answered_other_than_y",
+         "No packages specified for flatpak install.\n"},
+        // Only a lower-case y installs flatpak.
+        {"flatpak missing, answered Y",
          {"install", "--flatpak", "org.gimp.GIMP"},
          {"sudo"},
          "Y\n",
          {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n",
-         0},
-        {"flatpak_missing_answered_empty",
+         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
+        {"flatpak missing, empty answer",
          {"install", "--flatpak"},
          {"sudo"},
          "\n",
          {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n",
-         0},
+         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Sandbox box;
         box.add_tools(c.tools);
         auto result = box.run(c.arguments, c.input);
-        EXPECT_EQ(result.lines(), c.calls) << c.name;
-        EXPECT_EQ(result.out, c.out) << c.name;
-        EXPECT_EQ(result.err, "") << c.name;
-        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
     }
 }
 
@@ -223,19 +212,6 @@ TEST(CommandLine, WithoutSudoSaysHowToGetIt) {
             EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
         }
     }
-}
-
-TEST(CommandLine, MessagesAndCommandOutputKeepTheirOrderThroughAPipe) {
-    Sandbox box;
-    box.add_tools({"sudo"});
-    box.on_call("sudo", "print output of sudo\nprovide flatpak\n");
-    box.on_call("flatpak", "print output of flatpak\n");
-    auto result = box.run({"install", "--flatpak"}, "y\n");
-    EXPECT_EQ(result.out,
-              "Flatpak is not installed. Install Flatpak? (y/n)\n"
-              "output of sudo\n"
-              "output of flatpak\n"
-              "No packages specified for flatpak install.\n");
 }
 
 }  // namespace

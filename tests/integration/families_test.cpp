@@ -10,13 +10,7 @@ namespace {
 using harness::Sandbox;
 using Lines = std::vector<std::string>;
 
-std::size_t count_of(const std::string& text, const std::string& piece) {
-    std::size_t count = 0;
-    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using harness::count_of;
 
 void write_family_files(const Sandbox& box) {
     box.write_data("data/prompts/arch.txt", "Arch entry\n");
@@ -95,7 +89,7 @@ TEST(Turns, EachTurnReadsTheFilesAfreshAndProbesAgain) {
     answers += "2\n";
     auto result = box.run({}, answers);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(count_of(result.out, "? Main Menu\n"), 11u);
+    EXPECT_EQ(count_of(result.out, "? Main Menu\n"), 11);
     EXPECT_EQ(result.lines(), Lines(10, "sudo pacman -Syu --noconfirm"));
 }
 
@@ -105,11 +99,11 @@ TEST(Turns, ATypoIsAskedAgainAndEndOfInputFails) {
     box.write_data("data/prompts/arch.txt", "Update System\n");
     auto result = box.run({}, "3\nexit\n\n2\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(count_of(result.out, "answer with one number from 1 to 2\n"), 3u);
+    EXPECT_EQ(count_of(result.out, "answer with one number from 1 to 2\n"), 3);
 
     auto ended = box.run({}, "");
     EXPECT_EQ(ended.status, 1);
-    EXPECT_EQ(count_of(ended.err, "\n"), 1u) << ended.err;
+    EXPECT_EQ(count_of(ended.err, "\n"), 1) << ended.err;
     EXPECT_NE(ended.err.find("end of input"), std::string::npos) << ended.err;
 }
 

@@ -1,6 +1,8 @@
 // How commands run: arguments untouched, the interrupt going to the command.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "harness.h"
 
 namespace {
@@ -35,16 +37,48 @@ TEST(Commands, TheInterruptStopsTheCommandAndTheToolGoesOn) {
               (Lines{"sudo pacman -S --noconfirm first", "sudo pacman -S --noconfirm second"}));
 }
 
-TEST(Commands, MenuPromptsAndCommandOutputKeepTheirOrder) {
-    Sandbox box;
-    box.add_tools({"pacman", "sudo"});
-    box.on_call("sudo", "print upgrading\n");
-    box.write_data("data/prompts/arch.txt", "Update System\n");
-    auto result = box.run({}, "1\n2\n");
-    EXPECT_EQ(result.out,
-              "? Main Menu\n  1) Update System\n  2) Exit\n"
-              "upgrading\n"
-              "? Main Menu\n  1) Update System\n  2) Exit\n");
+// What the tool writes and what the commands it runs write share one pipe, in
+// the order they happened: the tool's own buffer is written out before each
+// command starts.
+TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> tools;
+        std::map<std::string, std::string> directives;  // by tool
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {"main menu",
+         {},
+         {"pacman", "sudo"},
+         {{"sudo", "print upgrading\n"}},
+         "1\n2\n",
+         "? Main Menu\n  1) Update System\n  2) Exit\n"
+         "upgrading\n"
+         "? Main Menu\n  1) Update System\n  2) Exit\n"},
+        {"command line",
+         {"install", "--flatpak"},
+         {"sudo"},
+         {{"sudo", "print output of sudo\nprovide flatpak\n"},
+          {"flatpak", "print output of flatpak\n"}},
+         "y\n",
+         "Flatpak is not installed. Install Flatpak? (y/n)\n"
+         "output of sudo\n"
+         "output of flatpak\n"
+         "No packages specified for flatpak install.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        box.add_tools(c.tools);
+        for (const auto& [tool, directives] : c.directives)
+            box.on_call(tool, directives);
+        box.write_data("data/prompts/arch.txt", "Update System\n");
+        auto result = box.run(c.arguments, c.input);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
 }
 
 }  // namespace

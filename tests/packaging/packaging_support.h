@@ -45,6 +45,7 @@ struct ProcessResult {
     int chroot_error = 0;  // errno of a chroot() that failed
 };
 
+// harness::run_process (tests/support/process.h) in the shape these tests use.
 ProcessResult run_process(const Process& process);
 
 // Starts the process with no input and its output thrown away, and returns at

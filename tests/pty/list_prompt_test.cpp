@@ -88,6 +88,10 @@ TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
         {"SIGINT", nullptr, SIGINT, 130},
         {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
         {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+        // Every other signal that ends a process gives the terminal back too.
+        {"SIGUSR1", nullptr, SIGUSR1, 128 + SIGUSR1},
+        {"SIGALRM", nullptr, SIGALRM, 128 + SIGALRM},
+        {"SIGRTMIN+3", nullptr, SIGRTMIN + 3, 128 + SIGRTMIN + 3},
     };
     harness::Sandbox box;
     lay_out_arch(box, "Update System\n");
@@ -98,7 +102,7 @@ TEST(ListPrompt, EveryWayOutGivesTheTerminalBackAsItWas) {
         if (c.keys != nullptr) {
             job.send(c.keys);
         } else {
-            job.signal_tool(c.signal_number);
+            job.signal_program(c.signal_number);
         }
         EXPECT_EQ(job.wait_exit(), c.status) << c.name << dump(job);
         EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before())) << c.name;
@@ -122,7 +126,7 @@ TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) 
     EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
     EXPECT_FALSE(shows(screen_of(job), single_hint)) << dump(job);
 
-    job.signal_tool(SIGCONT);
+    job.signal_program(SIGCONT);
     ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
     EXPECT_TRUE(pty_test::raw_modes(job.modes()));
     job.send("\r");  // Update System, then the main menu again
@@ -153,6 +157,52 @@ TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     EXPECT_EQ(job.wait_exit(), 0) << dump(job);  // an entry with no action ends the run
     Lines screen = screen_of(job, 10, 40);
     EXPECT_EQ(screen.back(), "? Main Menu entry 39") << testing::PrintToString(screen);
+}
+
+// Keys typed ahead while the list is shown, for the command that comes next,
+// reach it as typed: Enter as the end of a line, not as a stray ^M.
+TEST(ListPrompt, KeysTypedAheadReachTheNextCommandAsTyped) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\n");
+    box.on_call("sudo", "readline\n");
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("\rhello\r");
+    // With the Enter kept as a carriage return, the command waits for another one.
+    if (!job.wait_for("read: ", std::chrono::seconds(3))) {
+        job.send("\r");
+        ASSERT_TRUE(job.wait_for("read: ")) << dump(job);
+    }
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("\x1b[F\r");  // End: Exit
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
+    EXPECT_TRUE(shows(screen_of(job), "read: hello")) << dump(job);
+    EXPECT_FALSE(shows(screen_of(job), "^M")) << dump(job);
+}
+
+// A terminal too small for the whole frame still gets the frame redrawn in
+// place: nothing is pushed into the scroll-back key after key.
+TEST(ListPrompt, ATinyTerminalKeepsOneCopyOfTheList) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\nDrivers\nSelect and Install Programs\n");
+    PtyJob job(box, 2, 40, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for("> Update System")) << dump(job);
+    for (const char* entry : {"> Drivers", "> Select and Install", "> Exit", "> Update System",
+                              "> Drivers", "> Select and Install"}) {
+        job.send(down);
+        ASSERT_TRUE(job.wait_for(entry)) << dump(job);
+    }
+    ScreenModel screen(2, 40);
+    screen.feed(job.output());
+    Lines lines = screen.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("? Main Menu") != std::string::npos;
+                            }),
+              1)
+        << testing::PrintToString(lines);
+    job.send("\x03");
+    EXPECT_EQ(job.wait_exit(), 130);
 }
 
 TEST(ListPrompt, ColourOnlyWithoutNoColor) {

@@ -1,208 +1,40 @@
 #pragma once
 
-// Runs the built binary on a pseudo-terminal the way a shell runs a job: in
-// its own process group, made the terminal's foreground group, under a small
-// parent that waits for it (so that Ctrl-Z really stops it). Also a model of
-// the few terminal controls the list prompt uses, to read the screen it leaves.
+// The built binary on a pseudo-terminal (harness::TerminalProcess) started
+// from a sandbox, and a model of the few terminal controls the list prompt
+// uses, to read the screen it leaves.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "harness.h"
+#include "process.h"
 
 namespace pty_test {
 
-class PtyJob {
+// The sandbox's binary, with no arguments, on a terminal of this size that
+// calls itself an xterm.
+class PtyJob : public harness::TerminalProcess {
   public:
-    PtyJob(const harness::Sandbox& box, unsigned short rows = 24, unsigned short columns = 80,
-           const std::map<std::string, std::string>& extra_environment = {}) {
-        struct winsize size {};
-        size.ws_row = rows;
-        size.ws_col = columns;
-        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
-        tcgetattr(slave_, &modes_before_);
-
-        std::map<std::string, std::string> variables{{"TERM", "xterm-256color"}};
-        for (const auto& [key, value] : extra_environment)
-            variables[key] = value;
-        std::vector<std::string> env_words = box.environment(variables);
-        std::vector<char*> envp;
-        for (auto& word : env_words)
-            envp.push_back(word.data());
-        envp.push_back(nullptr);
-        std::string binary = box.binary();
-        std::string work = box.work();
-        char* argv[] = {binary.data(), nullptr};
-
-        int pid_pipe[2];
-        if (pipe2(pid_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        parent_ = fork();
-        if (parent_ < 0) throw std::runtime_error("fork failed");
-        if (parent_ == 0) {
-            close(master_);
-            close(pid_pipe[0]);
-            if (login_tty(slave_) != 0) _exit(120);
-            signal(SIGTTOU, SIG_IGN);
-            pid_t tool = fork();
-            if (tool == 0) {
-                // Both sides set the foreground group, so the tool never
-                // meets its terminal from the background.
-                setpgid(0, 0);
-                tcsetpgrp(STDIN_FILENO, getpid());
-                signal(SIGTTOU, SIG_DFL);
-                if (chdir(work.c_str()) != 0) _exit(121);
-                execve(binary.c_str(), argv, envp.data());
-                _exit(122);
-            }
-            setpgid(tool, tool);
-            tcsetpgrp(STDIN_FILENO, tool);
-            if (write(pid_pipe[1], &tool, sizeof tool) != sizeof tool) _exit(123);
-            int status = 0;
-            while (waitpid(tool, &status, 0) < 0) {
-            }
-            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        }
-        close(pid_pipe[1]);
-        if (read(pid_pipe[0], &tool_, sizeof tool_) != sizeof tool_) tool_ = -1;
-        close(pid_pipe[0]);
-    }
-
-    ~PtyJob() {
-        if (parent_ > 0 && !exited_) {
-            if (tool_ > 0) kill(tool_, SIGKILL);
-            kill(parent_, SIGKILL);
-            waitpid(parent_, nullptr, 0);
-        }
-        close(master_);
-        close(slave_);
-    }
-
-    PtyJob(const PtyJob&) = delete;
-    PtyJob& operator=(const PtyJob&) = delete;
-
-    // Reads until `text` shows up in what the tool wrote since the last match.
-    bool wait_for(std::string_view text, double seconds = 10) {
-        auto deadline = clock::now() + to_duration(seconds);
-        for (;;) {
-            auto found = output_.find(text, seen_);
-            if (found != std::string::npos) {
-                seen_ = found + text.size();
-                return true;
-            }
-            if (clock::now() > deadline || !pump(50)) return false;
-        }
-    }
-
-    void send(std::string_view bytes) {
-        if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            throw std::runtime_error("writing to the terminal failed");
-        }
-    }
-
-    void signal_tool(int signal_number) const { kill(tool_, signal_number); }
-
-    // The kernel tells the foreground group with SIGWINCH, as for a real window.
-    void resize(unsigned short rows, unsigned short columns) const {
-        struct winsize size {};
-        size.ws_row = rows;
-        size.ws_col = columns;
-        ioctl(master_, TIOCSWINSZ, &size);
-    }
-
-    bool wait_stopped(double seconds = 10) {
-        auto deadline = clock::now() + to_duration(seconds);
-        while (clock::now() < deadline) {
-            std::ifstream stat("/proc/" + std::to_string(tool_) + "/stat");
-            std::string pid, name, state;
-            stat >> pid >> name >> state;
-            if (state == "T") {
-                drain();
-                return true;
-            }
-            pump(20);
-        }
-        return false;
-    }
-
-    // The tool's exit status (128 + signal when a signal ended it), or -1.
-    int wait_exit(double seconds = 10) {
-        auto deadline = clock::now() + to_duration(seconds);
-        while (clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(parent_, &status, WNOHANG) == parent_) {
-                exited_ = true;
-                drain();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            pump(20);
-        }
-        return -1;
-    }
-
-    struct termios modes() const {
-        struct termios now {};
-        tcgetattr(slave_, &now);
-        return now;
-    }
-    const struct termios& modes_before() const { return modes_before_; }
-    const std::string& output() const { return output_; }
+    explicit PtyJob(const harness::Sandbox& box, unsigned short rows = 24,
+                    unsigned short columns = 80,
+                    const std::map<std::string, std::string>& extra_environment = {})
+        : TerminalProcess(box.command({}, {}, with_term(extra_environment)), rows, columns) {}
 
   private:
-    using clock = std::chrono::steady_clock;
-
-    static clock::duration to_duration(double seconds) {
-        return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    static std::map<std::string, std::string> with_term(
+        const std::map<std::string, std::string>& extra) {
+        std::map<std::string, std::string> variables{{"TERM", "xterm-256color"}};
+        for (const auto& [key, value] : extra)
+            variables[key] = value;
+        return variables;
     }
-
-    // Reads whatever the tool wrote until it has been quiet for a moment.
-    void drain() {
-        pollfd fd{master_, POLLIN, 0};
-        char buffer[4096];
-        while (poll(&fd, 1, 100) > 0) {
-            ssize_t got = read(master_, buffer, sizeof buffer);
-            if (got <= 0) return;
-            output_.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    // Reads what is there within `timeout_ms`; false once nothing more can come.
-    bool pump(int timeout_ms) {
-        pollfd fd{master_, POLLIN, 0};
-        int ready = poll(&fd, 1, timeout_ms);
-        if (ready <= 0) return ready == 0 && !exited_;
-        char buffer[4096];
-        ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    pid_t parent_ = -1;
-    pid_t tool_ = -1;
-    bool exited_ = false;
-    struct termios modes_before_ {};
-    std::string output_;
-    std::size_t seen_ = 0;
 };
 
 // Whether two sets of terminal modes are the same in every field a program
@@ -298,11 +130,20 @@ class ScreenModel {
             case 'A':
                 row_ = row_ > count ? row_ - count : 0;
                 break;
+            case 'H':  // only ever sent bare, for the top left corner
+                row_ = 0;
+                column_ = 0;
+                break;
             case 'K':
                 for (std::size_t c = column_; c < columns_; ++c)
                     screen_[row_][c].clear();
                 break;
             case 'J':
+                if (parameters == "2") {
+                    for (auto& row : screen_)
+                        row.assign(columns_, std::string());
+                    break;
+                }
                 for (std::size_t c = column_; c < columns_; ++c)
                     screen_[row_][c].clear();
                 for (std::size_t r = row_ + 1; r < rows_; ++r) {

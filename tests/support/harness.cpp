@@ -1,14 +1,8 @@
 #include "harness.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,105 +125,39 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
     return run_as(binary_, arguments, input, extra_environment);
 }
 
+Command Sandbox::command(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& extra_environment) const {
+    Command command;
+    command.program = program.empty() ? binary_ : program;
+    command.argv.push_back(command.program);
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.environment = environment(extra_environment);
+    command.folder = work_;
+    return command;
+}
+
 RunResult Sandbox::run_as(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& input,
                           const std::map<std::string, std::string>& extra_environment) const {
-    std::vector<std::string> env_words = environment(extra_environment);
-    std::vector<char*> envp;
-    for (auto& word : env_words)
-        envp.push_back(word.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argv_words{program};
-    argv_words.insert(argv_words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : argv_words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
+    auto outcome = run_process(command(program, arguments, extra_environment), input);
+    if (outcome.start.step != StartFailure::Step::none) {
+        ADD_FAILURE() << "could not run " << program << ": " << describe(outcome.start);
     }
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        // Its own process group, so that an interrupt a stub sends stays there.
-        setpgid(0, 0);
-        dup2(in_pipe[0], STDIN_FILENO);
-        dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
-        signal(SIGPIPE, SIG_DFL);
-        if (chdir(work_.c_str()) != 0) _exit(121);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(122);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-
-    // Feed the input while draining both outputs, so that neither side blocks.
     RunResult result;
-    std::size_t written = 0;
-    int in_fd = in_pipe[1];
-    if (input.empty()) {
-        close(in_fd);
-        in_fd = -1;
-    }
-    signal(SIGPIPE, SIG_IGN);
-    struct Stream {
-        int fd;
-        std::string* text;
-    } streams[] = {{out_pipe[0], &result.out}, {err_pipe[0], &result.err}};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int open_streams = 2;
-    while (open_streams > 0) {
-        pollfd fds[3];
-        int count = 0;
-        for (auto& stream : streams) {
-            if (stream.fd >= 0) fds[count++] = {stream.fd, POLLIN, 0};
-        }
-        if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-child, SIGKILL);
-            break;
-        }
-        if (poll(fds, count, 1000) < 0) continue;
-        for (int i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == in_fd) {
-                ssize_t put = write(in_fd, input.data() + written, input.size() - written);
-                if (put > 0) written += static_cast<std::size_t>(put);
-                if (put < 0 || written == input.size()) {
-                    close(in_fd);
-                    in_fd = -1;
-                }
-                continue;
-            }
-            for (auto& stream : streams) {
-                if (stream.fd != fds[i].fd) continue;
-                char buffer[4096];
-                ssize_t got = read(stream.fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    stream.text->append(buffer, static_cast<std::size_t>(got));
-                } else {
-                    close(stream.fd);
-                    stream.fd = -1;
-                    --open_streams;
-                }
-            }
-        }
-    }
-    if (in_fd >= 0) close(in_fd);
-    for (auto& stream : streams) {
-        if (stream.fd >= 0) close(stream.fd);
-    }
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.status = outcome.status;
+    result.out = std::move(outcome.out);
+    result.err = std::move(outcome.err);
     result.calls = calls();
     return result;
+}
+
+int count_of(std::string_view text, std::string_view needle) {
+    int count = 0;
+    for (auto at = text.find(needle); at != std::string_view::npos;
+         at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace harness

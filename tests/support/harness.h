@@ -2,7 +2,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "process.h"
 
 namespace harness {
 
@@ -58,6 +61,11 @@ class Sandbox {
     // whole PATH, the sanitizers' options passed on, then `extra`.
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const;
 
+    // `program` (the copied binary when empty) with these arguments and that
+    // environment, in the working folder: what run_as and the terminal runs start.
+    Command command(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& extra_environment) const;
+
     const std::string& root() const { return root_; }    // the data root, no trailing slash
     const std::string& stubs() const { return stubs_; }  // the PATH
     const std::string& work() const { return work_; }    // where the binary runs
@@ -70,5 +78,8 @@ class Sandbox {
     std::string work_;
     std::string binary_;
 };
+
+// How many times `needle` occurs in `text`, the occurrences not overlapping.
+int count_of(std::string_view text, std::string_view needle);
 
 }  // namespace harness

@@ -9,6 +9,8 @@
 //   mkdir DIR      make a folder (relative to the working folder)
 //   provide NAME   make the tool NAME appear in $STUB_DIR (as this stub)
 //   signals        print whether SIGINT and SIGQUIT came ignored or default
+//   readline       read one line from standard input and print it as
+//                  "read: LINE", a carriage return shown as ^M
 //   print TEXT     write TEXT and a line break to standard output
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
 #include <fcntl.h>
@@ -105,6 +107,14 @@ int main(int argc, char** argv) {
                 std::printf("%s %s\n", shown,
                             current.sa_handler == SIG_IGN ? "ignored" : "default");
             }
+        }
+        if (verb == "readline") {
+            std::string typed;
+            char byte = 0;
+            while (read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n')
+                typed += byte == '\r' ? std::string("^M") : std::string(1, byte);
+            std::printf("read: %s\n", typed.c_str());
+            std::fflush(stdout);
         }
         if (verb == "interrupt") {
             std::fflush(stdout);

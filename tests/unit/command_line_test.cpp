@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+// Which request each argument list makes; tests/integration/command_line_test.cpp
+// runs them.
 namespace {
 
 using cli::Request;
@@ -33,7 +35,12 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          {"org.a.B", "--user"},
          ""},
         {{"install", "--drivers", "nvidia"}, Request::install_drivers, {}, "akmod-nvidia"},
+        // Words after the driver are ignored, another driver's name too.
         {{"install", "--drivers", "amd", "extra"},
+         Request::install_drivers,
+         {},
+         "mesa-dri-drivers"},
+        {{"install", "--drivers", "amd", "intel"},
          Request::install_drivers,
          {},
          "mesa-dri-drivers"},
@@ -42,9 +49,11 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         {{"install", "--drivers", ""}, Request::message, {}, "Unknown driver specified."},
         {{"install", "--drivers"}, Request::message, {}, invalid},
         {{"install", "--System", "vim"}, Request::message, {}, invalid},
+        {{"install", "--all"}, Request::message, {}, invalid},
         {{"install", ""}, Request::message, {}, invalid},
         {{"install"}, Request::message, {}, unknown},
         {{"update"}, Request::message, {}, unknown},
+        {{"upgrade", "--system", "vim"}, Request::message, {}, unknown},
         {{"Install", "--system", "vim"}, Request::message, {}, unknown},
         {{"--system", "install"}, Request::message, {}, unknown},
     };

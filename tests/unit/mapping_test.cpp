@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 #include <variant>
@@ -140,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NulByteInString", std::string("{'a': 'A\0'}", 11), 1, 9, "NUL byte in string"},
         BadCase{"HexEscapeForNulInKey", R"({'a.b.c\x00evil': 'A'})", 1, 8,
                 "escape for a NUL byte in string"},
+        BadCase{"NulByteAfterBackslash", std::string("{'a': '\\\0'}", 11), 1, 9,
+                "NUL byte in string"},
         BadCase{"OctalEscapeForNul", R"({'a': 'A\0'})", 1, 9, "escape for a NUL byte in string"},
         BadCase{"UnicodeEscapeForNul", R"({'a': '\U00000000'})", 1, 8,
                 "escape for a NUL byte in string"},
@@ -177,7 +178,9 @@ TEST(ReadMapping, RejectsEveryTruncation) {
     }
 }
 
-// A large catalogue with many repeated keys is read in one pass.
+// A large catalogue with many repeated keys: every key once, in its first
+// place, with its last value. How fast it reads is bench/readers_bench.cpp's
+// read_mapping_repeated_keys.
 TEST(ReadMapping, ReadsLargeCatalogueWithRepeatedKeys) {
     constexpr std::size_t kKeys = 100000;
     std::string text = "{\n";
@@ -189,12 +192,7 @@ TEST(ReadMapping, ReadsLargeCatalogueWithRepeatedKeys) {
     }
     text += "}\n";
 
-    auto start = std::chrono::steady_clock::now();
     auto result = read_mapping(text);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    // A linear reader needs well under a second even with sanitizers on a busy
-    // machine; one that searches its entries for each key needs tens of seconds.
-    EXPECT_LT(took.count(), 5.0);
     ASSERT_TRUE(std::holds_alternative<Mapping>(result));
     const auto& mapping = std::get<Mapping>(result).entries;
     ASSERT_EQ(mapping.size(), kKeys);

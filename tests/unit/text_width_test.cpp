@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "prompt/text_match.h"
-
 namespace {
 
 using prompt::codepoint_width;
@@ -117,45 +115,6 @@ TEST(DisplayWidth, CountsTheEscapedForm) {
     EXPECT_EQ(display_width("cafe\u0301"), 4u);
     EXPECT_EQ(display_width("\x1b[0m"), 5u);
     EXPECT_EQ(display_width("\xff"), 4u);
-}
-
-TEST(FoldCase, UsesSimpleUnicodeFolding) {
-    EXPECT_EQ(prompt::fold_case(U'A'), U'a');
-    EXPECT_EQ(prompt::fold_case(U'z'), U'z');
-    EXPECT_EQ(prompt::fold_case(U'\u00c4'), U'\u00e4');  // Ä
-    EXPECT_EQ(prompt::fold_case(U'\u03a3'), U'\u03c3');  // Σ
-    EXPECT_EQ(prompt::fold_case(U'\u03c2'), U'\u03c3');  // final ς
-    EXPECT_EQ(prompt::fold_case(U'\u212a'), U'k');       // Kelvin sign
-    EXPECT_EQ(prompt::fold_case(U'\U00010400'), U'\U00010428');
-    EXPECT_EQ(prompt::fold_case(U'\u6f22'), U'\u6f22');
-}
-
-TEST(ContainsFolded, MatchesSubstringsIgnoringCase) {
-    struct Case {
-        std::string text;
-        std::string typed;
-        bool found;
-    } cases[] = {
-        {"Firefox", "fire", true},
-        {"FIREFOX", "fIrEf", true},
-        {"thunderbird", "bird", true},
-        {"aab", "ab", true},
-        {"firefox", "", true},
-        {"fox", "firefox", false},
-        {"firefox", "fx", false},
-        {"Ärger", "ä", true},
-        {"ärger", "ÄRG", true},
-        {"ΣΟΦΙΑ", "σοφ", true},
-        {"日本語の本", "本", true},
-        {"\u212a-pkg", "k-p", true},  // an ASCII filter finding a non-ASCII letter
-        {"caf\xff", "\xff", true},    // broken bytes match only themselves
-        {"cafe", "\xff", false},
-        {"éa", "ea", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(prompt::contains_folded(c.text, prompt::make_needle(c.typed)), c.found)
-            << c.text << " / " << c.typed;
-    }
 }
 
 }  // namespace
