@@ -11,8 +11,9 @@ RT_USER=tester
 ROOT=${ROOT:-}
 RT_ROOT_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 RT_USER_PATH=/usr/local/bin:/usr/bin:/bin
-# Seconds any one command inside a root may take before it counts as hung.
-RT_TIMEOUT=${RT_TIMEOUT:-300}
+# Seconds any one command inside a root may take before it counts as hung:
+# enough for the largest install here on a busy machine.
+RT_TIMEOUT=${RT_TIMEOUT:-180}
 
 note() { printf '%s\n' "$*"; }
 
