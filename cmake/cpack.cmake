@@ -51,6 +51,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/licenses/${SETUP_RPM_NAME}
         COMPONENT rpm EXCLUDE_FROM_ALL)
 
+# The Arch package is built by makepkg from the source tarball, with this
+# recipe; it installs the plain layout above, which is Arch's own.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/arch/PKGBUILD.in
+               ${CMAKE_BINARY_DIR}/packaging/arch/PKGBUILD @ONLY)
+
 set(CPACK_PACKAGE_NAME setup)
 set(CPACK_PACKAGE_VENDOR "the setup developers")
 set(CPACK_PACKAGE_CONTACT "${SETUP_MAINTAINER}")
@@ -61,7 +66,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_GENERATOR DEB RPM)
-set(CPACK_OUTPUT_FILE_PREFIX release)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/release)
 set(CPACK_THREADS 2)
 
 # One package each, made of the components that family wants; the choice per
