@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The real-tools suite: the release build against the real package managers,
+# inside a throwaway Debian root that the suite bootstraps and deletes. Runs as
+# root; needs the Debian archive that this machine's apt sources name.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y --no-install-recommends debootstrap wget
+
+if command -v shellcheck >/dev/null; then
+  shellcheck -x .ci/steps/realtools.sh tests/realtools/run.sh tests/realtools/lib.sh \
+    tests/realtools/cases/*.sh
+fi
+bash tests/realtools/run.sh

@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# The real-tools suite: the release build of setup against the real apt,
+# dpkg, sudo, flatpak, dnf, rpm, pacman, makepkg and git, inside a throwaway
+# Debian 12 root that this script bootstraps, chroots into and deletes on every
+# way out. Nothing here runs a package manager on this machine's own system;
+# the last check compares the machine's package list and /etc before and after.
+#
+# Needs root and the Debian archive that this machine's apt sources name.
+# Outside CI (CI=true) it skips with status 0 when it has neither.
+#
+#   tests/realtools/run.sh                run every case file in cases/
+#   SETUP_REALTOOLS_ROOT_CACHE=FILE ...   reuse FILE, a tarball of the freshly
+#                                         bootstrapped root (written when
+#                                         missing); ignored in CI
+#   SETUP_REALTOOLS_KEEP_LOGS=DIR ...     copy every case's logs to DIR
+#   SETUP_REALTOOLS_CASES="20-debian ..." only these case files (for work on
+#                                         them; later files may need earlier ones)
+#
+# Every case file in cases/ is sourced in name order; each runs its cases with
+# run_case. They share the root, so a file's cases see what earlier files
+# installed in it.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO=$(cd "$here/../.." && pwd)
+BUILD=$REPO/build-realtools
+# shellcheck source=tests/realtools/lib.sh
+source "$here/lib.sh"
+
+SUITE=bookworm
+WORK=""
+build_pid=""
+passed=0
+failed=0
+case_count=0
+failures=()
+
+in_ci() { [[ ${CI:-} == true ]]; }
+
+skip_or_stop() {
+    if in_ci; then
+        printf 'realtools: cannot run: %s\n' "$1" >&2
+        exit 1
+    fi
+    printf 'realtools: skipped: %s\n' "$1"
+    exit 0
+}
+
+# The first Debian archive in this machine's apt sources that carries a release
+# (not -updates or -security): deb822 .sources files first, then one-line lists.
+archive_uri() {
+    local -a sources=() lists=()
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] && sources+=("$file")
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] && lists+=("$file")
+    done
+    if ((${#sources[@]} > 0)); then
+        awk '
+            function stanza_end(   n, i, s, u) {
+                if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "") {
+                    n = split(suites, s, " ")
+                    for (i = 1; i <= n; i++) {
+                        if (s[i] !~ /[-\/]/) {
+                            split(uris, u, " ")
+                            print u[1]
+                            found = 1
+                            exit
+                        }
+                    }
+                }
+                types = uris = suites = enabled = ""
+            }
+            FNR == 1 { stanza_end() }
+            /^[ \t]*$/ { stanza_end(); next }
+            /^[ \t]*#/ || /^[ \t]/ { next }
+            {
+                key = tolower($1); sub(/:$/, "", key)
+                value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+            }
+            key == "types" { types = value }
+            key == "uris" { uris = value }
+            key == "suites" { suites = value }
+            key == "enabled" { enabled = tolower(value) }
+            END { if (!found) stanza_end() }
+        ' "${sources[@]}"
+    fi
+    if ((${#lists[@]} > 0)); then
+        awk '$1 == "deb" {
+            i = 2
+            if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+            if ($(i + 1) !~ /[-\/]/) { print $i; exit }
+        }' "${lists[@]}"
+    fi
+}
+
+# What the suite must leave as it was: the machine's packages and /etc.
+host_state() {
+    COLUMNS=200 dpkg -l
+    find /etc -xdev -printf '%p %y %m %u:%g %s %l\n' | sort
+}
+
+cleanup() {
+    local status=$?
+    if [[ -n ${SETUP_REALTOOLS_KEEP_LOGS:-} && -n $WORK && -d $WORK/logs ]]; then
+        mkdir -p "$SETUP_REALTOOLS_KEEP_LOGS"
+        cp -r "$WORK/logs/." "$SETUP_REALTOOLS_KEEP_LOGS/" || true
+    fi
+    # The build finishes on its own within a minute; it is not killed.
+    [[ -z $build_pid ]] || wait "$build_pid" 2>/dev/null || true
+    if [[ -n $WORK && -d $WORK ]]; then
+        unmount_all_under "$WORK"
+        if [[ -n $(mounts_under "$WORK") ]]; then
+            printf 'realtools: still mounted under %s; left in place\n' "$WORK" >&2
+            status=1
+        else
+            rm -rf --one-file-system "$WORK"
+        fi
+    fi
+    exit "$status"
+}
+
+build_tool() {
+    cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DSETUP_FLATHUB_REPO=file:///srv/flathub/flathub.flatpakrepo \
+        -DSETUP_AUR_BASE=file:///srv/aur \
+        -DSETUP_RPMFUSION_BASE=file:///srv/rpmfusion
+    cmake --build "$BUILD" -j2 --target setup setup-run
+}
+
+bootstrap_root() {
+    local mirror=$1 cache=${SETUP_REALTOOLS_ROOT_CACHE:-}
+    in_ci && cache=""
+    mkdir -p "$MAIN_ROOT"
+    if [[ -n $cache && -f $cache ]]; then
+        note "== the fresh root from $cache"
+        tar -C "$MAIN_ROOT" --numeric-owner -xpf "$cache"
+        return 0
+    fi
+    note "== debootstrap --variant=minbase $SUITE from $mirror"
+    if ! timeout 600 debootstrap --variant=minbase "$SUITE" "$MAIN_ROOT" "$mirror" \
+        >"$WORK/logs/debootstrap.log" 2>&1; then
+        tail -n 30 "$WORK/logs/debootstrap.log"
+        return 1
+    fi
+    if [[ -n $cache ]]; then
+        tar -C "$MAIN_ROOT" --numeric-owner -cf "$cache.partial" .
+        mv "$cache.partial" "$cache"
+    fi
+}
+
+# Settings of the throwaway root, not of the machines the tool is for: dpkg
+# skips its fsyncs, apt leaves out recommended packages (the cases' installs
+# would take minutes longer), package scripts start no services, and sudo
+# finds its host name.
+prepare_root() {
+    echo force-unsafe-io >"$ROOT/etc/dpkg/dpkg.cfg.d/realtools"
+    echo 'APT::Install-Recommends "false";' >"$ROOT/etc/apt/apt.conf.d/90realtools"
+    printf '#!/bin/sh\nexit 101\n' >"$ROOT/usr/sbin/policy-rc.d"
+    chmod 0755 "$ROOT/usr/sbin/policy-rc.d"
+    printf '127.0.1.1 %s\n' "$(uname -n)" >>"$ROOT/etc/hosts"
+    cp -L /etc/resolv.conf "$ROOT/etc/resolv.conf"
+    mount_root "$ROOT"
+    root_run apt-get update -q >"$WORK/logs/apt-update.log" 2>&1 || {
+        tail -n 30 "$WORK/logs/apt-update.log"
+        return 1
+    }
+    DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr/local >/dev/null
+    cp "$BUILD/setup.run" "$ROOT/opt/setup.run"
+}
+
+# run_case TITLE FUNCTION: FUNCTION in a subshell that stops at the first
+# failing command, its output kept in the case's folder and shown on failure.
+run_case() {
+    local title=$1 function=$2 started=$SECONDS status=0
+    case_count=$((case_count + 1))
+    CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function
+    mkdir -p "$CASE_DIR"
+    set +e
+    (
+        set -eE
+        # shellcheck disable=SC2034 # read by the trap below
+        level=$BASH_SUBSHELL
+        trap 'if ((BASH_SUBSHELL == level)); then
+                  note "stopped at line $LINENO: $BASH_COMMAND"
+              fi' ERR
+        "$function"
+    ) >"$CASE_DIR/log" 2>&1
+    status=$?
+    set -e
+    if ((status == 0)); then
+        passed=$((passed + 1))
+        printf 'PASS  %s (%ds)\n' "$title" $((SECONDS - started))
+    else
+        failed=$((failed + 1))
+        failures+=("$title")
+        printf 'FAIL  %s (%ds)\n' "$title" $((SECONDS - started))
+        tail -n 80 "$CASE_DIR/log" | sed 's/^/    | /'
+    fi
+}
+
+host_unchanged() {
+    local after
+    after=$(host_state)
+    [[ $after == "$host_before" ]] && return 0
+    diff <(printf '%s\n' "$host_before") <(printf '%s\n' "$after") || true
+    fail "the machine's own packages or /etc changed"
+}
+
+main() {
+    ((EUID == 0)) || skip_or_stop "needs root (debootstrap, mount, chroot)"
+    command -v debootstrap >/dev/null || skip_or_stop "debootstrap is not installed"
+    local mirror
+    mirror=$(archive_uri | sed -n 1p)
+    [[ -n $mirror ]] || skip_or_stop "this machine's apt sources name no Debian archive"
+    timeout 30 wget -q -t 1 -T 20 -O /dev/null "$mirror/dists/$SUITE/Release" ||
+        skip_or_stop "the Debian archive $mirror cannot be reached"
+
+    host_before=$(host_state)
+    local started=$SECONDS
+    WORK=$(mktemp -d /var/tmp/setup-realtools.XXXXXX)
+    trap cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    MAIN_ROOT=$WORK/roots/debian
+    ROOT=$MAIN_ROOT
+    mkdir -p "$WORK/roots" "$WORK/logs"
+
+    note "== building the release binary in $BUILD"
+    build_tool >"$WORK/logs/build.log" 2>&1 &
+    build_pid=$!
+    bootstrap_root "$mirror"
+    local built=0
+    wait "$build_pid" || built=$?
+    build_pid=""
+    if ((built != 0)); then
+        tail -n 40 "$WORK/logs/build.log"
+        printf 'realtools: the build failed\n' >&2
+        exit 1
+    fi
+    note "== preparing the root ($((SECONDS - started))s so far)"
+    prepare_root
+
+    local file
+    for file in "$here"/cases/*.sh; do
+        [[ -f $file ]] || continue
+        if [[ -n ${SETUP_REALTOOLS_CASES:-} &&
+            " $SETUP_REALTOOLS_CASES " != *" $(basename "$file" .sh) "* ]]; then
+            continue
+        fi
+        ROOT=$MAIN_ROOT
+        note "== ${file##*/}"
+        # shellcheck source=/dev/null
+        source "$file"
+    done
+    ROOT=$MAIN_ROOT
+
+    note "== removing the roots"
+    unmount_all_under "$WORK/roots"
+    [[ -z $(mounts_under "$WORK/roots") ]] || {
+        printf 'realtools: still mounted under %s\n' "$WORK/roots" >&2
+        exit 1
+    }
+    rm -rf --one-file-system "$WORK/roots"
+    run_case "the machine's own packages and /etc are as before" host_unchanged
+
+    note "realtools: wall time $((SECONDS - started))s"
+    if ((failed > 0)); then
+        printf 'failed: %s\n' "${failures[@]}"
+    fi
+    printf 'realtools: %d passed, %d failed\n' "$passed" "$failed"
+    ((failed == 0))
+}
+
+main "$@"
