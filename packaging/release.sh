@@ -13,8 +13,8 @@
 #
 # Needs cmake, g++, git, gzip, rpmbuild (Debian: rpm), makepkg with bsdtar and
 # zstd (Debian: makepkg libarchive-tools zstd). makepkg will not run as root:
-# run as root, the script builds the Arch package as a throwaway system user
-# that it removes again.
+# run as root, the script runs it as the user nobody, in a private folder that
+# it removes afterwards.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,34 +57,26 @@ git -C "$source_dir" archive --format=tar.gz --prefix="setup-$version/" \
 # who builds it; it works in a folder of its own, from the PKGBUILD that CMake
 # configured, with the tarball's sum written in.
 arch_dir=$(mktemp -d)
-arch_user=""
-cleanup() {
-    if [[ -n $arch_user ]]; then
-        userdel "$arch_user" 2>/dev/null || true
-    fi
-    rm -rf "$arch_dir"
-}
-trap cleanup EXIT
+trap 'rm -rf "$arch_dir"' EXIT
 cp "$build/packaging/arch/PKGBUILD" "$release/$tarball" "$arch_dir/"
 sum=$(sha256sum "$release/$tarball" | cut -d' ' -f1)
 sed -i "s/^sha256sums=('SKIP')\$/sha256sums=('$sum')/" "$arch_dir/PKGBUILD"
 grep -q "^sha256sums=('$sum')\$" "$arch_dir/PKGBUILD" ||
     fail "$build/packaging/arch/PKGBUILD has no sha256sums=('SKIP') line to fill in"
+mkdir "$arch_dir/out"
 
 # --nodeps: makepkg asks pacman for the makedepends, and a build machine of
-# another family has no pacman database; cmake and g++ were checked above.
+# another family has no pacman database; cmake and g++ built the binary above.
 makepkg_command=(env "HOME=$arch_dir" CMAKE_BUILD_PARALLEL_LEVEL=2
     PKGEXT=.pkg.tar.zst "PKGDEST=$arch_dir/out"
     "PACKAGER=${maintainer:-Unknown Packager}"
     makepkg --nodeps --noconfirm --cleanbuild --force)
-mkdir "$arch_dir/out"
 if [[ $EUID -eq 0 ]]; then
-    arch_user=setup-makepkg-$$
-    useradd --system --no-create-home --home-dir "$arch_dir" --shell /usr/sbin/nologin \
-        "$arch_user"
-    chown -R "$arch_user:" "$arch_dir"
-    chmod 755 "$arch_dir"
-    (cd "$arch_dir" && runuser -u "$arch_user" -- "${makepkg_command[@]}")
+    # makepkg refuses root. nobody is on every family and owns no files, and
+    # borrowing it leaves the system's user database as it was.
+    id nobody >/dev/null 2>&1 || fail "run as root, the script needs the user nobody for makepkg"
+    chown -R nobody: "$arch_dir"
+    (cd "$arch_dir" && runuser -u nobody -- "${makepkg_command[@]}")
 else
     (cd "$arch_dir" && "${makepkg_command[@]}")
 fi
