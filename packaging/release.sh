@@ -67,8 +67,12 @@ mkdir "$arch_dir/out"
 
 # --nodeps: makepkg asks pacman for the makedepends, and a build machine of
 # another family has no pacman database; cmake and g++ built the binary above.
+# makepkg still wants a pacman to list the build machine's packages in
+# .BUILDINFO: where there is none, `true` lists none, which is the truth.
+pacman=pacman
+command -v pacman >/dev/null || pacman=true
 makepkg_command=(env "HOME=$arch_dir" CMAKE_BUILD_PARALLEL_LEVEL=2
-    PKGEXT=.pkg.tar.zst "PKGDEST=$arch_dir/out"
+    PKGEXT=.pkg.tar.zst "PKGDEST=$arch_dir/out" "PACMAN=$pacman"
     "PACKAGER=${maintainer:-Unknown Packager}"
     makepkg --nodeps --noconfirm --cleanbuild --force)
 if [[ $EUID -eq 0 ]]; then

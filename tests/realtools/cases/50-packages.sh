@@ -3,21 +3,35 @@
 # shellcheck disable=SC2016 # dollar words meant for dpkg-query, bash and zsh in the root
 # The distribution packages, made by packaging/release.sh from the suite's
 # release build on this machine (a build: nothing is installed here), then
-# installed and removed by each family's real tools: apt in the Debian root,
+# installed and removed by each family's real tools: apt in a Debian root,
 # and Debian's rpm and pacman into scratch roots inside it. Each installed
 # setup runs to its family's main menu and "Exit".
+#
+# All of it happens in a copy of the root without the cmake --install layout
+# that run.sh put in /usr/local, whose man page and completions would be found
+# before the package's: the copy is a Debian machine with only the package.
+# The last case removes the copy; pacman on its PATH would make any later run
+# of the tool there an Arch one.
 
 packages_dir=/var/tmp/packages
 
-# The release folder, made once and copied into the root.
-packages_ready() {
-    [[ -f $ROOT$packages_dir/SHA256SUMS ]] && return 0
-    "$REPO/packaging/release.sh" "$BUILD" >"$CASE_DIR/release.log" 2>&1 ||
-        fail "packaging/release.sh" "$CASE_DIR/release.log"
-    mkdir -p "$ROOT$packages_dir"
-    cp "$BUILD"/release/* "$ROOT$packages_dir/"
-    (cd "$ROOT$packages_dir" && sha256sum --quiet -c SHA256SUMS) >"$CASE_DIR/sums.log" 2>&1 ||
-        fail "SHA256SUMS does not match the release files" "$CASE_DIR/sums.log"
+# Points ROOT at the copy, made on first use with the release folder in it.
+packages_root() {
+    local copy=$WORK/roots/packages leftover
+    if [[ ! -d $copy ]]; then
+        "$REPO/packaging/release.sh" "$BUILD" >"$CASE_DIR/release.log" 2>&1 ||
+            fail "packaging/release.sh" "$CASE_DIR/release.log"
+        copy=$(root_copy packages)
+        for leftover in bin/setup lib/setup share/man/man1/setup.1 share/bash-completion \
+            share/zsh share/fish; do
+            rm -rf "${copy:?}/usr/local/$leftover"
+        done
+        mkdir -p "$copy$packages_dir"
+        cp "$BUILD"/release/* "$copy$packages_dir/"
+        (cd "$copy$packages_dir" && sha256sum --quiet -c SHA256SUMS) >"$CASE_DIR/sums.log" 2>&1 ||
+            fail "SHA256SUMS does not match the release files" "$CASE_DIR/sums.log"
+    fi
+    ROOT=$copy
 }
 
 packages_version() {
@@ -72,10 +86,12 @@ check_listing() {
     }
 }
 
-# Every path under a folder of the root (a host path), its /proc, /sys, /dev
-# and the package tools' own state and caches left out.
+# Every path under a folder of the root (a host path), its /proc, /sys, /dev,
+# the home folders (where the shells keep their own state) and the package
+# tools' own state and caches left out.
 tree_listing() {
     (cd "$1" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./run \
+        -o -path ./root -o -path ./home \
         -o -path ./tmp -o -path ./var/tmp -o -path ./var/cache -o -path ./var/log \
         -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./var/lib/rpm \
         -o -path ./var/lib/pacman \) -prune -o -print) | sort
@@ -92,7 +108,7 @@ check_same_tree() {
 # PATH at /usr/bin and shows the Debian menu. The shells and man-db come first,
 # so that the tree before the install is the one to return to.
 packages_deb_install() {
-    packages_ready
+    packages_root
     need_debs man-db bash-completion zsh fish
     tree_listing "$ROOT" >"$WORK/packages-deb-before"
     local deb version
@@ -105,7 +121,6 @@ packages_deb_install() {
     root_run dpkg-query -L setup >"$CASE_DIR/files"
     check_listing deb "$ROOT" "$CASE_DIR/files"
 
-    local -x RT_PATH=/usr/sbin:/usr/bin:/sbin:/bin
     [[ $(root_run sh -c 'command -v setup') == /usr/bin/setup ]] ||
         fail "setup on PATH is not /usr/bin/setup"
     RT_CWD=/tmp drive deb "Main Menu|Exit" -- root_run setup
@@ -116,6 +131,7 @@ packages_deb_install() {
 # man-db finds the page and shows the version; bash-completion's loader, zsh's
 # compinit and fish each find the completion where Debian installs it.
 packages_deb_man_and_completions() {
+    packages_root
     check_deb setup
     [[ $(root_run man -w setup) == /usr/share/man/man1/setup.1.gz ]] ||
         fail "man -w setup: $(root_run man -w setup 2>&1)"
@@ -147,6 +163,7 @@ packages_deb_man_and_completions() {
 
 # "apt remove --purge setup" takes every file of the package with it.
 packages_deb_purge() {
+    packages_root
     check_deb setup
     root_run apt remove --purge -y setup >"$CASE_DIR/apt.log" 2>&1 ||
         fail "apt remove --purge setup" "$CASE_DIR/apt.log"
@@ -161,7 +178,7 @@ packages_deb_purge() {
 # but rpm's own features, so it installs without --nodeps. The installed
 # setup runs from the Debian root with the real dnf as the one tool on PATH.
 packages_rpm() {
-    packages_ready
+    packages_root
     need_debs rpm dnf
     local scratch=/var/tmp/rpm-root rpmfile
     local -a rpm=(rpm --root "$scratch" --dbpath /var/lib/rpm)
@@ -192,8 +209,8 @@ packages_rpm() {
     # The base system's folders that the package does not own (Fedora's
     # filesystem package does) stay, empty.
     tree_listing "$ROOT$scratch" >"$CASE_DIR/tree-after"
-    printf '%s\n' ./usr ./usr/bin ./usr/lib ./usr/lib/.build-id ./usr/share ./usr/share/licenses \
-        ./usr/share/man ./usr/share/man/man1 >>"$CASE_DIR/tree-before"
+    printf '%s\n' ./usr ./usr/bin ./usr/lib ./usr/share ./usr/share/licenses ./usr/share/man \
+        ./usr/share/man/man1 >>"$CASE_DIR/tree-before"
     sort -o "$CASE_DIR/tree-before" "$CASE_DIR/tree-before"
     check_same_tree "$CASE_DIR/tree-before" "$CASE_DIR/tree-after" "rpm -e setup-desktop"
     rm -rf "${ROOT:?}$scratch" "$ROOT/opt/packages-fedora-bin"
@@ -201,14 +218,11 @@ packages_rpm() {
 
 # --- Arch: Debian's pacman into a scratch root --------------------------------
 
-# In a copy of the root: pacman on /usr/bin would make every later run of the
-# tool there an Arch one. The scratch root gets Arch's own signature levels,
-# under which a local package file need not be signed.
+# The scratch root gets Arch's own signature levels, under which a local
+# package file need not be signed.
 packages_arch() {
-    packages_ready
-    local copy scratch=/var/tmp/arch-root pkg
-    copy=$(root_copy packages-arch)
-    ROOT=$copy
+    packages_root
+    local scratch=/var/tmp/arch-root pkg
     need_debs pacman-package-manager
     pkg=$(package_file 'setup-*.pkg.tar.zst')
     mkdir -p "$ROOT$scratch/var/lib/pacman"
@@ -222,7 +236,7 @@ packages_arch() {
         fail "pacman -U $pkg" "$CASE_DIR/pacman.log"
     [[ $(root_run "${pacman[@]}" -Q setup) == "setup $(packages_version)-1" ]] ||
         fail "pacman -Q setup: $(root_run "${pacman[@]}" -Q setup 2>&1)"
-    root_run "${pacman[@]}" -Ql setup | sed 's/^setup //' >"$CASE_DIR/files"
+    root_run "${pacman[@]}" -Ql setup | sed "s|^setup $scratch||" >"$CASE_DIR/files"
     check_listing arch "$ROOT$scratch" "$CASE_DIR/files"
 
     mkdir -p "$ROOT/opt/packages-arch-bin"
@@ -236,7 +250,7 @@ packages_arch() {
         fail "pacman -R setup" "$CASE_DIR/pacman.log"
     tree_listing "$ROOT$scratch" >"$CASE_DIR/tree-after"
     check_same_tree "$CASE_DIR/tree-before" "$CASE_DIR/tree-after" "pacman -R setup"
-    root_remove "$copy"
+    root_remove "$ROOT"
 }
 
 run_case "packages: apt installs the .deb; setup on PATH runs to the Debian menu and Exit" \
