@@ -33,11 +33,11 @@ add_custom_target(setup-run DEPENDS ${SETUP_RUN_FILE})
 # relative link to it, so the tool finds data/ beside its real file and the
 # whole prefix can be moved (or staged with DESTDIR).
 #
-# Components: tool, man and zsh make the plain `cmake --install` layout. The
-# distribution packages pick theirs in cmake/cpack.cmake: Debian wants its man
-# page compressed, its zsh completion in vendor-completions and its own
-# copyright file, so those are in a component of their own that only the .deb
-# installs.
+# Components: tool, man and zsh make the plain `cmake --install` layout, which
+# is also the Arch package's. The .deb and .rpm pick theirs in
+# cmake/cpack.cmake, from these and from components that a plain install
+# leaves out: a compressed man page, Debian's own files and zsh folder, the
+# .rpm's licence.
 install(TARGETS setup RUNTIME DESTINATION lib/setup COMPONENT tool)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/setup/data USE_SOURCE_PERMISSIONS
         COMPONENT tool)
