@@ -48,7 +48,8 @@ void BM_OpenAndDraw(benchmark::State& bench) {
 BENCHMARK(BM_OpenAndDraw)->Unit(benchmark::kMillisecond);
 
 // One key on an open list, and the frame after it.
-void run_key(benchmark::State& bench, const std::vector<prompt::Key>& setup, const prompt::Key& key) {
+void run_key(benchmark::State& bench, const std::vector<prompt::Key>& setup,
+             const prompt::Key& key) {
     const auto& entries = many_entries();
     prompt::ListState opened = prompt::open_list(entries, true, rows);
     for (const auto& earlier : setup)

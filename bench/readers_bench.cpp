@@ -75,7 +75,7 @@ void read_line_list_file(benchmark::State& state, const char* variable, bool col
     if (path == nullptr) return;
     time_reader(state, cold, [path] {
         auto text = std::make_unique<std::string>(host::read_text_file(path));
-        auto entries = catalogue::read_line_list(*text);
+        auto entries = std::get<0>(catalogue::read_line_list(*text));
         return std::make_pair(std::move(text), std::move(entries));
     });
 }
@@ -97,7 +97,7 @@ void read_line_list_text(benchmark::State& state, bool cold) {
     const char* path = catalogue(state, "SETUP_BENCH_LINES");
     if (path == nullptr) return;
     std::string text = host::read_text_file(path);
-    time_reader(state, cold, [&text] { return catalogue::read_line_list(text); });
+    time_reader(state, cold, [&text] { return std::get<0>(catalogue::read_line_list(text)); });
 }
 BENCHMARK_CAPTURE(read_line_list_text, cold, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(read_line_list_text, warm, false)->Unit(benchmark::kMillisecond)->UseRealTime();

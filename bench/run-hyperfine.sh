@@ -56,7 +56,7 @@ BEGIN {
     }
 }
 AWK
-awk -v kind=bytes -v bytes=$((50 * 1024 * 1024)) -f "$work/generate.awk" >"$work/catalogue-50MB.txt"
+awk -v kind=bytes -v bytes=$((15 * 1024 * 1024)) -f "$work/generate.awk" >"$work/catalogue-15MB.txt"
 awk -v kind=lines -v count=100000 -f "$work/generate.awk" >"$work/family-100k.txt"
 awk -v kind=mapping -v count=100000 -f "$work/generate.awk" >"$work/mapping-100k.txt"
 
@@ -86,7 +86,7 @@ if [ "$status" -ne 1 ] || [ "$listed" -ne 100002 ] || ! grep -q 'end of input' "
 fi
 
 # --- timings ----------------------------------------------------------------
-export SETUP_BENCH_LINES="$work/catalogue-50MB.txt" SETUP_BENCH_FAMILY="$work/family-100k.txt" \
+export SETUP_BENCH_LINES="$work/catalogue-15MB.txt" SETUP_BENCH_FAMILY="$work/family-100k.txt" \
   SETUP_BENCH_MAPPING="$work/mapping-100k.txt"
 "$build/setup_bench" --benchmark_filter='^(read_|fresh_)' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$work/readers.csv" \
@@ -133,7 +133,7 @@ compare() {  # name, runs per round, ignore failures (yes/no), command a, comman
     fi
   done
 }
-single wc-50MB 30 "$wc_path -l $work/catalogue-50MB.txt"
+single wc-15MB 30 "$wc_path -l $work/catalogue-15MB.txt"
 single wc-mapping 100 "$wc_path -l $work/mapping-100k.txt"
 compare install 100 no "$work/menu/setup install --system a b c" \
   "/bin/sh -c 'sudo dnf install -y a b c'"
@@ -191,8 +191,8 @@ row() {  # what, ours, reference, unit, target ratio; ratio = ours / reference
 echo
 echo "| measurement | setup | reference | ratio | target | holds |"
 echo "|---|---|---|---|---|---|"
-row "line-list reader, 50 MB catalogue, vs \`wc -l\`" "$(bench_ms read_line_list_file/catalogue_cold)" \
-  "$(median_ms wc-50MB a)" ms 3
+row "line-list reader, 15 MB catalogue, vs \`wc -l\`" "$(bench_ms read_line_list_file/catalogue_cold)" \
+  "$(median_ms wc-15MB a)" ms 3
 row "mapping reader, 100,000 entries, vs \`wc -l\`" "$(bench_ms read_mapping_file/cold)" \
   "$(median_ms wc-mapping a)" ms 10
 row "\`setup install --system a b c\` vs \`sh -c\`" "$(median_ms install a)" \
@@ -220,8 +220,8 @@ warm_row() {  # what, cold benchmark, warm benchmark, reference: hyperfine name 
   echo "| $1 | $cold ms | $(bench_column "$2" faults %.0f) | $warm ms |" \
     "$(awk -v a="$warm" -v b="$reference" 'BEGIN { printf "%.2fx", a / b }') |"
 }
-warm_row "file and line list, 50 MB" read_line_list_file/catalogue_{cold,warm} wc-50MB a
-warm_row "line list alone, 50 MB" read_line_list_text/{cold,warm} wc-50MB a
+warm_row "file and line list, 15 MB" read_line_list_file/catalogue_{cold,warm} wc-15MB a
+warm_row "line list alone, 15 MB" read_line_list_text/{cold,warm} wc-15MB a
 warm_row "file and line list, 100,000-entry menu" read_line_list_file/family_{cold,warm} menu b
 warm_row "file and mapping, 100,000 entries" read_mapping_file/{cold,warm} wc-mapping a
 echo

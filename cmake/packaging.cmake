@@ -11,7 +11,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT SETUP_SANITIZE)
 endif()
 
 # The front of setup.run, and the build-time tool that writes setup.run.
-add_executable(setup_loader ${CMAKE_SOURCE_DIR}/packaging/loader.cpp)
+add_executable(setup_loader ${CMAKE_SOURCE_DIR}/packaging/loader.cpp
+                            ${CMAKE_SOURCE_DIR}/packaging/temp_folder.cpp
+                            ${CMAKE_SOURCE_DIR}/packaging/unpack.cpp)
 add_executable(setup_pack ${CMAKE_SOURCE_DIR}/packaging/pack.cpp)
 if(SETUP_STATIC)
   target_link_options(setup PRIVATE -static)

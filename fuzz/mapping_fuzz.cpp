@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = "{\n";
     for (const auto& entry : mapping) {
         require(keys.insert(std::string(entry.key)).second);
+        // Keys become arguments: a NUL, written or escaped, never gets through.
+        require(entry.key.find('\0') == std::string::npos);
+        require(entry.value.find('\0') == std::string::npos);
         written += quoted(entry.key) + ": " + quoted(entry.value) + ",\n";
     }
     written += "}\n";

@@ -171,7 +171,8 @@ void check_frame(const prompt::ListState& state, std::string_view message, bool 
     prompt::Frame frame = prompt::draw_frame(state, message, colour, columns, rows);
     // A line stays free above the frame; three lines (message, one entry,
     // hint) are the least a frame can be.
-    require(frame.lines.size() <= std::max<std::size_t>(rows > 1 ? rows - 1 : 1, 3));
+    // Never taller than the terminal, and a line free above it where there is room.
+    require(frame.lines.size() <= (rows >= 4 ? rows - 1 : rows));
     for (const auto& line : frame.lines)
         check_line(line, colour, columns);
 }
@@ -183,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t flags = input.byte();
     const bool multiple = (flags & 1) != 0;
     const bool colour = (flags & 2) != 0;
+    const bool last_is_back = (flags & 4) != 0;
     std::size_t columns = input.byte() % 100 + 1;
     std::size_t rows = input.byte() % 40 + 1;
     std::string message = input.text(input.byte() % 16);
@@ -191,7 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = input.text(input.byte() % 24);
     const std::vector<std::string_view> entries(texts.begin(), texts.end());
 
-    prompt::ListState state = prompt::open_list(entries, multiple, rows);
+    // The last entry may stand for Back, as in the menu's lists.
+    prompt::ListRules rules;
+    if (last_is_back && !entries.empty()) rules.back = entries.size() - 1;
+    prompt::ListState state = prompt::open_list(entries, multiple, rows, rules);
     check_state(state, entries, rows);
     check_frame(state, message, colour, columns, rows);
 

@@ -2,8 +2,8 @@
 # Runs every libFuzzer target in fuzz/ for a bounded time on a copy of its seed
 # corpus, with the address and undefined-behaviour sanitizers. Any crash,
 # sanitizer report, failed invariant, leak or hang fails the step; the input
-# that caused it is printed, to be turned into a case in
-# tests/unit/fuzz_regressions_test.cpp.
+# that caused it is printed in hex, to become a case in the unit test of the
+# reader or prompt part it found at fault, and a seed in fuzz/corpus/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

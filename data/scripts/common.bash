@@ -1,10 +1,14 @@
 # shellcheck shell=bash
 # What the install scripts do alike: telling the family apart, reading
-# os-release, downloading, and adding vendor repositories. Each script sources
-# this file from its own folder and defines install_on_arch, install_on_debian
-# and install_on_fedora where it installs by family. It only defines things.
+# os-release, downloading, adding vendor repositories and taking them away
+# again when a later step fails. Each script sources this file from its own
+# folder and defines install_on_arch, install_on_debian and install_on_fedora
+# where it installs by family. It only defines things.
 
 os_release=${OS_RELEASE_FILE:-/etc/os-release}
+# The folder that stands for / where the scripts look at system files (not
+# where they write them): the tests point it at a sandbox their stubs write to.
+system_root=${SETUP_SYSROOT:-}
 # Messages name the script that failed, not this file.
 script_name=${BASH_SOURCE[1]:-$0}
 script_name=${script_name##*/}
@@ -28,15 +32,26 @@ detect_family() {
     fi
 }
 
-# One field of os-release without its quotes. The file is read, never sourced.
+# One field of os-release without its quotes, and without the backslashes
+# that escape characters inside double quotes. The file is read, never sourced.
 os_field() {
-    local line value
+    local line value plain=""
     [[ -r $os_release ]] || return 0
     while IFS= read -r line || [[ -n $line ]]; do
         [[ $line == "$1="* ]] || continue
         value=${line#*=}
-        value=${value#[\"\']}
-        value=${value%[\"\']}
+        if [[ $value == \'*\' ]]; then
+            value=${value:1:${#value}-2}
+        elif [[ $value == \"*\" ]]; then
+            value=${value:1:${#value}-2}
+            while [[ $value == *\\?* ]]; do
+                plain+=${value%%\\*}
+                value=${value#*\\}
+                plain+=${value:0:1}
+                value=${value:1}
+            done
+            value=$plain$value
+        fi
         printf '%s\n' "$value"
         return 0
     done <"$os_release"
@@ -59,7 +74,17 @@ already_installed() {
     say "$1 is already installed."
 }
 
+# Fedora Silverblue, Kinoite and the other image-based systems run from a
+# read-only ostree image: dnf cannot install into them. rpm-ostree writes
+# OSTREE_VERSION into os-release and marks a booted image in /run.
+is_image_based() {
+    [[ -e $system_root/run/ostree-booted || -n $(os_field OSTREE_VERSION) ]]
+}
+
 install_for_family() {
+    if is_image_based; then
+        die "$(distro_name) is an image-based (ostree) system, which this script does not install into: it would need rpm-ostree or a toolbox."
+    fi
     case $(detect_family) in
         arch) install_on_arch ;;
         debian) install_on_debian ;;
@@ -88,13 +113,24 @@ read_apt_release() {
     [[ -n $apt_codename ]] || die "$os_release names no release codename."
 }
 
-# Fedora or a derivative that follows it; RHEL's rebuilds name fedora too but
-# do not fit Fedora's repositories. $1 ends the message when it is not.
-require_fedora() {
-    local like
+# Fedora or a system built on its packages. PLATFORM_ID tells them from the
+# enterprise rebuilds: platform:fNN against platform:elN, whatever ID_LIKE
+# says (Nobara, on Fedora's packages, names rhel and centos there too). Only
+# without PLATFORM_ID do ID and ID_LIKE decide.
+is_fedora_based() {
+    local platform like
+    platform=$(os_field PLATFORM_ID)
+    if [[ -n $platform ]]; then
+        [[ $platform =~ ^platform:f[0-9]+$ ]]
+        return
+    fi
     like=" $(os_field ID_LIKE) "
-    [[ $(os_field ID) == fedora || ($like == *" fedora "* && $like != *" rhel "*) ]] ||
-        die "$(distro_name) is not Fedora; $1"
+    [[ $(os_field ID) == fedora || ($like == *" fedora "* && $like != *" rhel "*) ]]
+}
+
+# $1 ends the message when the system is not Fedora-based.
+require_fedora() {
+    is_fedora_based || die "$(distro_name) is not Fedora; $1"
     command -v dnf >/dev/null || die "dnf is needed and not installed."
 }
 
@@ -114,18 +150,93 @@ add_dnf_repo() {
     fi
 }
 
-make_workdir() {
-    workdir=$(mktemp -d)
-    trap 'rm -rf "$workdir"' EXIT
+# System files this run added; they are removed again when the run fails.
+added_files=()
+
+# Run on every exit: a failed run takes back the files it added, so that no
+# half-added repository makes every later apt-get update fail or warn.
+finish() {
+    local status=$?
+    if ((status != 0 && ${#added_files[@]} > 0)); then
+        printf '%s: a step failed; removing what this run added: %s\n' "$script_name" \
+            "${added_files[*]}" >&2
+        sudo rm -f -- "${added_files[@]}" || true
+    fi
+    if [[ -n ${workdir:-} ]]; then
+        rm -rf "$workdir"
+    fi
 }
 
-# Every download: HTTPS only, TLS 1.2 at least, failing on an HTTP error.
-https_get() { curl --proto '=https' --tlsv1.2 -fsSL "$@"; }
+make_workdir() {
+    workdir=$(mktemp -d)
+    trap finish EXIT
+}
 
-fetch() { https_get -o "$1" "$2"; }
+# Installs the file $1 as the system file $2, readable by all. A file that was
+# not there before is taken back if the run fails; one that was stays.
+add_system_file() {
+    [[ -e $system_root$2 ]] || added_files+=("$2")
+    trap finish EXIT
+    sudo install -m 0644 "$1" "$2"
+}
 
-need_curl_apt() {
-    command -v curl >/dev/null && return 0
+# Downloads the URL $2 into the file $1 over HTTPS, TLS 1.2 at least, with
+# curl or else wget. Sets http_status to the server's final answer (empty when
+# none came), fetch_status to 0 when an answer came in full (else the
+# downloader's exit status) and downloader to the one used.
+download() {
+    local output line
+    http_status="" fetch_status=0
+    if command -v curl >/dev/null; then
+        downloader=curl
+        # --proto holds for redirects too. No --fail: the status is read instead,
+        # so that "not there" is told from "no answer".
+        http_status=$(curl --proto '=https' --tlsv1.2 -sSL -w '%{http_code}' -o "$1" "$2") ||
+            fetch_status=$?
+        [[ $http_status != 000 ]] || http_status=""
+    elif command -v wget >/dev/null; then
+        downloader=wget
+        # -S shows the status line of each answer; the last is the final one.
+        output=$(wget --secure-protocol=TLSv1_2 -q -S -O "$1" "$2" 2>&1) || fetch_status=$?
+        while IFS= read -r line; do
+            if [[ $line =~ ^[[:space:]]*HTTP/[0-9.]+[[:space:]]+([0-9]{3}) ]]; then
+                http_status=${BASH_REMATCH[1]}
+            fi
+        done <<<"$output"
+        # 8 is wget's word for an error answer, which http_status tells in full.
+        if ((fetch_status == 8)) && [[ -n $http_status ]]; then
+            fetch_status=0
+        fi
+    else
+        die "neither curl nor wget is installed: one of them is needed to download."
+    fi
+}
+
+# Downloads the URL $2 into the file $1 (/dev/null for a probe). Returns 0
+# when the server sent the file and 1 when it answered that it has none (HTTP
+# 4xx). Anything else ends the script, saying the download failed: no answer
+# (offline, an unknown host, a refused certificate), a server error or a
+# transfer cut short.
+try_fetch() {
+    download "$1" "$2"
+    if ((fetch_status == 0)); then
+        [[ $http_status == 2?? ]] && return 0
+        [[ $http_status == 4?? ]] && return 1
+        die "download failed: $2 answered HTTP ${http_status:-without a status}."
+    fi
+    die "download failed: could not download $2 ($downloader exit status $fetch_status); check the network connection."
+}
+
+fetch() {
+    try_fetch "$1" "$2" || die "download failed: $2 answered HTTP $http_status."
+}
+
+# The apt scripts download before they change anything; a system with neither
+# downloader gets curl from its own archive first.
+need_downloader_apt() {
+    if command -v curl >/dev/null || command -v wget >/dev/null; then
+        return 0
+    fi
     sudo apt-get update
     sudo apt-get install -y ca-certificates curl
 }

@@ -16,10 +16,25 @@ remove_conflicting_debs() {
     local installed=() status package
     [[ $apt_os == ubuntu ]] && candidates+=(docker-compose-v2)
     while read -r status package; do
-        [[ ${status:1:1} == i ]] && installed+=("$package")
+        if [[ ${status:1:1} == i ]]; then installed+=("$package"); fi
     done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${candidates[@]}" 2>/dev/null || true)
     if ((${#installed[@]} > 0)); then
         sudo apt-get remove -y "${installed[@]}"
+    fi
+}
+
+# Docker's Fedora instructions remove these first; podman-docker clashes too.
+remove_conflicting_rpms() {
+    local candidates=(docker docker-client docker-client-latest docker-common docker-latest
+        docker-latest-logrotate docker-logrotate docker-selinux docker-engine-selinux
+        docker-engine podman-docker)
+    local installed=() name
+    # rpm prints the name of each installed one and a sentence for each other.
+    while read -r name; do
+        if [[ " ${candidates[*]} " == *" $name "* ]]; then installed+=("$name"); fi
+    done < <(rpm -q --qf '%{NAME}\n' "${candidates[@]}" 2>/dev/null || true)
+    if ((${#installed[@]} > 0)); then
+        sudo dnf remove -y "${installed[@]}"
     fi
 }
 
@@ -28,21 +43,26 @@ install_on_arch() {
     sudo systemctl enable --now docker.service
 }
 
+# Docker's repository serves only the codenames it names: one it does not
+# serve is refused before anything changes, as apt-get update would fail on it.
 install_on_debian() {
     local base arch
     read_apt_release
     base="https://download.docker.com/linux/$apt_os"
-    need_curl_apt
+    need_downloader_apt
     make_workdir
+    try_fetch /dev/null "$base/dists/$apt_codename/Release" ||
+        die "Docker's repository has no packages for $apt_os $apt_codename: its server answered HTTP $http_status for $base/dists/$apt_codename/Release."
     fetch "$workdir/docker.asc" "$base/gpg"
     arch=$(dpkg --print-architecture)
     printf '%s\n' "Types: deb" "URIs: $base" "Suites: $apt_codename" "Components: stable" \
         "Architectures: $arch" "Signed-By: /etc/apt/keyrings/docker.asc" >"$workdir/docker.sources"
-    remove_conflicting_debs
     sudo install -m 0755 -d /etc/apt/keyrings
-    sudo install -m 0644 "$workdir/docker.asc" /etc/apt/keyrings/docker.asc
-    sudo install -m 0644 "$workdir/docker.sources" /etc/apt/sources.list.d/docker.sources
+    add_system_file "$workdir/docker.asc" /etc/apt/keyrings/docker.asc
+    add_system_file "$workdir/docker.sources" /etc/apt/sources.list.d/docker.sources
     sudo apt-get update
+    # Only once the repository answers: a failed update leaves the old packages be.
+    remove_conflicting_debs
     sudo apt-get install -y docker-ce docker-ce-cli containerd.io docker-buildx-plugin \
         docker-compose-plugin
 }
@@ -60,6 +80,7 @@ install_on_fedora() {
         die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
     sudo rpm --import "$workdir/docker.gpg"
     add_dnf_repo https://download.docker.com/linux/fedora/docker-ce.repo
+    remove_conflicting_rpms
     sudo dnf install -y docker-ce docker-ce-cli containerd.io docker-buildx-plugin \
         docker-compose-plugin
     sudo systemctl enable --now docker.service
@@ -78,8 +99,29 @@ join_docker_group() {
     say "Log out and back in for the group to take effect."
 }
 
+# Installed means Docker's own packages (Arch's docker package there): a docker
+# command from docker.io or podman-docker is what they replace, not a reason to stop.
+docker_installed() {
+    local status
+    case $(detect_family) in
+        arch) pacman -Q docker >/dev/null 2>&1 ;;
+        debian)
+            status=$(dpkg-query -W -f='${db:Status-Abbrev}' docker-ce 2>/dev/null) || return 1
+            [[ $status == ii* ]]
+            ;;
+        fedora) rpm -q docker-ce >/dev/null 2>&1 ;;
+        *) return 1 ;;
+    esac
+}
+
 main() {
-    already_installed docker && return 0
+    if docker_installed; then
+        say "docker is already installed."
+        return 0
+    fi
+    if command -v docker >/dev/null; then
+        say "A docker command is on PATH, but Docker's own packages are not installed: installing them."
+    fi
     install_for_family
     join_docker_group
     say "docker is installed."

@@ -2,7 +2,8 @@
 # Installs oh-my-posh for this user and starts it from ~/.bashrc. The vendor
 # ships a binary only (Arch also has an AUR package): it is downloaded over
 # HTTPS and installed only when its SHA-256 matches the published checksums,
-# whose signature is checked too where openssl is present. Nothing needs sudo.
+# whose signature is checked too where openssl is present. Nothing needs sudo
+# or a package manager, so it runs on any Linux with curl or wget.
 set -euo pipefail
 
 # The shared helpers sit beside this script, wherever it was installed or unpacked.
@@ -53,7 +54,8 @@ verify_checksum() {
 
 install_release() {
     local asset
-    command -v curl >/dev/null || die "curl is needed to download oh-my-posh; install it first."
+    command -v curl >/dev/null || command -v wget >/dev/null ||
+        die "neither curl nor wget is installed: install one of them with the package manager, then run this again; nothing installed."
     asset=$(release_asset)
     make_workdir
     fetch "$workdir/$asset" "$release/$asset"
@@ -88,18 +90,12 @@ main() {
         say "oh-my-posh is already installed."
         [[ -x $user_binary ]] || copy=system
     else
-        case $(detect_family) in
-            arch)
-                if command -v yay >/dev/null; then
-                    yay -S --needed --noconfirm oh-my-posh-bin
-                    copy=system
-                else
-                    install_release
-                fi
-                ;;
-            debian | fedora) install_release ;;
-            *) die_unsupported ;;
-        esac
+        if [[ $(detect_family) == arch ]] && command -v yay >/dev/null; then
+            yay -S --needed --noconfirm oh-my-posh-bin
+            copy=system
+        else
+            install_release
+        fi
         say "oh-my-posh is installed."
     fi
     start_from_bashrc "$copy"

@@ -27,31 +27,51 @@ install_on_arch() {
 }
 
 # Newer releases carry the client themselves; older ones need OpenVPN's
-# repository, which only serves the releases it names.
+# repository, which only serves the releases it names: one it does not serve
+# is refused before anything changes.
 install_on_debian() {
+    local probe
     if apt_offers openvpn3-client; then
         sudo apt-get install -y openvpn3-client
         return 0
     fi
     read_apt_release
-    need_curl_apt
+    need_downloader_apt
     make_workdir
-    https_get -o /dev/null "$apt_repo/dists/$apt_codename/Release" ||
-        die "OpenVPN's repository has no packages for $apt_os $apt_codename."
+    probe="$apt_repo/dists/$apt_codename/Release"
+    try_fetch /dev/null "$probe" ||
+        die "OpenVPN's repository has no packages for $apt_os $apt_codename: its server answered HTTP $http_status for $probe."
     fetch "$workdir/openvpn.asc" https://packages.openvpn.net/packages-repo.gpg
     printf 'deb [signed-by=%s] %s %s main\n' "$keyring" "$apt_repo" "$apt_codename" \
         >"$workdir/openvpn3.list"
     sudo install -m 0755 -d /etc/apt/keyrings
-    sudo install -m 0644 "$workdir/openvpn.asc" "$keyring"
-    sudo install -m 0644 "$workdir/openvpn3.list" /etc/apt/sources.list.d/openvpn3.list
+    add_system_file "$workdir/openvpn.asc" "$keyring"
+    add_system_file "$workdir/openvpn3.list" /etc/apt/sources.list.d/openvpn3.list
     sudo apt-get update
     sudo apt-get install -y openvpn3
 }
 
+# Fedora's release from PLATFORM_ID (platform:f40), else from VERSION_ID.
+fedora_release() {
+    local platform
+    platform=$(os_field PLATFORM_ID)
+    if [[ $platform =~ ^platform:f([0-9]+)$ ]]; then
+        echo "${BASH_REMATCH[1]}"
+    else
+        os_field VERSION_ID
+    fi
+}
+
 install_on_fedora() {
+    local chroot=()
     require_fedora "the openvpn3 Copr builds for Fedora only."
+    # dnf's copr plugin picks the build by the distribution's name, and takes a
+    # derivative of Fedora (Nobara) for an EPEL system: name Fedora's build.
+    if [[ $(os_field ID) != fedora ]]; then
+        chroot=("fedora-$(fedora_release)-$(uname -m)")
+    fi
     sudo dnf install -y 'dnf-command(copr)'
-    sudo dnf copr enable -y dsommers/openvpn3
+    sudo dnf copr enable -y dsommers/openvpn3 "${chroot[@]}"
     sudo dnf install -y openvpn3-client
 }
 

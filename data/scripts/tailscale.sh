@@ -16,20 +16,25 @@ install_on_arch() {
     sudo systemctl enable --now tailscaled
 }
 
+# Tailscale's repository says which releases it serves with an OK at
+# installer-supported; any other answer is refused before anything changes.
 # The apt package starts tailscaled itself.
 install_on_debian() {
-    local keyring=/usr/share/keyrings/tailscale-archive-keyring.gpg answer
+    local keyring=/usr/share/keyrings/tailscale-archive-keyring.gpg probe answer=""
     read_apt_release
-    need_curl_apt
+    need_downloader_apt
     make_workdir
-    answer=$(https_get "$stable/$apt_os/$apt_codename/installer-supported" 2>/dev/null) ||
-        answer=""
-    [[ $answer == OK ]] || die "Tailscale has no packages for $apt_os $apt_codename."
+    probe="$stable/$apt_os/$apt_codename/installer-supported"
+    try_fetch "$workdir/installer-supported" "$probe" ||
+        die "Tailscale has no packages for $apt_os $apt_codename: its server answered HTTP $http_status for $probe."
+    answer=$(<"$workdir/installer-supported")
+    [[ $answer == OK ]] ||
+        die "Tailscale has no packages for $apt_os $apt_codename: its server answered \"${answer:0:40}\", not OK, for $probe."
     fetch "$workdir/tailscale-archive-keyring.gpg" "$stable/$apt_os/$apt_codename.noarmor.gpg"
     printf 'deb [signed-by=%s] %s %s main\n' "$keyring" "$stable/$apt_os" "$apt_codename" \
         >"$workdir/tailscale.list"
-    sudo install -m 0644 "$workdir/tailscale-archive-keyring.gpg" "$keyring"
-    sudo install -m 0644 "$workdir/tailscale.list" /etc/apt/sources.list.d/tailscale.list
+    add_system_file "$workdir/tailscale-archive-keyring.gpg" "$keyring"
+    add_system_file "$workdir/tailscale.list" /etc/apt/sources.list.d/tailscale.list
     sudo apt-get update
     sudo apt-get install -y tailscale tailscale-archive-keyring
 }

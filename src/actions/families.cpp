@@ -6,15 +6,17 @@
 namespace actions {
 
 const Family arch{
-    FamilyId::arch, "arch", {"pacman"}, "pacman -S --noconfirm", "sudo pacman -Syu --noconfirm"};
+    FamilyId::arch, "arch", {"pacman"}, "pacman -S --noconfirm", "sudo pacman -Syu --noconfirm",
+    "wheel"};
 const Family debian{FamilyId::debian,
                     "debian",
                     {"apt"},
                     "apt install -y",
-                    "sudo apt update && sudo apt upgrade -y"};
+                    "sudo apt update && sudo apt upgrade -y",
+                    "sudo"};
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
-const Family fedora{
-    FamilyId::fedora, "fedora", {"dnf", "yum"}, "dnf install -y", "sudo dnf upgrade -y"};
+const Family fedora{FamilyId::fedora,      "fedora", {"dnf", "yum"}, "dnf install -y",
+                    "sudo dnf upgrade -y", "wheel"};
 
 const std::array<Driver, 3> drivers{{
     {"NVIDIA", "nvidia", {"nvidia", "nvidia-driver", "akmod-nvidia"}, "akmod-nvidia"},

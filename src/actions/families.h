@@ -18,6 +18,7 @@ struct Family {
     std::vector<std::string_view> probes;  // its package tools, the first found marks it
     std::string_view install;              // the install words that follow sudo
     std::string_view upgrade;              // the whole-system upgrade, a fixed line
+    std::string_view admin_group;          // whose members sudo lets in
 };
 
 extern const Family arch;

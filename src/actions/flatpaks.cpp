@@ -1,44 +1,34 @@
 #include <algorithm>
 #include <string>
-#include <variant>
 
 #include "actions/actions.h"
 #include "actions/ask.h"
+#include "actions/catalogue_files.h"
 #include "actions/families.h"
+#include "actions/run_command.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
 #include "host/addresses.h"
-#include "host/data_root.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
 #include "host/probe.h"
 #include "host/run.h"
-#include "host/text_file.h"
 
 namespace actions {
 namespace {
 
-catalogue::Mapping read_flatpak_catalogue() {
-    std::string path = host::data_root() + "data/prompts/flatpaks.txt";
-    auto result = catalogue::read_mapping(host::read_text_file(path));
-    if (auto* error = std::get_if<catalogue::MappingError>(&result)) {
-        throw Failure(catalogue::describe_mapping_error(path, *error));
-    }
-    return std::get<catalogue::Mapping>(std::move(result));
-}
-
 // Registers the Flathub remote for the person, as the person (no sudo). It
 // changes nothing where the remote is there already.
 int register_flathub() {
-    return host::run_shell(std::string("flatpak remote-add --if-not-exists flathub ") +
-                           host::flathub_repo_address);
+    return run_line(std::string("flatpak remote-add --if-not-exists flathub ") +
+                    host::flathub_repo_address);
 }
 
 // flatpak itself, with the first package tool of the bootstrap order.
 void install_flatpak_itself() {
     if (const Family* family = find_family(bootstrap_order)) {
-        host::run_shell(install_line(*family, "flatpak"));
+        run_line(install_line(*family, "flatpak"));
     }
     register_flathub();
 }
@@ -106,7 +96,7 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
             host::say("Exiting...");
             return 0;
         }
-        status.add(host::run_shell("sudo dnf install flatpak -y"));
+        status.add(run_line("sudo dnf install flatpak -y"));
         status.add(register_flathub());
         registered = true;
     }

@@ -4,6 +4,7 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
+#include "actions/run_command.h"
 #include "catalogue/words.h"
 #include "host/addresses.h"
 #include "host/data_root.h"
@@ -22,14 +23,14 @@ std::vector<std::string> with_words(std::vector<std::string> arguments, std::str
 }
 
 void bootstrap_yay() {
-    host::run_shell("sudo pacman -S git base-devel --noconfirm");
-    host::run_shell(std::string("git clone ") + host::aur_address + "/yay.git");
+    run_line("sudo pacman -S git base-devel --noconfirm");
+    run_line(std::string("git clone ") + host::aur_address + "/yay.git");
     // The clone may have failed, but a yay folder left from an earlier try is
     // as good: build whatever is there.
     if (!host::change_directory("yay")) {
         throw Failure(std::string("cannot enter the folder yay: ") + std::strerror(errno));
     }
-    host::run_shell("makepkg -si --noconfirm");
+    run_line("makepkg -si --noconfirm");
 }
 
 }  // namespace
@@ -39,11 +40,11 @@ void install_programs(const std::vector<std::string>& selection) {
     if (family == nullptr) return;
     // One command a package, so that one that fails holds back none of the others.
     for (const auto& entry : selection)
-        host::run_args("sudo", with_words(install_arguments(*family, {}), entry));
+        run_sudo(with_words(install_arguments(*family, {}), entry));
 }
 
 int install_system_packages(const std::vector<std::string>& names) {
-    return host::run_args("sudo", install_arguments(fedora, names));
+    return run_sudo(install_arguments(fedora, names));
 }
 
 void install_aur(const std::vector<std::string>& selection) {

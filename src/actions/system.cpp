@@ -3,6 +3,7 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
+#include "actions/run_command.h"
 #include "host/addresses.h"
 #include "host/output.h"
 #include "host/probe.h"
@@ -21,7 +22,7 @@ const Driver* driver_named(std::string_view vendor) {
 // Arch has two Intel drivers, for older and newer chips: the person picks.
 void choose_intel_driver_on_arch() {
     auto choice = choose_one_or_back("Choose driver", {"intel-media-driver", "libva-intel-driver"});
-    if (choice) host::run_shell(install_line(arch, *choice));
+    if (choice) run_line(install_line(arch, *choice));
 }
 
 std::string rpmfusion_line(std::string_view repository) {
@@ -40,11 +41,11 @@ std::string rpmfusion_line(std::string_view repository) {
 void update_system() {
     // Only one upgrade: yay upgrades the repository packages too.
     if (host::on_path("yay")) {
-        host::run_shell("yay --noconfirm");
+        run_line("yay --noconfirm");
     } else if (const Family* family = find_family(detection_order)) {
-        host::run_shell(std::string(family->upgrade));
+        run_line(std::string(family->upgrade));
     }
-    if (host::on_path("flatpak")) host::run_shell("flatpak update -y");
+    if (host::on_path("flatpak")) run_line("flatpak update -y");
 }
 
 void install_drivers(std::string_view vendor) {
@@ -55,18 +56,18 @@ void install_drivers(std::string_view vendor) {
     if (packages.empty()) {
         choose_intel_driver_on_arch();
     } else {
-        host::run_shell(install_line(*family, packages));
+        run_line(install_line(*family, packages));
     }
 }
 
 int install_driver_package(const Driver& driver) {
     // No -y: dnf asks before it installs.
-    return host::run_shell("sudo dnf install " + std::string(driver.command_line));
+    return run_line("sudo dnf install " + std::string(driver.command_line));
 }
 
 void enable_rpmfusion() {
-    int free_status = host::run_shell(rpmfusion_line("free"));
-    int nonfree_status = host::run_shell(rpmfusion_line("nonfree"));
+    int free_status = run_line(rpmfusion_line("free"));
+    int nonfree_status = run_line(rpmfusion_line("nonfree"));
     // Claim success only when both release packages went in.
     if (free_status == 0 && nonfree_status == 0) {
         host::say("RPM Fusion has been enabled.");

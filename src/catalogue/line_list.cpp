@@ -1,5 +1,7 @@
 #include "catalogue/line_list.h"
 
+#include <algorithm>
+
 namespace catalogue {
 namespace {
 
@@ -30,11 +32,18 @@ std::size_t break_length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string_view> read_line_list(std::string_view text) {
+std::variant<std::vector<std::string_view>, TextError> read_line_list(std::string_view text) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     std::vector<std::string_view> entries;
-    std::size_t start = 0;
-    std::size_t at = 0;
+    // Room for every LF-ended line and the entry each caller appends ("Exit" or
+    // "Back to Main Menu"): the list is then filled without being moved.
+    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
+    std::size_t start = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    std::size_t at = start;
+    std::size_t line = 1;
+    std::size_t line_start = start;
     while (at < text.size()) {
+        if (text[at] == '\0') return TextError{line, at - line_start + 1, "NUL byte in entry"};
         std::size_t length = break_length(text, at);
         if (length == 0) {
             ++at;
@@ -43,6 +52,8 @@ std::vector<std::string_view> read_line_list(std::string_view text) {
         entries.push_back(text.substr(start, at - start));
         at += length;
         start = at;
+        line_start = at;
+        ++line;
     }
     if (start < text.size()) entries.push_back(text.substr(start));
     return entries;

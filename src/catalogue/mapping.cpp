@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace catalogue {
@@ -144,6 +144,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             if (!code || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF)) {
                 return error_at(cursor, backslash, std::string("invalid escape '\\") + kind + "'");
             }
+            if (*code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
             cursor.at += digits;
             append_utf8(out, *code);
             return std::nullopt;
@@ -159,6 +160,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             code = code * 8 + static_cast<std::uint32_t>(cursor.peek() - '0');
             ++cursor.at;
         }
+        if (code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
         append_utf8(out, code);
         return std::nullopt;
     }
@@ -236,8 +238,17 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     ++cursor.at;
 
     Mapping mapping;
-    // Where each key stands in the mapping, for the rule on repeated keys.
-    std::unordered_map<std::string, std::size_t> places;
+    // The places of the keys in the mapping, for the rule on repeated keys,
+    // found through the keys already there rather than a copy of each.
+    auto& entries = mapping.entries;
+    auto hash_of = [&entries](std::size_t place) {
+        return std::hash<std::string>{}(entries[place].key);
+    };
+    auto same_key = [&entries](std::size_t a, std::size_t b) {
+        return entries[a].key == entries[b].key;
+    };
+    std::unordered_set<std::size_t, decltype(hash_of), decltype(same_key)> places(16, hash_of,
+                                                                                  same_key);
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
@@ -250,13 +261,12 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
 
         auto value = expect_string(cursor, "expected a string value");
         if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        auto [place, is_new] =
-            places.try_emplace(std::get<std::string>(key), mapping.entries.size());
-        if (is_new) {
-            mapping.entries.push_back(
-                {std::get<std::string>(std::move(key)), std::get<std::string>(std::move(value))});
-        } else {
-            mapping.entries[place->second].value = std::get<std::string>(std::move(value));
+        entries.push_back(
+            {std::get<std::string>(std::move(key)), std::get<std::string>(std::move(value))});
+        auto [place, is_new] = places.insert(entries.size() - 1);
+        if (!is_new) {
+            entries[*place].value = std::move(entries.back().value);
+            entries.pop_back();
         }
 
         skip_blanks(cursor);
@@ -272,11 +282,6 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     skip_blanks(cursor);
     if (!cursor.at_end()) return error_here(cursor, "unexpected text after '}'");
     return mapping;
-}
-
-std::string describe_mapping_error(const std::string& path, const MappingError& error) {
-    return path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
-           error.message;
 }
 
 }  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "catalogue/text_error.h"
+
 namespace catalogue {
 
 struct MappingEntry {
@@ -13,13 +15,7 @@ struct MappingEntry {
     std::string value;  // display name
 };
 
-// Where a mapping text goes wrong; line and column are 1-based, the column
-// counts bytes.
-struct MappingError {
-    std::size_t line;
-    std::size_t column;
-    std::string message;
-};
+using MappingError = TextError;
 
 // Keys are unique and kept in the order of their first appearance.
 struct Mapping {
@@ -45,10 +41,13 @@ struct Mapping {
 // - A repeated key keeps the place of its first appearance and takes the last
 //   value. Different keys may share a value.
 // - Bytes are taken as they stand (the text is not checked to be UTF-8), except
-//   that a NUL byte inside a string is rejected, as Python rejects it.
+//   that a NUL byte inside a string is rejected, as Python rejects it, and so
+//   is an escape that stands for one: a NUL would cut the ID short when it
+//   becomes an argument.
 std::variant<Mapping, MappingError> read_mapping(std::string_view text);
 
-// "path:line:column: message", the one line shown on standard error for a bad file.
-std::string describe_mapping_error(const std::string& path, const MappingError& error);
+inline std::string describe_mapping_error(const std::string& path, const MappingError& error) {
+    return describe_text_error(path, error);
+}
 
 }  // namespace catalogue

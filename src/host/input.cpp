@@ -1,5 +1,6 @@
 #include "host/input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,15 @@ std::optional<std::string> read_input_line() {
     for (;;) {
         ssize_t got = read(STDIN_FILENO, &byte, 1);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A parent may hand down standard input non-blocking: nothing
+            // typed yet is not the end of input.
+            struct pollfd input {
+                STDIN_FILENO, POLLIN, 0
+            };
+            poll(&input, 1, -1);
+            continue;
+        }
         if (got <= 0) {
             if (line.empty()) return std::nullopt;
             return line;

@@ -18,8 +18,52 @@ namespace {
 constexpr int input_fd = STDIN_FILENO;
 constexpr int output_fd = STDOUT_FILENO;
 
-constexpr int watched_signals[] = {SIGWINCH, SIGCONT, SIGINT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
+// What the prompt does with a signal while it holds the terminal.
+enum class Role {
+    none,   // left as it is
+    flag,   // noted for the loop: a resize, a continue, Ctrl-C from outside
+    stop,   // Ctrl-Z from outside: give the terminal back, stop, come back raw
+    fatal,  // would end the tool: give the terminal back, then end by it
+    crash,  // a fault of the tool itself: the same, but never held back
+};
+
+Role role_of(int signal_number) {
+    switch (signal_number) {
+        case SIGWINCH:
+        case SIGCONT:
+        case SIGINT:
+            return Role::flag;
+        case SIGTSTP:
+            return Role::stop;
+        case SIGSEGV:
+        case SIGBUS:
+        case SIGFPE:
+        case SIGILL:
+        case SIGABRT:
+        case SIGTRAP:
+        case SIGSYS:
+            return Role::crash;
+        case SIGHUP:
+        case SIGQUIT:
+        case SIGTERM:
+        case SIGUSR1:
+        case SIGUSR2:
+        case SIGALRM:
+        case SIGPIPE:
+        case SIGVTALRM:
+        case SIGPROF:
+        case SIGXCPU:
+        case SIGXFSZ:
+        case SIGIO:
+        case SIGPWR:
+        case SIGSTKFLT:
+            return Role::fatal;
+        default:
+            // Real-time signals end a process by default too.
+            return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX ? Role::fatal
+                                                                          : Role::none;
+    }
+}
 
 // Shared with the signal handlers, which may only touch these and call
 // async-signal-safe functions.
@@ -30,7 +74,12 @@ volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t drawn_lines = 0;
 struct termios saved_modes {};
 
-struct sigaction saved_actions[watched_count];
+// The dispositions the prompt replaced, by signal number, and the signals it
+// holds back except while it waits for keys, so that their handlers never run
+// in the middle of a frame.
+struct sigaction saved_actions[NSIG];
+bool replaced[NSIG];
+sigset_t watched;
 sigset_t saved_mask;
 
 void write_raw(const char* bytes, std::size_t length) {
@@ -101,9 +150,7 @@ void on_stop_signal(int signal_number);
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    for (int other : watched_signals)
-        sigaddset(&action.sa_mask, other);
+    action.sa_mask = watched;
     // No SA_RESTART: a signal ends the wait for keys, so the loop sees it.
     action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
@@ -117,13 +164,12 @@ void on_stop_signal(int signal_number) {
     continued_flag = 1;
 }
 
-void (*handler_for(int signal_number))(int) {
-    switch (signal_number) {
-        case SIGTSTP:
+void (*handler_for(Role role))(int) {
+    switch (role) {
+        case Role::stop:
             return on_stop_signal;
-        case SIGTERM:
-        case SIGHUP:
-        case SIGQUIT:
+        case Role::fatal:
+        case Role::crash:
             return on_fatal_signal;
         default:
             return on_flag_signal;
@@ -132,7 +178,10 @@ void (*handler_for(int signal_number))(int) {
 
 void enter_raw_mode() {
     struct termios raw = saved_modes;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    // ICRNL stays as it was: keys typed ahead for the next command are turned
+    // from CR into LF as they arrive, as that command expects; the list takes
+    // both as Enter.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | INLCR | IGNCR | ISTRIP | BRKINT);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -162,24 +211,33 @@ RawTerminal::RawTerminal() {
     interrupted_flag = 0;
     drawn_lines = 0;
 
-    // The watched signals are held back except while waiting for keys, so
-    // their handlers never run in the middle of a frame.
-    sigset_t watched;
+    // Every signal that would end the tool gives the terminal back first. One
+    // that the tool was started with ignored stays ignored: it ends nothing.
     sigemptyset(&watched);
-    for (int signal_number : watched_signals)
-        sigaddset(&watched, signal_number);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        replaced[signal_number] = false;
+        Role role = role_of(signal_number);
+        if (role == Role::none) continue;
+        if (sigaction(signal_number, nullptr, &saved_actions[signal_number]) != 0) continue;
+        if (saved_actions[signal_number].sa_handler == SIG_IGN && role != Role::stop &&
+            signal_number != SIGWINCH && signal_number != SIGCONT) {
+            continue;
+        }
+        replaced[signal_number] = true;
+        if (role != Role::crash) sigaddset(&watched, signal_number);
+    }
     sigprocmask(SIG_BLOCK, &watched, &saved_mask);
-    for (std::size_t at = 0; at < watched_count; ++at) {
-        sigaction(watched_signals[at], nullptr, &saved_actions[at]);
-        install(watched_signals[at], handler_for(watched_signals[at]));
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (replaced[signal_number]) install(signal_number, handler_for(role_of(signal_number)));
     }
     enter_raw_mode();
 }
 
 RawTerminal::~RawTerminal() {
     give_back();
-    for (std::size_t at = 0; at < watched_count; ++at) {
-        sigaction(watched_signals[at], &saved_actions[at], nullptr);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (replaced[signal_number])
+            sigaction(signal_number, &saved_actions[signal_number], nullptr);
     }
     // Anything that came in meanwhile now meets the tool's own dispositions.
     sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
@@ -250,6 +308,14 @@ void RawTerminal::suspend() {
     // The stop is taken here, in the handler; the tool runs on from here.
     sigprocmask(SIG_UNBLOCK, &stop_only, &held);
     sigprocmask(SIG_SETMASK, &held, nullptr);
+    // The continue that woke the tool is this stop's own: the caller redraws
+    // anyway, so it must not count as a stop from outside as well.
+    sigset_t continue_only;
+    sigemptyset(&continue_only);
+    sigaddset(&continue_only, SIGCONT);
+    struct timespec no_wait {};
+    sigtimedwait(&continue_only, nullptr, &no_wait);
+    continued_flag = 0;
     enter_raw_mode();
 }
 

@@ -16,6 +16,15 @@ extern char** environ;
 namespace host {
 namespace {
 
+// Which of SIGINT and SIGQUIT the tool's parent handed down ignored.
+bool interrupt_ignored = false;
+bool quit_ignored = false;
+
+bool ignored(int signal_number) {
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // Ignores the terminal's interrupt and quit keys for as long as it lives and
 // blocks SIGCHLD, as system() does, so that only the child answers them.
 class ForegroundWait {
@@ -67,10 +76,11 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
+    // The command gets the interrupt and quit signals as the tool got them.
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
+    if (!interrupt_ignored) sigaddset(&defaults, SIGINT);
+    if (!quit_ignored) sigaddset(&defaults, SIGQUIT);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &wait_guard.saved_mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
@@ -107,6 +117,15 @@ int run_args(const std::string& program, const std::vector<std::string>& argumen
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     return spawn_and_wait(*path, program, words);
+}
+
+void take_inherited_signals() {
+    interrupt_ignored = ignored(SIGINT);
+    quit_ignored = ignored(SIGQUIT);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGCHLD, &fallback, nullptr);
 }
 
 bool change_directory(const std::string& path) {

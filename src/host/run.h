@@ -17,6 +17,13 @@ int run_shell(const std::string& line);
 // A program found through PATH, with exactly these arguments and no shell.
 int run_args(const std::string& program, const std::vector<std::string>& arguments);
 
+// Called first thing at start-up. A parent may hand down SIGCHLD ignored,
+// which would leave no child to wait for and turn every status into a
+// failure: it is set back to its default. SIGINT and SIGQUIT are noted as
+// they came, so that commands get them the same way: ignored where the tool
+// was started with them ignored (in the background, say), default otherwise.
+void take_inherited_signals();
+
 // Changes the tool's working folder for the rest of the run.
 bool change_directory(const std::string& path);
 

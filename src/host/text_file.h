@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace host {
 
-// The whole content of a catalogue file, read at once. Throws a Failure
-// naming the path when it cannot be read.
+// Far above any real catalogue (a few hundred lines), and low enough that a
+// file that is not one cannot make the tool take all memory.
+inline constexpr std::size_t largest_catalogue = std::size_t{16} << 20;
+
+// The whole content of a catalogue file, read at once. Only a regular file of
+// at most largest_catalogue bytes is read; anything else, and a file that
+// cannot be read, throws a Failure naming the path.
 std::string read_text_file(const std::string& path);
 
 }  // namespace host

@@ -4,10 +4,8 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
+#include "actions/catalogue_files.h"
 #include "actions/families.h"
-#include "catalogue/line_list.h"
-#include "host/data_root.h"
-#include "host/text_file.h"
 #include "prompt/prompt.h"
 
 namespace menu {
@@ -52,8 +50,9 @@ Outcome carry_out(const MenuEntry& entry) {
     std::vector<std::string> selection;
     if (entry.list) {
         // The entries point into the text, which lives until they are chosen.
-        auto text = host::read_text_file(host::data_root() + std::string(entry.list->path));
-        auto marked = actions::choose_or_back(entry.list->message, catalogue::read_line_list(text));
+        auto text = actions::read_catalogue(entry.list->path);
+        auto marked = actions::choose_or_back(entry.list->message,
+                                              actions::line_list_of(entry.list->path, text));
         if (!marked) return Outcome::next_turn;
         selection = std::move(*marked);
     }
@@ -62,8 +61,9 @@ Outcome carry_out(const MenuEntry& entry) {
 }
 
 Outcome run_turn() {
-    auto text = choices();
-    auto labels = catalogue::read_line_list(text);
+    auto main_menu = choices();
+    auto labels = main_menu.path.empty() ? std::vector<std::string_view>{main_menu.text}
+                                         : actions::line_list_of(main_menu.path, main_menu.text);
     labels.push_back("Exit");
     auto chosen = prompt::prompt_one("Main Menu", std::move(labels));
     for (const auto& entry : entries) {
@@ -79,10 +79,12 @@ std::span<const MenuEntry> menu_entries() {
     return entries;
 }
 
-std::string choices() {
+MainMenuText choices() {
     auto family = actions::detect_distro();
-    if (family == "unknown") return "Unsupported distro";
-    return host::read_text_file(host::data_root() + "data/prompts/" + family + ".txt");
+    if (family == "unknown") return {"", "Unsupported distro"};
+    std::string path = "data/prompts/" + family + ".txt";
+    auto text = actions::read_catalogue(path);
+    return {std::move(path), std::move(text)};
 }
 
 void menu() {

@@ -31,9 +31,14 @@ struct MenuEntry {
 // An entry matching none of them ends the run.
 std::span<const MenuEntry> menu_entries();
 
-// The main-menu text of the machine's family, read afresh each call; the one
-// entry "Unsupported distro" on a machine without a known package tool.
-std::string choices();
+// The main-menu text of the machine's family and the file it came from, read
+// afresh each call; on a machine without a known package tool, the one entry
+// "Unsupported distro" and no file.
+struct MainMenuText {
+    std::string path;  // under the data root; empty when no file was read
+    std::string text;
+};
+MainMenuText choices();
 
 // Shows the main menu turn after turn until an entry ends the run.
 void menu();

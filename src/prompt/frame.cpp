@@ -107,7 +107,7 @@ Frame draw_frame(const ListState& state, std::string_view message, bool colour, 
     const std::size_t count = state.shown.size();
     const Window window = list_window(count, rows);
     Frame frame;
-    frame.lines.push_back(header_line(state, message, colour, limit));
+    if (window.header) frame.lines.push_back(header_line(state, message, colour, limit));
 
     // The window is recomputed here from the state alone, so a frame is never
     // taller than the terminal even for a state kept in view for another size.
@@ -124,7 +124,7 @@ Frame draw_frame(const ListState& state, std::string_view message, bool colour, 
         frame.lines.push_back(entry_line(state, position, colour, limit));
     }
     if (window.markers) frame.lines.push_back(marker_line(count - bottom, "below", colour, limit));
-    frame.lines.push_back(hint_line(state, colour, limit));
+    if (window.hint) frame.lines.push_back(hint_line(state, colour, limit));
     return frame;
 }
 

@@ -7,6 +7,7 @@
 #include "host/input.h"
 #include "host/output.h"
 #include "prompt/answer.h"
+#include "prompt/text_width.h"
 
 namespace prompt {
 
@@ -27,7 +28,7 @@ std::vector<std::size_t> select_by_lines(std::string_view message,
         auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
         listing.append(number, end);
         listing += ") ";
-        listing += entries[i];
+        append_escaped(listing, entries[i]);
         listing += '\n';
         if (listing.size() >= piece) {
             std::cout << listing;

@@ -101,11 +101,16 @@ void set_mark(ListState& state, std::size_t index, bool on) {
     state.marked_count = on ? state.marked_count + 1 : state.marked_count - 1;
 }
 
+// Marks every shown entry but the Back entry, which would undo them all; or
+// clears them when they are all marked already.
 void mark_all_shown(ListState& state) {
-    bool all_marked = std::all_of(state.shown.begin(), state.shown.end(),
-                                  [&](std::size_t index) { return state.marked[index] != 0; });
-    for (std::size_t index : state.shown)
-        set_mark(state, index, !all_marked);
+    auto counts = [&](std::size_t index) { return index != state.rules.back; };
+    bool all_marked = std::all_of(state.shown.begin(), state.shown.end(), [&](std::size_t index) {
+        return !counts(index) || state.marked[index] != 0;
+    });
+    for (std::size_t index : state.shown) {
+        if (counts(index)) set_mark(state, index, !all_marked);
+    }
 }
 
 void confirm(ListState& state) {
@@ -190,14 +195,26 @@ void press_in_list(ListState& state, const Key& key, std::size_t terminal_rows) 
 }  // namespace
 
 Window list_window(std::size_t shown_count, std::size_t terminal_rows) {
-    // The frame keeps one terminal line free above it, and takes a line for
-    // the message and one for the key hint.
-    const std::size_t budget = terminal_rows > 1 ? terminal_rows - 1 : 1;
-    const std::size_t space = budget > 2 ? budget - 2 : 1;
+    // The frame keeps one terminal line free above it where there is room,
+    // and takes a line for the message and one for the key hint where they
+    // fit beside an entry. It never takes more lines than the terminal has,
+    // or every redraw would push a copy of it into the scroll-back.
+    const std::size_t lines =
+        terminal_rows >= 4 ? terminal_rows - 1 : std::max<std::size_t>(terminal_rows, 1);
+    Window window;
+    window.header = lines >= 2;
+    window.hint = lines >= 3;
+    const std::size_t space = lines - (window.header ? 1 : 0) - (window.hint ? 1 : 0);
     const std::size_t needed = std::max<std::size_t>(shown_count, 1);
-    if (needed <= space) return {needed, false};
-    if (space >= 3) return {space - 2, true};
-    return {space, false};
+    if (needed <= space) {
+        window.rows = needed;
+    } else if (space >= 3) {
+        window.rows = space - 2;
+        window.markers = true;
+    } else {
+        window.rows = space;
+    }
+    return window;
 }
 
 ListState open_list(const std::vector<std::string_view>& entries, bool multiple,

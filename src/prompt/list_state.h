@@ -44,6 +44,8 @@ struct ListState {
 struct Window {
     std::size_t rows = 1;
     bool markers = false;
+    bool header = true;  // the message line
+    bool hint = true;    // the key hint line
 };
 Window list_window(std::size_t shown_count, std::size_t terminal_rows);
 

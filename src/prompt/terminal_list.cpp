@@ -40,6 +40,15 @@ class Screen {
 
     void measure() { size_ = host::terminal_size(); }
     void forget_drawn() { drawn_ = 0; }
+
+    // After a resize, or a stop the tool could not see coming, the terminal
+    // may have moved or rewrapped the old frame, so moving up by its height
+    // would land anywhere: start again at the top of a cleared screen.
+    void restart() {
+        terminal_.write("\x1b[H\x1b[2J");
+        drawn_ = 0;
+        terminal_.set_drawn_lines(0);
+    }
     std::size_t rows() const { return size_.rows; }
 
   private:
@@ -65,10 +74,16 @@ std::vector<std::size_t> select_in_terminal(std::string_view message,
     while (state.outcome == Outcome::open) {
         host::TerminalEvents events = terminal.wait(pending.empty() ? -1 : escape_wait_ms);
         if (events.continued) {
-            if (terminal.resume()) screen.forget_drawn();
-            events.resized = true;
+            if (terminal.resume()) {
+                screen.forget_drawn();
+            } else {
+                screen.restart();
+            }
+            screen.measure();
+            state = fit_to_terminal(std::move(state), screen.rows());
         }
         if (events.resized) {
+            screen.restart();
             screen.measure();
             state = fit_to_terminal(std::move(state), screen.rows());
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace prompt {
 namespace {
@@ -138,6 +139,15 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
     }
     fitted.width = used;
     return fitted;
+}
+
+void append_escaped(std::string& out, std::string_view raw) {
+    // Printable ASCII, nearly every catalogue line, stands as it is.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        out.append(raw);
+        return;
+    }
+    out.append(fit_text(raw, std::numeric_limits<std::size_t>::max()).text);
 }
 
 std::size_t display_width(std::string_view raw) {

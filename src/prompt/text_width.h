@@ -34,6 +34,11 @@ struct Fitted {
 };
 Fitted fit_text(std::string_view raw, std::size_t columns);
 
+// The escaped form of `raw`, whole, put at the end of `out`: what every
+// catalogue text looks like when the tool writes it, in the terminal list and
+// in line mode alike.
+void append_escaped(std::string& out, std::string_view raw);
+
 // Columns the escaped form of `raw` takes.
 std::size_t display_width(std::string_view raw);
 

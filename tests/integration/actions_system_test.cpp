@@ -210,29 +210,29 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
 const Lines both_installed{"rpm -E %fedora", rpmfusion_line("free"), "rpm -E %fedora",
                            rpmfusion_line("nonfree")};
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, EnableRpmFusion,
-    testing::Values(RpmFusionCase{"both_succeed",
-                                  {"dnf", "sudo", "rpm"},
-                                  0,
-                                  both_installed,
-                                  "RPM Fusion has been enabled."},
-                    RpmFusionCase{"free_fails",
-                                  {"dnf", "sudo", "rpm"},
-                                  1,
-                                  both_installed,
-                                  "RPM Fusion could not be enabled."},
-                    RpmFusionCase{"nonfree_fails",
-                                  {"dnf", "sudo", "rpm"},
-                                  2,
-                                  both_installed,
-                                  "RPM Fusion could not be enabled."},
-                    // No probe: the lines run on any machine, and fail without sudo and dnf.
-                    RpmFusionCase{"no_sudo_on_debian",
-                                  {"apt", "rpm"},
-                                  0,
-                                  {"rpm -E %fedora", "rpm -E %fedora"},
-                                  "RPM Fusion could not be enabled."}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
+                         testing::Values(RpmFusionCase{"both_succeed",
+                                                       {"dnf", "sudo", "rpm"},
+                                                       0,
+                                                       both_installed,
+                                                       "RPM Fusion has been enabled."},
+                                         RpmFusionCase{"free_fails",
+                                                       {"dnf", "sudo", "rpm"},
+                                                       1,
+                                                       both_installed,
+                                                       "RPM Fusion could not be enabled."},
+                                         RpmFusionCase{"nonfree_fails",
+                                                       {"dnf", "sudo", "rpm"},
+                                                       2,
+                                                       both_installed,
+                                                       "RPM Fusion could not be enabled."},
+                                         // No probe: the lines run on any machine, and fail without
+                                         // sudo and dnf; without sudo they are not even started.
+                                         RpmFusionCase{"no_sudo_on_debian",
+                                                       {"apt", "rpm"},
+                                                       0,
+                                                       {},
+                                                       "RPM Fusion could not be enabled."}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -185,9 +185,43 @@ TEST(CommandLine, TheFirstFailingCommandGivesTheStatus) {
     {
         // A tool that is not there at all.
         Sandbox box;
-        auto result = box.run({"install", "--system", "vim"});
+        box.add_tools({"sudo"});
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
         EXPECT_EQ(result.status, 127);
-        EXPECT_EQ(result.err, "setup: cannot run sudo: command not found\n");
+        EXPECT_TRUE(result.err.ends_with("\nsetup: cannot run flatpak: command not found\n"))
+            << result.err;
+    }
+}
+
+// A fresh machine installed with a root password has no sudo: each command
+// that needs it says so in one line, with how to get it on this family.
+TEST(CommandLine, WithoutSudoSaysHowToGetIt) {
+    struct Case {
+        std::vector<std::string> tools;
+        std::string advice;
+    };
+    const Case cases[] = {
+        {{"apt"},
+         "as root (su -), run \"apt install -y sudo\" and \"usermod -aG sudo YOUR-USER-NAME\", "
+         "then log in again"},
+        {{"dnf"},
+         "as root (su -), run \"dnf install -y sudo\" and \"usermod -aG wheel YOUR-USER-NAME\", "
+         "then log in again"},
+        {{"pacman"},
+         "as root (su -), run \"pacman -S --noconfirm sudo\" and \"usermod -aG wheel "
+         "YOUR-USER-NAME\", allow the wheel group with visudo, then log in again"},
+        {{}, "as root, install sudo and add yourself to the group it lets in, then log in again"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.add_tools(c.tools);
+        for (const auto& arguments : std::vector<std::vector<std::string>>{
+                 {"install", "--system", "vim"}, {"install", "--drivers", "amd"}}) {
+            auto result = box.run(arguments);
+            EXPECT_EQ(result.status, 127);
+            EXPECT_EQ(result.err, "setup: cannot run sudo: command not found; " + c.advice + "\n");
+            EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #include "packaging_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -48,6 +53,26 @@ void read_both(int out_fd, int err_fd, ProcessResult& result) {
     }
 }
 
+// In the child between fork and exec: everything `process` asks for, then
+// the program itself. A chroot that fails is reported through `report_fd`.
+[[noreturn]] void become(const Process& process, char** argv, char** envp, int report_fd) {
+    if (!process.chroot_folder.empty() &&
+        (chroot(process.chroot_folder.c_str()) != 0 || chdir("/") != 0)) {
+        int error = errno;
+        (void)!write(report_fd, &error, sizeof error);
+        _exit(126);
+    }
+    if (process.identity && (setgroups(0, nullptr) != 0 || setgid(process.identity->gid) != 0 ||
+                             setuid(process.identity->uid) != 0)) {
+        _exit(125);
+    }
+    if (process.umask) umask(*process.umask);
+    for (int signal_number : process.ignored_signals)
+        signal(signal_number, SIG_IGN);
+    execve(process.program.c_str(), argv, envp);
+    _exit(127);
+}
+
 }  // namespace
 
 TempFolder::TempFolder() {
@@ -85,14 +110,7 @@ ProcessResult run_process(const Process& process) {
         dup2(in_pipe[0], STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
-        if (!process.chroot_folder.empty() &&
-            (chroot(process.chroot_folder.c_str()) != 0 || chdir("/") != 0)) {
-            int error = errno;
-            (void)!write(report_pipe[1], &error, sizeof error);
-            _exit(126);
-        }
-        execve(process.program.c_str(), argv.data(), envp.data());
-        _exit(127);
+        become(process, argv.data(), envp.data(), report_pipe[1]);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -109,7 +127,41 @@ ProcessResult run_process(const Process& process) {
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
     return result;
+}
+
+pid_t start_process(const Process& process) {
+    std::vector<std::string> argv_words = process.argv;
+    std::vector<std::string> env_words = process.environment;
+    auto argv = pointers(argv_words);
+    auto envp = pointers(env_words);
+    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd < 0) throw std::runtime_error("cannot open /dev/null");
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            dup2(null_fd, fd);
+        become(process, argv.data(), envp.data(), -1);
+    }
+    close(null_fd);
+    return child;
+}
+
+bool is_running(pid_t pid) {
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    auto after_name = text.rfind(')');
+    if (after_name == std::string::npos || after_name + 2 >= text.size()) return false;
+    char state = text[after_name + 2];
+    return state != 'Z' && state != 'X';
+}
+
+Identity nobody() {
+    const passwd* entry = getpwnam("nobody");
+    if (entry == nullptr) throw std::runtime_error("no user nobody");
+    return {entry->pw_uid, entry->pw_gid};
 }
 
 void write_file(const std::string& path, const std::string& content, bool executable) {

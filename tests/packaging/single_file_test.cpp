@@ -1,9 +1,20 @@
 // setup.run: unpacks beside nothing of the user's, runs the tool where the user
 // stands with the user's arguments, passes its ending on, and leaves nothing
 // behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "harness.h"
 #include "packaging_support.h"
@@ -16,13 +27,23 @@ using harness::Sandbox;
 using Lines = std::vector<std::string>;
 using packaging::TempFolder;
 
+// Every entry under `folder` as a sorted relative path; links are listed, not followed.
+Lines entries_under(const std::string& folder) {
+    Lines paths;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        paths.push_back(item.path().lexically_relative(folder).generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 // A TMPDIR of the test's own, so that what the package leaves behind shows.
 class PrivateTmp {
   public:
     PrivateTmp() : path_(folder_.path() + "/tmp") { fs::create_directory(path_); }
     std::map<std::string, std::string> environment() const { return {{"TMPDIR", path_}}; }
     const std::string& path() const { return path_; }
-    Lines leftovers() const { return packaging::list_tree(path_); }
+    Lines leftovers() const { return entries_under(path_); }
 
   private:
     TempFolder folder_;
@@ -40,6 +61,31 @@ std::string pack_with_data(const TempFolder& folder,
     std::string output = folder.path() + "/fixture.run";
     packaging::pack(output, program, folder.path() + "/data");
     return output;
+}
+
+// A package whose program is this shell script, with an empty data/.
+std::string pack_script(const TempFolder& folder, const std::string& script) {
+    packaging::write_file(folder.path() + "/program", "#!/bin/sh\n" + script, true);
+    return pack_with_data(folder, {}, folder.path() + "/program");
+}
+
+// A run of `package` with the system's own tools on PATH, for script programs.
+packaging::Process script_run(const std::string& package, const PrivateTmp& tmp,
+                              const Lines& extra_environment = {}) {
+    Lines environment{"PATH=/usr/bin:/bin", "TMPDIR=" + tmp.path()};
+    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+    return {package, {package}, environment, "", ""};
+}
+
+// Polls `done` for up to `seconds`.
+template <typename Condition>
+bool eventually(Condition done, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 TEST(SingleFile, InstallRunsWhereTheUserStandsWithTheArgumentsUntouched) {
@@ -171,6 +217,210 @@ TEST(SingleFile, CleansUpAfterAnInterrupt) {
         PrivateTmp tmp;
         auto result = box.run_as(package, {}, "", tmp.environment());
         EXPECT_EQ(result.status, c.expected_status) << result.err;
+        EXPECT_EQ(tmp.leftovers(), Lines{});
+    }
+}
+
+TEST(SingleFile, RefusesATemporaryFolderWhereOthersCouldSwapItsFolder) {
+    // Without the sticky bit anyone who may write there may also rename the
+    // unpacked folder away and put a folder of their own in its place.
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"writable by everyone, no sticky bit", 0777, true},
+        {"writable by others though not the group, no sticky bit", 0703, true},
+        {"writable by everyone with the sticky bit", 01777, false},
+        {"private", 0700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        PrivateTmp tmp;
+        ASSERT_EQ(chmod(tmp.path().c_str(), c.mode), 0);
+        auto result = box.run_as(SETUP_RUN_FILE, {"install", "--drivers"}, "", tmp.environment());
+        if (c.refused) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "setup.run: " + tmp.path() +
+                                      " is writable by other users without the sticky bit; set "
+                                      "TMPDIR to a folder of your own\n");
+        } else {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.out, "Invalid install option or missing arguments.\n");
+        }
+        EXPECT_EQ(tmp.leftovers(), Lines{});
+    }
+}
+
+TEST(SingleFile, RemovesWhatItUnpackedThroughItsOwnHandleNeverThroughLinksOrNames) {
+    // The program stands in for someone who, while the tool runs, links a
+    // folder of the user's into the unpacked one, then renames the unpacked
+    // folder away and puts one of their own under its name.
+    TempFolder folder;
+    std::string outside = folder.path() + "/outside";
+    packaging::write_file(outside + "/keep", "keep\n");
+    auto package = pack_script(folder,
+                               "set -e\n"
+                               "for d in \"$TMPDIR\"/setup.run.*; do\n"
+                               "  ln -s \"$OUTSIDE\" \"$d/data/outside\"\n"
+                               "  mv \"$d\" \"$TMPDIR/moved\"\n"
+                               "  mkdir \"$d\"\n"
+                               "  echo decoy > \"$d/decoy\"\n"
+                               "  echo \"${d##*/}\"\n"
+                               "done\n");
+    PrivateTmp tmp;
+    auto result = packaging::run_process(script_run(package, tmp, {"OUTSIDE=" + outside}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string swapped = result.out.substr(0, result.out.find('\n'));
+    ASSERT_NE(swapped, "");
+    // The moved folder is emptied where it now is; the one put in its place,
+    // and the linked folder, are not touched.
+    EXPECT_EQ(tmp.leftovers(), (Lines{"moved", swapped, swapped + "/decoy"}));
+    EXPECT_EQ(packaging::list_tree(outside), Lines{"keep"});
+}
+
+TEST(SingleFile, DiesOfTheSignalThatEndedTheTool) {
+    // So that a calling script stops after Ctrl-C, as it does for the tool.
+    struct Case {
+        const char* name;
+        const char* program;
+        int signal;
+        int status;
+    };
+    const Case cases[] = {
+        {"interrupt", "kill -INT $$\n", SIGINT, 128 + SIGINT},
+        {"hang-up", "kill -HUP $$\n", SIGHUP, 128 + SIGHUP},
+        {"kill", "kill -KILL $$\n", SIGKILL, 128 + SIGKILL},
+        {"status 130 of its own", "exit 130\n", 0, 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        auto package = pack_script(folder, c.program);
+        PrivateTmp tmp;
+        auto result = packaging::run_process(script_run(package, tmp));
+        EXPECT_EQ(result.signal, c.signal) << result.err;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(tmp.leftovers(), Lines{});
+    }
+}
+
+TEST(SingleFile, UnpacksWhateverTheUmask) {
+    // Permission bits do not stop root, so as root the run drops to nobody.
+    TempFolder folder;
+    auto package = pack_with_data(folder, {{"prompts/arch.txt", "Fixture entry\n"}});
+    packaging::write_file(folder.path() + "/tools/pacman", "", true);
+    std::string tmp = folder.path() + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    packaging::Process run{
+        package, {package}, {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp}, "2\n", "", 0277};
+    if (geteuid() == 0) {
+        run.identity = packaging::nobody();
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod((folder.path() + "/tools/pacman").c_str(), 0755), 0);
+        ASSERT_EQ(chown(tmp.c_str(), run.identity->uid, run.identity->gid), 0);
+    }
+    auto result = packaging::run_process(run);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "? Main Menu\n  1) Fixture entry\n  2) Exit\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(packaging::list_tree(tmp), Lines{});
+}
+
+pid_t read_pid(const std::string& path) {
+    std::ifstream in(path);
+    pid_t pid = 0;
+    in >> pid;
+    return in ? pid : 0;
+}
+
+TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) {
+    TempFolder folder;
+    auto package = pack_script(folder,
+                               "[ -n \"${PIDFILE:-}\" ] || exit 0\n"
+                               "echo $$ > \"$PIDFILE.partial\"\n"
+                               "mv \"$PIDFILE.partial\" \"$PIDFILE\"\n"
+                               "exec sleep 30\n");
+    PrivateTmp tmp;
+    std::string pid_file = folder.path() + "/tool.pid";
+    pid_t loader = packaging::start_process(script_run(package, tmp, {"PIDFILE=" + pid_file}));
+    bool started = eventually([&] { return read_pid(pid_file) > 0; }, 10);
+    kill(loader, SIGKILL);
+    waitpid(loader, nullptr, 0);
+    ASSERT_TRUE(started) << "the program never started";
+    pid_t tool = read_pid(pid_file);
+    bool tool_ended = eventually([&] { return !packaging::is_running(tool); }, 5);
+    if (!tool_ended) kill(tool, SIGKILL);
+    EXPECT_TRUE(tool_ended) << "the program outlived its package";
+    Lines abandoned = tmp.leftovers();
+    ASSERT_NE(abandoned, Lines{}) << "a package killed outright cannot clean up after itself";
+
+    // Neighbours the next start leaves alone. Folders are named
+    // setup.run.<pid of the package>.<six characters>.
+    std::string prefix = tmp.path() + "/setup.run.";
+    std::string gone = std::to_string(loader);
+    packaging::write_file(prefix + std::to_string(getpid()) + ".Alive0/file", "its package runs\n");
+    packaging::write_file(prefix + gone + ".Locked/file",
+                          "in use, as by a package in another process namespace\n");
+    int lock = open((prefix + gone + ".Locked").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::string outside = folder.path() + "/outside";
+    packaging::write_file(outside + "/keep", "keep\n");
+    fs::create_directory_symlink(outside, prefix + gone + ".Linked");
+    packaging::write_file(tmp.path() + "/unrelated/file", "not a package's\n");
+    if (geteuid() == 0) {
+        auto other = packaging::nobody();
+        packaging::write_file(prefix + gone + ".Others/file", "another user's\n");
+        ASSERT_EQ(chown((prefix + gone + ".Others").c_str(), other.uid, other.gid), 0);
+    }
+    Lines expected;
+    for (const auto& path : tmp.leftovers()) {
+        if (std::find(abandoned.begin(), abandoned.end(), path) == abandoned.end()) {
+            expected.push_back(path);
+        }
+    }
+
+    auto next = packaging::run_process(script_run(package, tmp));
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(tmp.leftovers(), expected);
+    EXPECT_EQ(packaging::list_tree(outside), Lines{"keep"});
+    close(lock);
+}
+
+TEST(SingleFile, HandsTheToolTheSignalDispositionsItWasGiven) {
+    // An ignored SIGCHLD must not cost the package its tool's status; the
+    // terminal keys reach the tool as the caller left them.
+    TempFolder folder;
+    auto package = pack_script(folder, "grep SigIgn /proc/self/status\nexit 7\n");
+    struct Case {
+        const char* name;
+        std::vector<int> ignored;
+        bool keys_ignored;
+    };
+    const Case cases[] = {
+        {"nothing ignored", {}, false},
+        {"child signals ignored", {SIGCHLD}, false},
+        {"interrupt and quit ignored", {SIGINT, SIGQUIT}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateTmp tmp;
+        auto run = script_run(package, tmp);
+        run.ignored_signals = c.ignored;
+        auto result = packaging::run_process(run);
+        EXPECT_EQ(result.status, 7) << result.err;
+        unsigned long long ignored = 0;
+        ASSERT_EQ(std::sscanf(result.out.c_str(), "SigIgn: %llx", &ignored), 1) << result.out;
+        auto is_ignored = [&](int signal_number) {
+            return ((ignored >> (signal_number - 1)) & 1) != 0;
+        };
+        EXPECT_EQ(is_ignored(SIGINT), c.keys_ignored);
+        EXPECT_EQ(is_ignored(SIGQUIT), c.keys_ignored);
+        EXPECT_FALSE(is_ignored(SIGCHLD));
         EXPECT_EQ(tmp.leftovers(), Lines{});
     }
 }

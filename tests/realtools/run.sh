@@ -24,12 +24,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO=$(cd "$here/../.." && pwd)
 BUILD=$REPO/build-realtools
-# shellcheck source=tests/realtools/lib.sh
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
 
 SUITE=bookworm
 WORK=""
 build_pid=""
+case_pid=""
 passed=0
 failed=0
 case_count=0
@@ -108,6 +109,8 @@ cleanup() {
         mkdir -p "$SETUP_REALTOOLS_KEEP_LOGS"
         cp -r "$WORK/logs/." "$SETUP_REALTOOLS_KEEP_LOGS/" || true
     fi
+    # The case stops here; what it started inside a root ends with the root.
+    [[ -z $case_pid ]] || kill -TERM "$case_pid" 2>/dev/null || true
     # The build finishes on its own within a minute; it is not killed.
     [[ -z $build_pid ]] || wait "$build_pid" 2>/dev/null || true
     if [[ -n $WORK && -d $WORK ]]; then
@@ -171,14 +174,17 @@ prepare_root() {
     cp "$BUILD/setup.run" "$ROOT/opt/setup.run"
 }
 
-# run_case TITLE FUNCTION: FUNCTION in a subshell that stops at the first
-# failing command, its output kept in the case's folder and shown on failure.
+# run_case TITLE FUNCTION [ARGUMENT...]: FUNCTION in a subshell that stops at
+# the first failing command, its output kept in the case's folder and shown on
+# failure.
 run_case() {
     local title=$1 function=$2 started=$SECONDS status=0
+    shift 2
     case_count=$((case_count + 1))
-    CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function
+    CASE_DIR=$WORK/logs/$(printf '%02d' "$case_count")-$function${1:+-$1}
     mkdir -p "$CASE_DIR"
-    set +e
+    # In the background, so that a signal to this script is handled at once
+    # (a foreground child would delay the traps until the case ended).
     (
         set -eE
         # shellcheck disable=SC2034 # read by the trap below
@@ -186,10 +192,11 @@ run_case() {
         trap 'if ((BASH_SUBSHELL == level)); then
                   note "stopped at line $LINENO: $BASH_COMMAND"
               fi' ERR
-        "$function"
-    ) >"$CASE_DIR/log" 2>&1
-    status=$?
-    set -e
+        "$function" "$@"
+    ) >"$CASE_DIR/log" 2>&1 &
+    case_pid=$!
+    wait "$case_pid" || status=$?
+    case_pid=""
     if ((status == 0)); then
         passed=$((passed + 1))
         printf 'PASS  %s (%ds)\n' "$title" $((SECONDS - started))
@@ -227,6 +234,12 @@ main() {
     MAIN_ROOT=$WORK/roots/debian
     ROOT=$MAIN_ROOT
     mkdir -p "$WORK/roots" "$WORK/logs"
+    # The roots live in memory where there is room: installs and copies go
+    # faster, and unmounting deletes them at once, where deleting gigabytes
+    # from this disk takes minutes.
+    if (($(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo) >= 8)); then
+        mount -t tmpfs -o size=10g,mode=0755 setup-realtools "$WORK/roots"
+    fi
 
     note "== building the release binary in $BUILD"
     build_tool >"$WORK/logs/build.log" 2>&1 &

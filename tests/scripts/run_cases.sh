@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one install script through the cases of a cases file, each in a fresh
-# sandbox: PATH holds stub tools only, HOME is an empty folder, and downloads
-# come from fixture files. The stubs write their name and arguments to a log,
-# which must equal the case's expected log line for line.
+# sandbox: PATH holds stub tools only, HOME is an empty folder, downloads come
+# from fixture files, and the system files the stubs install land in a folder
+# that stands for / (SETUP_SYSROOT). The stubs write their name and arguments
+# to a log, which must equal the case's expected log line for line.
 #
 # Usage: run_cases.sh SCRIPT CASES
 #
@@ -10,20 +11,33 @@
 #   case TITLE        starts the case
 #   os NAME           os-release fixture (fixtures/os-release/NAME)
 #   tools NAME...     extra stubs on PATH: the package tool that tells the
-#                     family, yay, ...
-#   without NAME...   standard stubs left out (openssl, ...)
+#                     family, yay, wget, ...
+#   without NAME...   standard stubs left out (openssl, curl, ...)
 #   env VAR=VALUE     a setting for the stubs (see the stub table below); the
 #                     value runs to the end of the line
+#   has PATH          a system file there before the run
 #   exit N            expected exit status (default 0)
 #   says LINE         a line that standard output must hold
-#   error LINE        the whole of standard error (default: nothing)
+#   error LINE        a line of standard error, which must hold these lines
+#                     and no others (default: nothing)
 #   bashrc LINE       a line of what ~/.bashrc must hold in the end, in full
 #   rerun             run again after the first run with a stub of the tool on
-#                     PATH: nothing may run, the script says the tool is
-#                     already installed, and exits 0
+#                     PATH and the packages the first run installed: nothing
+#                     may run but package queries, the script says the tool
+#                     is already installed, and exits 0
 #   log               the expected log, up to a line "end"; @TMP@ stands for
 #                     the script's temporary folder, @HOME@ for HOME, and
 #                     "  | " lines for the text of a file given to install
+#
+# A table, from a line "table" up to a line "end", runs the script once per
+# row; a row is, in columns:
+#   OS TOOLS SETTINGS EXIT RERUN SHOWS
+# TOOLS and SETTINGS are comma-separated (no spaces), or "-" for none; RERUN
+# is "rerun" or "-". When EXIT is 0, SHOWS must end a line of the log (the
+# rest of the log is not compared) and standard error must be empty; else
+# SHOWS is the whole of standard error and nothing may have run under sudo.
+#
+# Every run that fails must leave the system files as they were before it.
 # shellcheck disable=SC2016 # the stub bodies are text for the stubs to expand
 set -uo pipefail
 
@@ -38,24 +52,77 @@ tool=${tool%.sh}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The stubs, as /bin/sh scripts that use builtins only. Each but sudo first
-# appends its own command line to the log, prefixed with "sudo " when the sudo
-# stub ran it.
+# The stubs, as /bin/sh scripts that use builtins only (and /bin/rm for the
+# system files). Each but sudo first appends its own command line to the log,
+# prefixed with "sudo " when the sudo stub ran it, then fails with status 100
+# when its command line starts with STUB_FAIL.
 log_call='{ [ -z "${STUB_SUDO:-}" ] || printf "sudo "; printf "%s" "${0##*/}"
-  for a in "$@"; do printf " %s" "$a"; done; printf "\n"; } >>"$STUB_LOG"'
+  for a in "$@"; do printf " %s" "$a"; done; printf "\n"; } >>"$STUB_LOG"
+[ -z "${STUB_FAIL:-}" ] || case "${0##*/} $*" in "$STUB_FAIL"*) exit 100;; esac'
+# The packages installed: STUB_INSTALLED, and those the installing stubs
+# recorded in STUB_PACKAGES.
+read_installed='installed=" ${STUB_INSTALLED:-} "
+if [ -f "$STUB_PACKAGES" ]; then
+  while IFS= read -r p; do installed="$installed$p "; done <"$STUB_PACKAGES"
+fi'
+# Records the arguments after the first that are not options as installed.
+record_installed='shift
+for a in "$@"; do case $a in -*) ;; *) printf "%s\n" "$a" >>"$STUB_PACKAGES";; esac; done'
+# Answers a download from fixtures/downloads/<last part of the URL>: sets code
+# to 200 and writes the file to $out, or to 404 when there is no such file or
+# a part of the URL's path is named in STUB_MISSING, 503 when one is named in
+# STUB_SERVER_ERROR, and 000 (no answer) when STUB_OFFLINE is set.
+serve='path=${url#https://} code=200
+if [ -n "${STUB_OFFLINE:-}" ]; then
+  code=000
+else
+  for w in ${STUB_MISSING:-}; do case "/$path/" in */"$w"/*) code=404;; esac; done
+  for w in ${STUB_SERVER_ERROR:-}; do case "/$path/" in */"$w"/*) code=503;; esac; done
+  [ "$code" != 200 ] || [ -f "$STUB_DOWNLOADS/${url##*/}" ] || code=404
+fi
+case $code in
+  200) while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
+         <"$STUB_DOWNLOADS/${url##*/}" >"$out";;
+  000) ;;
+  *) printf "error page %s\n" "$code" >"$out";;
+esac'
 declare -A stub_body=(
     [sudo]='export STUB_SUDO=1; exec "$@"'
     [mktemp]='printf "%s\n" "$STUB_TMP"'
-    [rm]=':'
+    # Removes the system files it is given from the sandbox's /.
+    [rm]='[ -n "${SETUP_SYSROOT:-}" ] || exit 1
+for a in "$@"; do case $a in /etc/* | /usr/*) /bin/rm -f "$SETUP_SYSROOT$a";; esac; done'
     [uname]='printf "%s\n" "${STUB_MACHINE:-x86_64}"'
     [dpkg]='printf "amd64\n"'
-    # Prints a status line for each named package listed in STUB_DEBS.
-    [dpkg-query]='for a in "$@"; do case " ${STUB_DEBS:-} " in *" $a "*) printf "ii  %s\n" "$a";; esac; done'
+    # Prints a status line for each named package that is installed.
+    [dpkg-query]="$read_installed"'
+for a in "$@"; do case $installed in *" $a "*) printf "ii  %s\n" "$a";; esac; done'
     # STUB_APT_CANDIDATE: the version apt-cache offers, none when unset.
     [apt-cache]='[ -z "${STUB_APT_CANDIDATE:-}" ] ||
   printf "%s:\n  Installed: (none)\n  Candidate: %s\n" "$2" "$STUB_APT_CANDIDATE"'
+    [apt-get]='[ "$1" != install ] || { '"$record_installed"'; }'
     # STUB_DNF_VERSION: what `dnf --version` prints.
-    [dnf]='[ "${1:-}" != --version ] || printf "%s\n" "${STUB_DNF_VERSION:-4.19.2}"'
+    [dnf]='[ "${1:-}" != --version ] || printf "%s\n" "${STUB_DNF_VERSION:-4.19.2}"
+[ "${1:-}" != install ] || { '"$record_installed"'; }'
+    # rpm -q as rpm answers it: the name of each installed package, a sentence
+    # for each other, and their count as the status.
+    [rpm]='[ "$1" = -q ] || exit 0
+'"$read_installed"'
+missing=0
+for a in "$@"; do
+  case $a in -* | %*) continue;; esac
+  case $installed in
+    *" $a "*) printf "%s\n" "$a";;
+    *) printf "package %s is not installed\n" "$a"; missing=$((missing + 1));;
+  esac
+done
+exit "$missing"'
+    [pacman]="$read_installed"'
+case $1 in
+  -Q) case $installed in *" $2 "*) printf "%s 1.0-1\n" "$2";; *) exit 1;; esac;;
+  -S) '"$record_installed"';;
+esac'
+    [yay]='[ "$1" != -S ] || { '"$record_installed"'; }'
     # STUB_GROUPS: the groups of the user.
     [id]='case $1 in -un) printf "tester\n";; -nG) printf "%s\n" "${STUB_GROUPS:-tester wheel}";; esac'
     [getent]='exit 2'
@@ -69,29 +136,50 @@ declare -A stub_body=(
 for a in "$@"; do [ "$prev" != -inkey ] || key=$a; prev=$a; done
 [ -z "$key" ] || while IFS= read -r line; do printf "  | %s\n" "$line"; done <"$key" >>"$STUB_LOG"
 exit "${STUB_SIGNATURE_STATUS:-0}"'
-    # Answers from fixtures/downloads/<last part of the URL>, as a 404 when
-    # there is no such file or STUB_MISSING names it.
-    [curl]='out= url= prev=
+    # Without --fail, as the scripts call it: the status code on standard
+    # output for -w, exit status 0 for any answer, 6 for none.
+    [curl]='out=/dev/stdout url= prev= status=
 for a in "$@"; do
   [ "$prev" != -o ] || out=$a
+  [ "$prev" != -w ] || status=1
   case $a in https://*) url=$a;; esac
   prev=$a
 done
-name=${url##*/}
-case " ${STUB_MISSING:-} " in *" $name "*) exit 22;; esac
-[ -f "$STUB_DOWNLOADS/$name" ] || exit 22
-while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
-  <"$STUB_DOWNLOADS/$name" >"${out:-/dev/stdout}"'
+'"$serve"'
+[ -z "$status" ] || printf "%s" "$code"
+[ "$code" != 000 ] || { host=${path%%/*}; printf "curl: (6) Could not resolve host: %s\n" "$host" >&2; exit 6; }'
+    # As wget -q -S: the status line of the answer on standard error, exit
+    # status 8 for an error answer, 4 for none.
+    [wget]='out= url= prev=
+for a in "$@"; do
+  [ "$prev" != -O ] || out=$a
+  case $a in https://*) url=$a;; esac
+  prev=$a
+done
+'"$serve"'
+case $code in
+  200) printf "  HTTP/1.1 200 OK\n" >&2;;
+  000) exit 4;;
+  *) printf "  HTTP/1.1 %s Error\n" "$code" >&2; exit 8;;
+esac'
     # Shows the text of the file it is given to copy, and fails like install
-    # when that file does not exist.
+    # when that file does not exist. A system file is written into the
+    # sandbox's /.
     [install]='case " $* " in *" -d "*) exit 0;; esac
-src= i=0
-for a in "$@"; do i=$((i + 1)); [ $i -ne $(($# - 1)) ] || src=$a; done
+src= dest= i=0
+for a in "$@"; do i=$((i + 1)); [ $i -ne $(($# - 1)) ] || src=$a; dest=$a; done
 [ -f "$src" ] || exit 1
-while IFS= read -r line || [ -n "$line" ]; do printf "  | %s\n" "$line"; done <"$src" >>"$STUB_LOG"'
+while IFS= read -r line || [ -n "$line" ]; do printf "  | %s\n" "$line"; done <"$src" >>"$STUB_LOG"
+case $dest in
+  /etc/* | /usr/*)
+    while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
+      <"$src" >"$SETUP_SYSROOT$dest";;
+esac'
 )
 standard_stubs=(sudo mktemp rm install uname dpkg dpkg-query apt-get apt-cache systemctl id
     getent groupadd usermod gpg rpm openssl sha256sum curl)
+# The folders of / that the scripts write to.
+system_folders=(etc/apt/keyrings etc/apt/sources.list.d usr/share/keyrings)
 docker_fingerprint=060A61C51B558A7F742B77AAC52FEB6B621E9F35
 amd64_sum=3f0ea4b1c2d5e6a7f8091a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f
 
@@ -99,7 +187,6 @@ write_stub() {
     local record=$log_call
     [[ $1 == sudo ]] && record=""
     printf '#!/bin/sh\n%s\n%s\n' "$record" "${stub_body[$1]:-:}" >"$2/$1"
-    chmod +x "$2/$1"
 }
 
 # Runs the script in the sandbox with a clean environment: only what the
@@ -113,6 +200,7 @@ run_script() {
         export OS_RELEASE_FILE=$here/fixtures/os-release/$os STUB_LOG=$sandbox/log
         export STUB_TMP=$sandbox/tmp STUB_DOWNLOADS=$here/fixtures/downloads
         export STUB_KEY_FPR=$docker_fingerprint STUB_SHA256=$amd64_sum
+        export SETUP_SYSROOT=$sandbox/root STUB_PACKAGES=$sandbox/packages
         for assignment in "${settings[@]}"; do export "${assignment?}"; done
         cd "$sandbox/home" && exec /bin/bash "$script"
     ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null
@@ -139,34 +227,75 @@ has_line() {  # text line
     return 1
 }
 
+has_line_ending() {  # text end
+    local line
+    while IFS= read -r line; do [[ $line == *"$2" ]] && return 0; done <<<"$1"
+    return 1
+}
+
+# The system files under the sandbox's /, one a line.
+system_files() {
+    (cd "$1/root" && find . -type f | sort)
+}
+
+# The log of a second run, but for the package queries that tell whether the
+# tool is installed.
+changes_in_log() {
+    local line
+    while IFS= read -r line; do
+        [[ $line == "dpkg-query "* || $line == "rpm -q "* || $line == "pacman -Q "* ]] ||
+            printf '%s\n' "$line"
+    done <<<"$(shown_log "$1")"
+}
+
 passed=0
 failed=0
 
 run_case() {
-    local sandbox=$work/$((passed + failed)) stub status stdout line
+    local sandbox=$work/$((passed + failed)) stub status stdout line before path folder
     [[ -n $title ]] || return 0
     problems=()
     mkdir -p "$sandbox/bin" "$sandbox/home" "$sandbox/tmp"
+    for folder in "${system_folders[@]}"; do mkdir -p "$sandbox/root/$folder"; done
+    for path in "${system_files_before[@]}"; do
+        mkdir -p "$sandbox/root${path%/*}"
+        printf 'left by an earlier run\n' >"$sandbox/root$path"
+    done
     for stub in "${standard_stubs[@]}" "${tools[@]}"; do
         [[ " ${without[*]} " == *" $stub "* ]] || write_stub "$stub" "$sandbox/bin"
     done
+    chmod +x "$sandbox/bin"/*
+    before=$(system_files "$sandbox")
 
     run_script "$sandbox"
     status=$?
     stdout=$(<"$sandbox/stdout")
     expect_equal "exit status" "$expected_status" "$status"
     expect_equal "standard error" "$expected_error" "$(<"$sandbox/stderr")"
-    expect_equal "log" "$expected_log" "$(shown_log "$sandbox")"
+    if ((whole_log)); then
+        expect_equal "log" "$expected_log" "$(shown_log "$sandbox")"
+    fi
+    if [[ -n $log_ending ]]; then
+        has_line_ending "$(shown_log "$sandbox")" "$log_ending" ||
+            problem "no line of the log ends with: $log_ending"$'\n'"$(shown_log "$sandbox")"
+    fi
+    if ((no_sudo)) && [[ $'\n'$(shown_log "$sandbox") == *$'\n'"sudo "* ]]; then
+        problem "something ran under sudo:"$'\n'"$(shown_log "$sandbox")"
+    fi
+    if ((status != 0)); then
+        expect_equal "system files after the failed run" "$before" "$(system_files "$sandbox")"
+    fi
     for line in "${expected_says[@]}"; do
         has_line "$stdout" "$line" || problem "standard output lacks: $line"$'\n'"$stdout"
     done
 
     if ((rerun)); then
         write_stub "$tool" "$sandbox/bin"
+        chmod +x "$sandbox/bin/$tool"
         run_script "$sandbox"
         status=$?
         expect_equal "exit status of the second run" 0 "$status"
-        expect_equal "log of the second run" "" "$(shown_log "$sandbox")"
+        expect_equal "log of the second run, but for package queries" "" "$(changes_in_log "$sandbox")"
         has_line "$(<"$sandbox/stdout")" "$tool is already installed." ||
             problem "the second run does not say \"$tool is already installed.\""
     fi
@@ -187,11 +316,35 @@ run_case() {
 
 new_case() {
     title=$1 os=none expected_status=0 expected_error="" expected_log="" expected_bashrc=""
-    rerun=0 tools=() without=() settings=() expected_says=()
+    rerun=0 tools=() without=() settings=() expected_says=() system_files_before=()
+    whole_log=1 log_ending="" no_sudo=0
+}
+
+# One row of a table, run as a case of its own.
+run_row() {
+    local row_os row_tools row_settings row_exit row_rerun shows
+    read -r row_os row_tools row_settings row_exit row_rerun shows <<<"$1"
+    if [[ -z $shows || ($row_rerun != rerun && $row_rerun != -) ]]; then
+        printf '%s: a table row needs six columns: %s\n' "$cases" "$1" >&2
+        exit 2
+    fi
+    new_case "$row_os with ${row_tools//,/ and } (table)"
+    os=$row_os
+    [[ $row_tools == - ]] || IFS=, read -ra tools <<<"$row_tools"
+    [[ $row_settings == - ]] || IFS=, read -ra settings <<<"$row_settings"
+    expected_status=$row_exit
+    [[ $row_rerun == - ]] || rerun=1
+    whole_log=0
+    if [[ $row_exit == 0 ]]; then
+        log_ending=$shows
+    else
+        expected_error=$shows no_sudo=1
+    fi
+    run_case
 }
 
 new_case ""
-in_log=0
+in_log=0 in_table=0
 while IFS= read -r line || [[ -n $line ]]; do
     if ((in_log)); then
         if [[ $line == end ]]; then
@@ -202,6 +355,15 @@ while IFS= read -r line || [[ -n $line ]]; do
         continue
     fi
     [[ -z $line || $line == "#"* ]] && continue
+    if ((in_table)); then
+        if [[ $line == end ]]; then
+            in_table=0
+            new_case ""
+        else
+            run_row "$line"
+        fi
+        continue
+    fi
     keyword=${line%% *}
     argument=${line#"$keyword"}
     argument=${argument# }
@@ -210,13 +372,18 @@ while IFS= read -r line || [[ -n $line ]]; do
             run_case
             new_case "$argument"
             ;;
+        table)
+            run_case
+            in_table=1
+            ;;
         os) os=$argument ;;
         tools) read -ra tools <<<"$argument" ;;
         without) read -ra without <<<"$argument" ;;
         env) settings+=("$argument") ;;
+        has) system_files_before+=("$argument") ;;
         exit) expected_status=$argument ;;
         says) expected_says+=("$argument") ;;
-        error) expected_error=$argument ;;
+        error) expected_error+=${expected_error:+$'\n'}$argument ;;
         bashrc) expected_bashrc+=${expected_bashrc:+$'\n'}$argument ;;
         rerun) rerun=1 ;;
         log) in_log=1 ;;

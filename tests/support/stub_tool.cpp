@@ -8,6 +8,7 @@
 //   exit N         end with status N
 //   mkdir DIR      make a folder (relative to the working folder)
 //   provide NAME   make the tool NAME appear in $STUB_DIR (as this stub)
+//   signals        print whether SIGINT and SIGQUIT came ignored or default
 //   print TEXT     write TEXT and a line break to standard output
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,15 @@ int main(int argc, char** argv) {
             if (length > 0) {
                 self[length] = '\0';
                 symlink(self, (stub_dir + "/" + rest).c_str());
+            }
+        }
+        if (verb == "signals") {
+            // How this process was handed SIGINT and SIGQUIT.
+            for (auto [number, shown] : {std::pair{SIGINT, "INT"}, std::pair{SIGQUIT, "QUIT"}}) {
+                struct sigaction current {};
+                sigaction(number, nullptr, &current);
+                std::printf("%s %s\n", shown,
+                            current.sa_handler == SIG_IGN ? "ignored" : "default");
             }
         }
         if (verb == "interrupt") {

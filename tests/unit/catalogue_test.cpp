@@ -37,7 +37,7 @@ std::string read_file(const fs::path& path) {
 
 std::vector<std::string> read_prompt_list(const std::string& name) {
     const auto text = read_file(kData / "prompts" / name);
-    const auto entries = catalogue::read_line_list(text);
+    const auto entries = std::get<std::vector<std::string_view>>(catalogue::read_line_list(text));
     return {entries.begin(), entries.end()};
 }
 

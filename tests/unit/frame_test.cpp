@@ -130,7 +130,7 @@ TEST(DrawFrame, FitsTheTerminalWhateverItsSize) {
     for (std::size_t rows : {1, 2, 4, 5, 6, 7, 24, 50}) {
         for (std::size_t columns : {1, 2, 3, 10, 80}) {
             Lines lines = draw_frame(state, "Pick", false, columns, rows).lines;
-            EXPECT_LE(lines.size(), std::max<std::size_t>(rows, 3)) << rows << "x" << columns;
+            EXPECT_LE(lines.size(), rows) << rows << "x" << columns;
             bool cursor_shown = false;
             for (const auto& line : lines) {
                 EXPECT_LE(prompt::display_width(line), std::max<std::size_t>(columns, 2) - 1);

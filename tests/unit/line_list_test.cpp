@@ -15,7 +15,9 @@ struct Case {
 class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {
-    const auto entries = catalogue::read_line_list(GetParam().text);
+    const auto result = catalogue::read_line_list(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::string_view>>(result));
+    const auto& entries = std::get<std::vector<std::string_view>>(result);
     EXPECT_EQ(Entries(entries.begin(), entries.end()), GetParam().entries);
 }
 
@@ -45,7 +47,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"other_utf8_kept", "caf\xc3\xa9\n\xe2\x80\x94x", {"caf\xc3\xa9", "\xe2\x80\x94x"}},
         Case{"blanks_and_duplicates_kept", " a \n a \n#c", {" a ", " a ", "#c"}},
         Case{"truncated_sequences_kept", "a\xc2", {"a\xc2"}},
-        Case{"truncated_separator", "a\xe2\x80", {"a\xe2\x80"}}),
+        Case{"truncated_separator", "a\xe2\x80", {"a\xe2\x80"}},
+        Case{"byte_order_mark_not_in_first_entry", "\xef\xbb\xbfvlc\ngimp", {"vlc", "gimp"}},
+        Case{"byte_order_mark_alone", "\xef\xbb\xbf", {}},
+        Case{"byte_order_mark_only_at_start",
+             "a\n\xef\xbb\xbf"
+             "b",
+             {"a",
+              "\xef\xbb\xbf"
+              "b"}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A NUL would cut the argument an entry becomes: the reader refuses it and
+// says where it stands.
+TEST(LineList, RefusesANulByteWithItsPosition) {
+    struct Bad {
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+    };
+    const Bad cases[] = {
+        {std::string("a\0b", 3), 1, 2},
+        {std::string("vlc\r\ngimp\nx\0", 12), 3, 2},
+        {std::string("\xef\xbb\xbf\0", 4), 1, 1},
+    };
+    for (const auto& c : cases) {
+        auto result = catalogue::read_line_list(c.text);
+        ASSERT_TRUE(std::holds_alternative<catalogue::TextError>(result)) << c.text.size();
+        const auto& error = std::get<catalogue::TextError>(result);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(error.message, "NUL byte in entry");
+    }
+}
 
 }  // namespace

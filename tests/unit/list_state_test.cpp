@@ -93,6 +93,22 @@ TEST(ListState, KeySequencesGiveTheirAnswer) {
     }
 }
 
+// With the caller's Back entry named, "mark all" passes it by: Back would
+// undo every other mark.
+TEST(ListState, MarkAllLeavesTheBackEntryAlone) {
+    const prompt::ListRules back_last{apps.size() - 1};
+    const std::pair<std::string, Indices> cases[] = {
+        {"a enter", {0, 1, 2, 3}},
+        {"a a end space enter", {4}},            // the second a clears what the first marked
+        {"end space a enter", {0, 1, 2, 3, 4}},  // Back marked by hand stays marked
+        {"/ b enter a esc enter", {1}},          // only the shown ones: Thunderbird, not Back
+    };
+    for (const auto& [keys, answer] : cases) {
+        ListState state = press(prompt::open_list(apps, true, tall, back_last), keys);
+        EXPECT_EQ(state.answer, answer) << keys;
+    }
+}
+
 TEST(ListState, AnEmptyMultipleChoiceIsRefusedUntilTheNextKey) {
     ListState state = press(prompt::open_list(apps, true, tall), "enter");
     EXPECT_EQ(state.outcome, Outcome::open);
@@ -193,15 +209,29 @@ TEST(ListWindow, LeavesRoomForMessageHintAndMarkers) {
         std::size_t terminal_rows;
         std::size_t rows;
         bool markers;
+        bool header = true;
+        bool hint = true;
     } cases[] = {
-        {5, 24, 5, false}, {21, 24, 21, false},    {22, 24, 19, true},
-        {0, 24, 1, false}, {100000, 24, 19, true}, {10, 5, 2, false},
-        {10, 6, 1, true},  {10, 3, 1, false},      {10, 1, 1, false},
+        {5, 24, 5, false},
+        {21, 24, 21, false},
+        {22, 24, 19, true},
+        {0, 24, 1, false},
+        {100000, 24, 19, true},
+        {10, 5, 2, false},
+        {10, 6, 1, true},
+        {10, 4, 1, false},
+        {10, 3, 1, false},
+        // Too small for message, entry and hint: the hint goes, then the message.
+        {10, 2, 1, false, true, false},
+        {10, 1, 1, false, false, false},
+        {10, 0, 1, false, false, false},
     };
     for (const auto& c : cases) {
         auto window = prompt::list_window(c.shown, c.terminal_rows);
         EXPECT_EQ(window.rows, c.rows) << c.shown << " in " << c.terminal_rows;
         EXPECT_EQ(window.markers, c.markers) << c.shown << " in " << c.terminal_rows;
+        EXPECT_EQ(window.header, c.header) << c.shown << " in " << c.terminal_rows;
+        EXPECT_EQ(window.hint, c.hint) << c.shown << " in " << c.terminal_rows;
     }
 }
 

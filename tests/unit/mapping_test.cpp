@@ -63,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({'k': 'a\\', 'l': 'b\''})",
                  {{"k", "a\\"}, {"l", "b'"}}},
         GoodCase{"FurtherEscapes",
-                 R"({'k': '\r\a\b\f\v|\0|\101\1012|\x41\xe9|\u00e9\u20ac|\U0001F600'})",
-                 {{"k", "\r\a\b\f\v|" + std::string(1, '\0') +
-                            "|AA2|A\xC3\xA9|\xC3\xA9\xE2\x82\xAC|\xF0\x9F\x98\x80"}}},
+                 R"({'k': '\r\a\b\f\v|\101\1012|\x41\xe9|\u00e9\u20ac|\U0001F600'})",
+                 {{"k", "\r\a\b\f\v|AA2|A\xC3\xA9|\xC3\xA9\xE2\x82\xAC|\xF0\x9F\x98\x80"}}},
         GoodCase{"UnknownEscapeKeptAsWritten", R"({'k': 'C:\data\q'})", {{"k", "C:\\data\\q"}}},
         GoodCase{"Comments",
                  "# catalogue\n{ # apps\n'a' # id\n: # colon\n'A' # name\n, # next\n} # end",
@@ -139,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BeyondUnicodeEscape", R"({'a': '\U00110000'})", 1, 8, "invalid escape '\\U'"},
         BadCase{"NamedEscape", R"({'a': '\N{DASH}'})", 1, 8, "unsupported escape '\\N'"},
         BadCase{"NulByteInString", std::string("{'a': 'A\0'}", 11), 1, 9, "NUL byte in string"},
+        BadCase{"HexEscapeForNulInKey", R"({'a.b.c\x00evil': 'A'})", 1, 8,
+                "escape for a NUL byte in string"},
+        BadCase{"OctalEscapeForNul", R"({'a': 'A\0'})", 1, 9, "escape for a NUL byte in string"},
+        BadCase{"UnicodeEscapeForNul", R"({'a': '\U00000000'})", 1, 8,
+                "escape for a NUL byte in string"},
         BadCase{"ColumnCountsBytesAfterTab", "{\n\t'a'\t'A'}", 2, 6, "expected ':' after key"}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 

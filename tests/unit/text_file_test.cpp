@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "host/failure.h"
 
@@ -32,24 +32,50 @@ class Folder {
     std::string path_;
 };
 
-// A regular file is read whole at once; an empty one, a pipe and a /proc file (which
-// claims to be empty) are read. Each gives exactly the bytes it holds.
-TEST(TextFile, GivesTheWholeContentOfEveryKindOfFile) {
+// A regular file is read whole, an empty one and a /proc file (which claims
+// to be empty) included. Each gives exactly the bytes it holds.
+TEST(TextFile, GivesTheWholeContentOfARegularFile) {
     Folder folder;
     const std::string bytes("one\ntwo\0three\r\n\xE2\x80\xA8", 19);
     EXPECT_EQ(host::read_text_file(folder.file("plain", bytes)), bytes);
     const std::string large(3 * 4096 + 17, 'x');
     EXPECT_EQ(host::read_text_file(folder.file("large", large)), large);
     EXPECT_EQ(host::read_text_file(folder.file("empty", "")), "");
+    EXPECT_NE(host::read_text_file("/proc/self/status").find("VmRSS:"), std::string::npos);
+}
 
+// What stands in a catalogue's place may be no file at all: a FIFO would hold
+// the tool at open() forever, /dev/zero or a huge sparse file would take all
+// memory. Each is refused at once with the path named.
+TEST(TextFile, RefusesWhatIsNotACatalogueFile) {
+    Folder folder;
     const std::string fifo = folder.path() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << large << bytes; });
-    std::string through_pipe(host::read_text_file(fifo));
-    writer.join();
-    EXPECT_EQ(through_pipe, large + bytes);
+    const std::string zero = folder.path() + "/zero";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string sparse = folder.file("sparse", "");
+    ASSERT_EQ(truncate(sparse.c_str(), off_t{1} << 32), 0);
+    const std::string just_too_big =
+        folder.file("too-big", std::string(host::largest_catalogue + 1, 'x'));
 
-    EXPECT_NE(host::read_text_file("/proc/self/status").find("VmRSS:"), std::string::npos);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "not a regular file"},
+        {zero, "not a regular file"},
+        {sparse, "larger than 16 MiB"},
+        {just_too_big, "larger than 16 MiB"},
+    };
+    for (const auto& [path, why] : cases) {
+        try {
+            host::read_text_file(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "cannot read " + path + ": " + why);
+        }
+    }
+    EXPECT_EQ(
+        host::read_text_file(folder.file("at-limit", std::string(host::largest_catalogue, 'y')))
+            .size(),
+        host::largest_catalogue);
 }
 
 TEST(TextFile, NamesThePathWhenItCannotRead) {

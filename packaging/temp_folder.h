@@ -1,0 +1,39 @@
+#pragma once
+
+// The private folder setup.run unpacks into. Everything done in it goes
+// through the descriptor opened when it was made, never through its path, so
+// that renaming it away and putting another folder in its place cannot make
+// the loader run, fill or delete the wrong thing.
+
+#include <string>
+
+#include "loader_common.h"
+
+namespace loader {
+
+class PrivateFolder {
+  public:
+    // Picks the temporary parent and refuses one that others could rename
+    // things in, clears this user's folders that killed packages left there,
+    // and makes a new folder, mode 0700 whatever the umask, locked for as long
+    // as this loader lives.
+    PrivateFolder();
+    // Removes the folder with everything in it, never following a link.
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    int fd() const { return folder_.get(); }
+    // Where the folder was made: for messages and the tool's argv[0] only.
+    const std::string& path() const { return path_; }
+
+  private:
+    void remove();
+
+    FileDescriptor parent_;
+    FileDescriptor folder_;
+    std::string name_;
+    std::string path_;
+};
+
+}  // namespace loader

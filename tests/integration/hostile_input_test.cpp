@@ -1,0 +1,129 @@
+// What a catalogue, a parent process or a fresh machine may throw at the tool,
+// and what the tool does with it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+using harness::Sandbox;
+using Lines = std::vector<std::string>;
+
+// Line mode is also what a real terminal shows with TERM=dumb or piped input:
+// an entry may not drive the terminal or forge a numbered line.
+TEST(HostileText, LineModeShowsCatalogueTextEscaped) {
+    Sandbox box;
+    box.add_tools({"apt", "sudo", "flatpak"});
+    box.write_data("data/prompts/debian.txt",
+                   "Select and Install Flatpak Apps\nSelect and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "gimp\x1b]0;title\x07\x1b[2J\n");
+    box.write_data("data/prompts/flatpaks.txt", R"({'org.gimp.GIMP': 'GIMP\n  2) Firefox'})");
+    auto result = box.run({}, "1\n2\n2\n2\n3\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  1) gimp^[]0;title^G^[[2J\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  1) GIMP^J  2) Firefox\n  2) Back to Main Menu\n"),
+              std::string::npos)
+        << result.out;
+}
+
+// An editor may save a catalogue with a byte order mark: it is not part of
+// the first entry, which still matches its label and reaches the tool clean.
+TEST(HostileText, AByteOrderMarkIsNotPartOfTheFirstEntry) {
+    Sandbox box;
+    box.add_tools({"apt", "sudo"});
+    box.write_data("data/prompts/debian.txt", "\xEF\xBB\xBFSelect and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "\xEF\xBB\xBFvlc\r\ngimp\r\n");
+    auto result = box.run({}, "1\n1 2\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), (Lines{"sudo apt install -y vlc", "sudo apt install -y gimp"}));
+}
+
+// A NUL would cut the argument short: the entry is refused with where it stands.
+TEST(HostileText, ANulByteIsRefusedWithItsPlace) {
+    struct Case {
+        std::string file;
+        std::string content;
+        std::string place;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"data/prompts/programs.txt", std::string("vlc\na\0b\n", 8), ":2:2: ", "NUL byte in entry"},
+        {"data/prompts/flatpaks.txt", R"({'a.b.c\x00evil': 'A'})",
+         ":1:8: ", "escape for a NUL byte in string"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.add_tools({"apt", "sudo", "flatpak"});
+        box.write_data("data/prompts/debian.txt",
+                       "Select and Install Programs\nSelect and Install Flatpak Apps\n");
+        box.write_data(c.file, c.content);
+        auto answer = c.file.ends_with("programs.txt") ? "1\n" : "2\n";
+        auto result = box.run({}, answer);
+        EXPECT_EQ(result.status, 1) << c.file;
+        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + c.message + "\n");
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
+// A FIFO would hold the tool forever, /dev/zero would eat all memory: both are
+// refused at once, naming the file.
+TEST(HostileText, ACatalogueThatIsNoFileIsRefused) {
+    Sandbox box;
+    box.add_tools({"apt", "sudo"});
+    box.write_data("data/prompts/debian.txt", "Select and Install Programs\n");
+    const std::string programs = box.root() + "/data/prompts/programs.txt";
+    ASSERT_EQ(symlink("/dev/zero", programs.c_str()), 0);
+    auto result = box.run({}, "1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "setup: cannot read " + programs + ": not a regular file\n");
+
+    box.remove_data("data/prompts/programs.txt");
+    ASSERT_EQ(mkfifo(programs.c_str(), 0600), 0);
+    result = box.run({}, "1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "setup: cannot read " + programs + ": not a regular file\n");
+}
+
+// What a parent process hands down is the environment the tool runs in.
+// bash's `trap '' SIG` leaves the signal ignored across exec (dash will not
+// ignore SIGCHLD).
+
+harness::RunResult run_after_trap(const Sandbox& box, const std::string& ignored,
+                                  const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{"-c", "trap '' " + ignored + "; exec \"$0\" \"$@\"",
+                                   box.binary()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return box.run_as("/bin/bash", words);
+}
+
+TEST(InheritedSignals, AnIgnoredChildSignalDoesNotHideCommandStatuses) {
+    Sandbox box;
+    box.add_tools({"sudo"});
+    box.on_call("sudo", "exit 3\n");
+    auto result = run_after_trap(box, "CHLD", {"install", "--system", "vim"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.lines(), (Lines{"sudo dnf install -y vim"}));
+}
+
+TEST(InheritedSignals, CommandsGetInterruptAndQuitAsTheToolGotThem) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"HUP", "INT default\nQUIT default\n"},
+        {"INT QUIT", "INT ignored\nQUIT ignored\n"},
+        {"QUIT", "INT default\nQUIT ignored\n"},
+    };
+    for (const auto& [ignored, dispositions] : cases) {
+        Sandbox box;
+        box.add_tools({"sudo"});
+        box.on_call("sudo", "signals\n");
+        auto result = run_after_trap(box, ignored, {"install", "--system", "vim"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, dispositions) << "ignored: " << ignored;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # REPO, WORK, MAIN_ROOT, ROOT, CASE_DIR, DRIVE_STATUS: set by run.sh and lib.sh
+# Arch-like: the yay bootstrap with Debian's pacman and makepkg, in a copy of
+# the root made before the heavier groups fill it (with pacman there, the
+# probe says arch). A local pacman repository serves stand-ins for git and
+# base-devel; SETUP_AUR_BASE is file:///srv/aur, where yay.git is a bare
+# repository owned by the user (git refuses to clone one of another owner's).
+# makepkg refuses root, so the tool runs as the user, whom sudo lets run
+# pacman without a password.
+
+arch_fixtures=$REPO/tests/realtools/fixtures/arch
+ROOT=$WORK/roots/arch
+
+arch_ready() {
+    [[ -e $ROOT/srv/pacman/realtools.db.tar.gz ]] && return 0
+    if [[ ! -d $ROOT ]]; then
+        ROOT=$MAIN_ROOT need_user
+        ROOT=$MAIN_ROOT root_copy arch >/dev/null
+    fi
+    # Debian's makepkg runs bsdtar and file without declaring them.
+    need_debs pacman-package-manager makepkg libarchive-tools file git
+    cp "$arch_fixtures/pacman.conf" "$ROOT/etc/pacman.conf"
+    mkdir -p "$ROOT/var/lib/pacman" "$ROOT/srv/pacman" "$ROOT/srv/aur"
+    rm -rf "$ROOT/var/tmp/arch-fixtures"
+    cp -r "$arch_fixtures" "$ROOT/var/tmp/arch-fixtures"
+    chmod -R a+rX "$ROOT/var/tmp/arch-fixtures"
+    root_run chown "$RT_USER:" /srv/aur
+    {
+        user_run bash -c 'set -e; rm -rf ~/standins; cp -r /var/tmp/arch-fixtures/standins ~/
+            cd ~/standins; makepkg --nocolor' &&
+            root_run bash -c "cp /home/$RT_USER/standins/*.pkg.tar* /srv/pacman/ &&
+                repo-add /srv/pacman/realtools.db.tar.gz /srv/pacman/*.pkg.tar* && pacman -Sy"
+    } >"$CASE_DIR/standins.log" 2>&1 || fail "the pacman stand-ins" "$CASE_DIR/standins.log"
+}
+
+# aur_serve FIXTURE: /srv/aur/yay.git anew, holding the fixture folder's files.
+aur_serve() {
+    user_run bash /var/tmp/arch-fixtures/serve-yay.sh "$1" >"$CASE_DIR/aur.log" 2>&1 ||
+        fail "serving $1 as yay.git" "$CASE_DIR/aur.log"
+}
+
+arch_tool() {
+    tool_copy arch >/dev/null
+    cp "$arch_fixtures/aur.txt" "$ROOT/opt/arch/data/prompts/aur.txt"
+}
+
+pacman_has() { root_run pacman -Q "$1" >/dev/null 2>&1; }
+
+# A work folder of the user's, empty, for the clone.
+user_folder() {
+    root_run rm -rf "/home/$RT_USER/$1"
+    user_run mkdir "/home/$RT_USER/$1"
+}
+
+# A yay that does not build: makepkg's error shows, the clone stays in
+# yay/, nothing is installed, and the turn ends back at the menu.
+arch_yay_build_fails() {
+    arch_ready
+    arch_tool
+    aur_serve yay-broken
+    user_folder broken
+    RT_CWD=/home/$RT_USER/broken drive broken "Main Menu|Install Programs from AUR" \
+        "Select programs to install from AUR|rt-first" \
+        "Yay is not installed. Do you want to install it?|Yes" "Main Menu|Exit" -- \
+        user_run /opt/arch/setup
+    check_status 0 "$DRIVE_STATUS" "the failing yay bootstrap"
+    check_main_menu "$CASE_DIR/broken.out" arch
+    pacman_has git || fail "the git stand-in is not installed"
+    pacman_has base-devel || fail "the base-devel stand-in is not installed"
+    check_has "$CASE_DIR/broken.err" "A failure occurred in build()"
+    [[ -f $ROOT/home/$RT_USER/broken/yay/PKGBUILD ]] || fail "the yay folder is gone"
+    ! pacman_has yay || fail "yay is installed"
+    [[ ! -e $ROOT/usr/bin/yay ]] || fail "/usr/bin/yay exists"
+}
+
+# "Yes": git clone, into yay/, makepkg -si: pacman knows yay afterwards.
+arch_yay_bootstrap() {
+    arch_ready
+    arch_tool
+    aur_serve yay
+    user_folder aur
+    RT_CWD=/home/$RT_USER/aur drive bootstrap "Main Menu|Install Programs from AUR" \
+        "Select programs to install from AUR|rt-first" \
+        "Yay is not installed. Do you want to install it?|Yes" "Main Menu|Exit" -- \
+        user_run /opt/arch/setup
+    check_status 0 "$DRIVE_STATUS" "the yay bootstrap"
+    [[ -d $ROOT/home/$RT_USER/aur/yay/.git ]] || fail "no clone in yay/"
+    pacman_has yay || fail "pacman does not know yay"
+    [[ -x $ROOT/usr/bin/yay ]] || fail "/usr/bin/yay is not there"
+    [[ ! -e $ROOT/tmp/yay-args.log ]] || fail "yay ran during its own bootstrap"
+}
+
+# With yay there, the marked AUR packages go to it one by one, and Update
+# System is yay's alone.
+arch_yay_installs() {
+    arch_ready
+    pacman_has yay || fail "yay is not installed (the bootstrap case failed)"
+    arch_tool
+    rm -f "$ROOT/tmp/yay-args.log"
+    drive installs "Main Menu|Install Programs from AUR" \
+        "Select programs to install from AUR|rt-first|rt-second" "Main Menu|Update System" \
+        "Main Menu|Exit" -- user_run /opt/arch/setup
+    check_status 0 "$DRIVE_STATUS" "installing through yay"
+    local expected got
+    expected=$(printf '%s\n' "-S --noconfirm rt-first" "-S --noconfirm rt-second" "--noconfirm")
+    got=$(cat "$ROOT/tmp/yay-args.log" 2>/dev/null || true)
+    [[ $got == "$expected" ]] || fail "yay was called with: ${got:-nothing}"
+}
+
+run_case "Arch-like: a yay PKGBUILD that fails leaves yay/ and returns to the menu" \
+    arch_yay_build_fails
+run_case "Arch-like: Yes clones yay.git and makepkg -si installs yay for real" \
+    arch_yay_bootstrap
+run_case "Arch-like: the next turn's AUR packages and Update System go to that yay" \
+    arch_yay_installs
