@@ -1,5 +1,6 @@
 # Delivery: a static release binary, the install layout with man page and
-# completions, and the self-unpacking single file setup.run.
+# completions, the self-unpacking single file setup.run, and the .deb and .rpm
+# (cmake/cpack.cmake). packaging/release.sh makes all of them at once.
 
 # A release build runs on any family whatever its library versions: everything
 # is linked in. The tool uses no name service, so glibc's static link is safe.
@@ -33,15 +34,28 @@ add_custom_target(setup-run DEPENDS ${SETUP_RUN_FILE})
 # <prefix>/lib/setup holds the binary beside data/; <prefix>/bin/setup is a
 # relative link to it, so the tool finds data/ beside its real file and the
 # whole prefix can be moved (or staged with DESTDIR).
-install(TARGETS setup RUNTIME DESTINATION lib/setup)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/setup/data USE_SOURCE_PERMISSIONS)
+#
+# Components: tool, man and zsh make the plain `cmake --install` layout, which
+# is also the Arch package's. The .deb and .rpm pick theirs in
+# cmake/cpack.cmake, from these and from components that a plain install
+# leaves out: a compressed man page, Debian's own files and zsh folder, the
+# .rpm's licence.
+install(TARGETS setup RUNTIME DESTINATION lib/setup COMPONENT tool)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/setup/data USE_SOURCE_PERMISSIONS
+        COMPONENT tool)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ../lib/setup/setup ${CMAKE_BINARY_DIR}/packaging/setup SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/setup DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/setup.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/setup DESTINATION bin COMPONENT tool)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/setup.bash
-        DESTINATION share/bash-completion/completions RENAME setup)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/_setup_command
-        DESTINATION share/zsh/site-functions)
+        DESTINATION share/bash-completion/completions RENAME setup COMPONENT tool)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/setup.fish
-        DESTINATION share/fish/vendor_completions.d)
+        DESTINATION share/fish/vendor_completions.d COMPONENT tool)
+
+# The man page carries the project's version.
+set(SETUP_MAN_PAGE ${CMAKE_BINARY_DIR}/packaging/setup.1)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/setup.1.in ${SETUP_MAN_PAGE} @ONLY)
+install(FILES ${SETUP_MAN_PAGE} DESTINATION share/man/man1 COMPONENT man)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/_setup_command
+        DESTINATION share/zsh/site-functions COMPONENT zsh)
+
+include(cmake/cpack.cmake)

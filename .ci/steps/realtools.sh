@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y --no-install-recommends debootstrap wget
+# rpm (rpmbuild), makepkg, libarchive-tools and zstd build the packages of
+# cases/50-packages.sh; git makes their source tarball.
+apt-get install -y --no-install-recommends debootstrap wget git rpm makepkg libarchive-tools zstd
 
 if command -v shellcheck >/dev/null; then
   shellcheck -x .ci/steps/realtools.sh tests/realtools/run.sh tests/realtools/lib.sh \

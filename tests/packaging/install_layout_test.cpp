@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "harness.h"
 #include "packaging_support.h"
@@ -45,6 +46,13 @@ TEST_F(InstallLayout, PutsEveryFileInItsPlace) {
                              "share/fish/vendor_completions.d/setup.fish"}) {
         EXPECT_TRUE(fs::is_regular_file(p + "/" + file)) << file;
     }
+}
+
+TEST_F(InstallLayout, ManPageNamesTheProjectVersion) {
+    std::ifstream page(prefix() + "/share/man/man1/setup.1");
+    std::string title;
+    std::getline(page, title);
+    EXPECT_EQ(title, R"(.TH SETUP 1 "" "setup )" SETUP_VERSION R"(" "User Commands")");
 }
 
 TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData) {
