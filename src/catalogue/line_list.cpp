@@ -43,7 +43,13 @@ std::variant<std::vector<std::string_view>, TextError> read_line_list(std::strin
     std::size_t line = 1;
     std::size_t line_start = start;
     while (at < text.size()) {
-        if (text[at] == '\0') return TextError{line, at - line_start + 1, "NUL byte in entry"};
+        // Most bytes can start no break and are no NUL: step over them at once.
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte != 0xC2 && byte != 0xE2) {
+            ++at;
+            continue;
+        }
+        if (byte == 0) return TextError{line, at - line_start + 1, "NUL byte in entry"};
         std::size_t length = break_length(text, at);
         if (length == 0) {
             ++at;

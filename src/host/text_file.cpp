@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,10 @@ namespace {
 
 Failure cannot_read(const std::string& path, const std::string& why) {
     return Failure("cannot read " + path + ": " + why);
+}
+
+Failure too_big(const std::string& path) {
+    return cannot_read(path, "larger than " + std::to_string(largest_catalogue >> 20) + " MiB");
 }
 
 // Closes the descriptor on every way out.
@@ -35,25 +40,25 @@ std::string read_text_file(const std::string& path) {
     if (fstat(file.fd, &info) != 0) throw cannot_read(path, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) throw cannot_read(path, std::strerror(EISDIR));
     if (!S_ISREG(info.st_mode)) throw cannot_read(path, "not a regular file");
-    if (info.st_size > static_cast<off_t>(largest_catalogue)) {
-        throw cannot_read(path, "larger than " + std::to_string(largest_catalogue >> 20) + " MiB");
-    }
+    if (info.st_size > static_cast<off_t>(largest_catalogue)) throw too_big(path);
     // The size is only a first guess (a file under /proc says 0, a file may
-    // grow meanwhile): read to the end, but never past the limit.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // grow meanwhile): read straight into place, then on to the end, but never
+    // past the limit.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        ssize_t got = read(file.fd, buffer, sizeof buffer);
+        if (size == text.size()) {
+            if (size > largest_catalogue) throw too_big(path);
+            text.resize(std::min(largest_catalogue + 1, size + std::max<std::size_t>(size, 65536)));
+        }
+        ssize_t got = read(file.fd, text.data() + size, text.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw cannot_read(path, std::strerror(errno));
         if (got == 0) break;
-        if (text.size() + static_cast<std::size_t>(got) > largest_catalogue) {
-            throw cannot_read(path,
-                              "larger than " + std::to_string(largest_catalogue >> 20) + " MiB");
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    if (size > largest_catalogue) throw too_big(path);
+    text.resize(size);
     return text;
 }
 
