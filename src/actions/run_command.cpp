@@ -11,14 +11,7 @@ namespace {
 
 constexpr int not_started = static_cast<int>(ExitStatus::not_started);
 
-bool sudo_missing() {
-    if (host::on_path("sudo")) return false;
-    host::report_error(sudo_missing_message());
-    return true;
-}
-
-}  // namespace
-
+// The one line that says sudo is missing and how to get it on this family.
 std::string sudo_missing_message() {
     std::string message = "cannot run sudo: command not found; ";
     const Family* family = find_family(detection_order);
@@ -35,6 +28,14 @@ std::string sudo_missing_message() {
     if (family->id == FamilyId::arch) message += ", allow the wheel group with visudo";
     return message + ", then log in again";
 }
+
+bool sudo_missing() {
+    if (host::on_path("sudo")) return false;
+    host::report_error(sudo_missing_message());
+    return true;
+}
+
+}  // namespace
 
 int run_sudo(const std::vector<std::string>& arguments) {
     if (sudo_missing()) return not_started;

@@ -16,7 +16,4 @@ int run_sudo(const std::vector<std::string>& arguments);
 // run where sudo is missing.
 int run_line(std::string_view line);
 
-// The one line that says sudo is missing and how to get it on this family.
-std::string sudo_missing_message();
-
 }  // namespace actions

@@ -46,8 +46,4 @@ struct Mapping {
 //   becomes an argument.
 std::variant<Mapping, MappingError> read_mapping(std::string_view text);
 
-inline std::string describe_mapping_error(const std::string& path, const MappingError& error) {
-    return describe_text_error(path, error);
-}
-
 }  // namespace catalogue

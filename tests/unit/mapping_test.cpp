@@ -32,7 +32,7 @@ TEST_P(GoodMapping, ReadsEntriesInOrder) {
     const GoodCase& c = GetParam();
     auto result = read_mapping(c.text);
     if (auto* error = std::get_if<MappingError>(&result)) {
-        FAIL() << describe_mapping_error("text", *error);
+        FAIL() << describe_text_error("text", *error);
     }
     EXPECT_EQ(pairs_of(std::get<Mapping>(result).entries), c.expected);
 }
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST(DescribeMappingError, GivesPathLineColumnAndMessage) {
-    EXPECT_EQ(describe_mapping_error("data/prompts/flatpaks.txt",
-                                     MappingError{3, 14, "expected ':' after key"}),
+    EXPECT_EQ(describe_text_error("data/prompts/flatpaks.txt",
+                                  MappingError{3, 14, "expected ':' after key"}),
               "data/prompts/flatpaks.txt:3:14: expected ':' after key");
 }
 

@@ -152,7 +152,7 @@ TEST(ShippedCatalogues, FlatpakCatalogueReadsAndNamesEachAppOnce) {
     const auto text = read_file(path);
     auto read = catalogue::read_mapping(text);
     if (auto* error = std::get_if<catalogue::MappingError>(&read)) {
-        FAIL() << catalogue::describe_mapping_error(path.string(), *error);
+        FAIL() << catalogue::describe_text_error(path.string(), *error);
     }
     const auto& apps = std::get<catalogue::Mapping>(read).entries;
     EXPECT_GE(apps.size(), 20u);

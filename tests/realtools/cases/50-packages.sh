@@ -102,6 +102,20 @@ check_same_tree() {
     diff "$1" "$2" >"$CASE_DIR/tree.diff" || fail "$3: the file tree changed" "$CASE_DIR/tree.diff"
 }
 
+# Runs the setup a package put into the scratch root `$4` to its main menu and
+# Exit, with a PATH that holds only a link to the family's package tool `$3`
+# (the root's own apt would make any machine "debian"). `$1` names the run's
+# log, `$2` the family whose menu must show.
+run_packaged_menu() {
+    local label=$1 family=$2 tool=$3 scratch=$4 bin=/opt/packages-$2-bin
+    mkdir -p "$ROOT$bin"
+    ln -sf "/usr/bin/$tool" "$ROOT$bin/$tool"
+    RT_PATH=$bin RT_CWD=/tmp drive "$label" "Main Menu|Exit" -- root_run "$scratch/usr/bin/setup"
+    check_status 0 "$DRIVE_STATUS" "setup from the $label package"
+    check_main_menu "$CASE_DIR/$label.out" "$family"
+    rm -rf "${ROOT:?}$bin"
+}
+
 # --- Debian: apt in the root -------------------------------------------------
 
 # Installs with "apt install ./setup_*.deb"; the installed setup is found on
@@ -197,12 +211,7 @@ packages_rpm() {
     root_run "${rpm[@]}" -V setup-desktop >"$CASE_DIR/verify.log" 2>&1 ||
         fail "rpm -V finds the installed files changed" "$CASE_DIR/verify.log"
 
-    mkdir -p "$ROOT/opt/packages-fedora-bin"
-    ln -sf /usr/bin/dnf "$ROOT/opt/packages-fedora-bin/dnf"
-    RT_PATH=/opt/packages-fedora-bin RT_CWD=/tmp drive rpm "Main Menu|Exit" -- \
-        root_run "$scratch/usr/bin/setup"
-    check_status 0 "$DRIVE_STATUS" "setup from the .rpm"
-    check_main_menu "$CASE_DIR/rpm.out" fedora
+    run_packaged_menu rpm fedora dnf "$scratch"
 
     root_run "${rpm[@]}" -e setup-desktop >>"$CASE_DIR/rpm.log" 2>&1 ||
         fail "rpm -e setup-desktop" "$CASE_DIR/rpm.log"
@@ -213,7 +222,7 @@ packages_rpm() {
         ./usr/share/man/man1 >>"$CASE_DIR/tree-before"
     sort -o "$CASE_DIR/tree-before" "$CASE_DIR/tree-before"
     check_same_tree "$CASE_DIR/tree-before" "$CASE_DIR/tree-after" "rpm -e setup-desktop"
-    rm -rf "${ROOT:?}$scratch" "$ROOT/opt/packages-fedora-bin"
+    rm -rf "${ROOT:?}$scratch"
 }
 
 # --- Arch: Debian's pacman into a scratch root --------------------------------
@@ -239,12 +248,7 @@ packages_arch() {
     root_run "${pacman[@]}" -Ql setup | sed "s|^setup $scratch||" >"$CASE_DIR/files"
     check_listing arch "$ROOT$scratch" "$CASE_DIR/files"
 
-    mkdir -p "$ROOT/opt/packages-arch-bin"
-    ln -sf /usr/bin/pacman "$ROOT/opt/packages-arch-bin/pacman"
-    RT_PATH=/opt/packages-arch-bin RT_CWD=/tmp drive arch "Main Menu|Exit" -- \
-        root_run "$scratch/usr/bin/setup"
-    check_status 0 "$DRIVE_STATUS" "setup from the Arch package"
-    check_main_menu "$CASE_DIR/arch.out" arch
+    run_packaged_menu arch arch pacman "$scratch"
 
     root_run "${pacman[@]}" -R setup >>"$CASE_DIR/pacman.log" 2>&1 ||
         fail "pacman -R setup" "$CASE_DIR/pacman.log"
