@@ -136,7 +136,8 @@ std::string enter_own_folder(const std::string& path) {
     // descriptor that is entered, so nothing can be swapped in between.
     int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) return "is not a folder";
+        if (errno == ELOOP) return "is a symbolic link";
+        if (errno == ENOTDIR) return "is not a folder";
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }
     struct stat info {};
