@@ -136,8 +136,11 @@ std::string enter_own_folder(const std::string& path) {
     // descriptor that is entered, so nothing can be swapped in between.
     int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) {
-        if (errno == ELOOP) return "is a symbolic link";
-        if (errno == ENOTDIR) return "is not a folder";
+        if (errno == ELOOP || errno == ENOTDIR) {
+            struct stat link {};
+            bool is_link = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+            return is_link ? "is a symbolic link" : "is not a folder";
+        }
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }
     struct stat info {};
