@@ -70,6 +70,49 @@ TEST(HostileText, ANulByteIsRefusedWithItsPlace) {
     }
 }
 
+// No package, script or app is named with a leading "-": a word that starts
+// so would reach the package tool, run as root, as an option. The whole list
+// is refused with where the word stands, before anything runs. Words given on
+// the command line are the person's own and pass as given.
+TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
+    struct Case {
+        std::string file;
+        std::string content;
+        std::string answer;  // the main-menu entry
+        std::string place;
+    };
+    const std::string line_message = "a word starts with \"-\" and would be read as an option";
+    const std::string id_message = "an ID starts with \"-\" and would be read as an option";
+    const Case cases[] = {
+        {"data/prompts/programs.txt", "vim\n-oAPT::Update::Pre-Invoke::=touch /tmp/x\n", "1",
+         ":2:1: " + line_message},
+        {"data/prompts/programs.txt", "vim\nhtop\tgit -o\n", "1", ":2:10: " + line_message},
+        {"data/prompts/third-party.txt", "docker\n--help\n", "3", ":2:1: " + line_message},
+        {"data/prompts/aur.txt", "yay-bin\n  -Syu\n", "4", ":2:3: " + line_message},
+        {"data/prompts/flatpaks.txt", "{'org.a.B': 'B',\n  '-a.b.C': 'C'}", "2",
+         ":2:3: " + id_message},
+        {"data/prompts/flatpaks.txt", "{'org.a.B --user': 'B'}", "2", ":1:2: " + id_message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.content);
+        Sandbox box;
+        box.add_tools({"pacman", "sudo", "flatpak", "yay", "bash"});
+        box.write_data("data/prompts/arch.txt",
+                       "Select and Install Programs\nSelect and Install Flatpak Apps\n"
+                       "Install Programs not Included in Distro repos\nInstall Programs from AUR\n");
+        box.write_data(c.file, c.content);
+        auto result = box.run({}, c.answer + "\n1\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + "\n");
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+
+    Sandbox box;
+    box.add_tools({"sudo"});
+    auto given = box.run({"install", "--system", "-o", "--x"});
+    EXPECT_EQ(given.lines(), (Lines{"sudo dnf install -y -o --x"}));
+}
+
 // A FIFO would hold the tool forever, /dev/zero would eat all memory: both are
 // refused at once, naming the file.
 TEST(HostileText, ACatalogueThatIsNoFileIsRefused) {
