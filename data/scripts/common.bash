@@ -150,33 +150,86 @@ add_dnf_repo() {
     fi
 }
 
-# System files this run added; they are removed again when the run fails.
+# System files this run added, removed again when the run fails; and those it
+# replaced, each with a copy of what was there (saved_copies, in the same
+# order), put back byte for byte, mode and owner included, when it fails.
 added_files=()
+replaced_files=()
+saved_copies=()
 
-# Run on every exit: a failed run takes back the files it added, so that no
-# half-added repository makes every later apt-get update fail or warn.
-finish() {
-    local status=$?
-    if ((status != 0 && ${#added_files[@]} > 0)); then
-        printf '%s: a step failed; removing what this run added: %s\n' "$script_name" \
+# Takes back what the run changed in the system. $1 says why. A second Ctrl-C
+# does not cut the taking back short: the signals are ignored while it runs.
+take_back() {
+    local i
+    ((${#added_files[@]} + ${#replaced_files[@]} > 0)) || return 0
+    trap '' INT TERM HUP
+    if ((${#added_files[@]} > 0)); then
+        printf '%s: %s; removing what this run added: %s\n' "$script_name" "$1" \
             "${added_files[*]}" >&2
         sudo rm -f -- "${added_files[@]}" || true
     fi
+    if ((${#replaced_files[@]} > 0)); then
+        printf '%s: %s; putting back what this run replaced: %s\n' "$script_name" "$1" \
+            "${replaced_files[*]}" >&2
+        for i in "${!replaced_files[@]}"; do
+            sudo cp -p -- "${saved_copies[i]}" "${replaced_files[i]}" || true
+        done
+    fi
+    added_files=() replaced_files=() saved_copies=()
+}
+
+remove_workdir() {
     if [[ -n ${workdir:-} ]]; then
         rm -rf "$workdir"
     fi
 }
 
+# Run on every exit: a failed run takes back what it changed, so that no
+# half-added repository makes every later apt-get update fail or warn.
+finish() {
+    local status=$?
+    ((status == 0)) || take_back "a step failed"
+    remove_workdir
+}
+
+# Ctrl-C, a closed terminal or a kill: the same taking back, then the script
+# ends by the same signal, as its caller expects. (Inside an EXIT trap $? would
+# be 0 after a signal, and the half-added repository would stay.)
+stop_by_signal() {
+    trap - EXIT
+    take_back "stopped by SIG$1"
+    remove_workdir
+    trap - "$1"
+    kill -s "$1" "$$"
+}
+
+watch_exits() {
+    trap finish EXIT
+    trap 'stop_by_signal INT' INT
+    trap 'stop_by_signal TERM' TERM
+    trap 'stop_by_signal HUP' HUP
+}
+
 make_workdir() {
     workdir=$(mktemp -d)
-    trap finish EXIT
+    watch_exits
 }
 
 # Installs the file $1 as the system file $2, readable by all. A file that was
-# not there before is taken back if the run fails; one that was stays.
+# not there before is removed if the run fails; one that was is saved first
+# (as root, keeping its mode and owner) and put back.
 add_system_file() {
-    [[ -e $system_root$2 ]] || added_files+=("$2")
-    trap finish EXIT
+    local copy
+    [[ -n ${workdir:-} ]] || make_workdir
+    watch_exits
+    if [[ -e $system_root$2 ]]; then
+        copy=$workdir/saved-${#saved_copies[@]}
+        sudo cp -p -- "$2" "$copy"
+        replaced_files+=("$2")
+        saved_copies+=("$copy")
+    else
+        added_files+=("$2")
+    fi
     sudo install -m 0644 "$1" "$2"
 }
 

@@ -15,7 +15,7 @@
 #   without NAME...   standard stubs left out (openssl, curl, ...)
 #   env VAR=VALUE     a setting for the stubs (see the stub table below); the
 #                     value runs to the end of the line
-#   has PATH          a system file there before the run
+#   has PATH          a system file there before the run (mode 0600)
 #   exit N            expected exit status (default 0)
 #   says LINE         a line that standard output must hold
 #   error LINE        a line of standard error, which must hold these lines
@@ -55,10 +55,14 @@ trap 'rm -rf "$work"' EXIT
 # The stubs, as /bin/sh scripts that use builtins only (and /bin/rm for the
 # system files). Each but sudo first appends its own command line to the log,
 # prefixed with "sudo " when the sudo stub ran it, then fails with status 100
-# when its command line starts with STUB_FAIL.
+# when its command line starts with STUB_FAIL. STUB_SIGNAL="SIG COMMAND" stands
+# for a Ctrl-C or a kill while COMMAND runs: the stub sends SIG to the script
+# that started it, then fails.
 log_call='{ [ -z "${STUB_SUDO:-}" ] || printf "sudo "; printf "%s" "${0##*/}"
   for a in "$@"; do printf " %s" "$a"; done; printf "\n"; } >>"$STUB_LOG"
-[ -z "${STUB_FAIL:-}" ] || case "${0##*/} $*" in "$STUB_FAIL"*) exit 100;; esac'
+[ -z "${STUB_FAIL:-}" ] || case "${0##*/} $*" in "$STUB_FAIL"*) exit 100;; esac
+[ -z "${STUB_SIGNAL:-}" ] || case "${0##*/} $*" in "${STUB_SIGNAL#* }"*)
+  kill -s "${STUB_SIGNAL%% *}" "$PPID"; exit 1;; esac'
 # The packages installed: STUB_INSTALLED, and those the installing stubs
 # recorded in STUB_PACKAGES.
 read_installed='installed=" ${STUB_INSTALLED:-} "
@@ -92,6 +96,10 @@ declare -A stub_body=(
     # Removes the system files it is given from the sandbox's /.
     [rm]='[ -n "${SETUP_SYSROOT:-}" ] || exit 1
 for a in "$@"; do case $a in /etc/* | /usr/*) /bin/rm -f "$SETUP_SYSROOT$a";; esac; done'
+    # Copies as cp -p does, a system file from or to the sandbox's /.
+    [cp]='set -- $(for a in "$@"; do case $a in /etc/* | /usr/*) printf "%s " "$SETUP_SYSROOT$a";;
+  -*) ;; *) printf "%s " "$a";; esac; done)
+/bin/cp -p -- "$@"'
     [uname]='printf "%s\n" "${STUB_MACHINE:-x86_64}"'
     [dpkg]='printf "amd64\n"'
     # Prints a status line for each named package that is installed.
@@ -173,10 +181,13 @@ while IFS= read -r line || [ -n "$line" ]; do printf "  | %s\n" "$line"; done <"
 case $dest in
   /etc/* | /usr/*)
     while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
-      <"$src" >"$SETUP_SYSROOT$dest";;
+      <"$src" >"$SETUP_SYSROOT$dest"
+    mode= prev=
+    for a in "$@"; do [ "$prev" != -m ] || mode=$a; prev=$a; done
+    [ -z "$mode" ] || /bin/chmod "$mode" "$SETUP_SYSROOT$dest";;
 esac'
 )
-standard_stubs=(sudo mktemp rm install uname dpkg dpkg-query apt-get apt-cache systemctl id
+standard_stubs=(sudo mktemp rm cp install uname dpkg dpkg-query apt-get apt-cache systemctl id
     getent groupadd usermod gpg rpm openssl sha256sum curl)
 # The folders of / that the scripts write to.
 system_folders=(etc/apt/keyrings etc/apt/sources.list.d usr/share/keyrings)
@@ -194,7 +205,8 @@ write_stub() {
 run_script() {
     local sandbox=$1 assignment
     : >"$sandbox/log"
-    (
+    # The braces keep the shell's word about a run ended by a signal out of the report.
+    { (
         for assignment in $(compgen -e); do unset "$assignment"; done
         export PATH=$sandbox/bin HOME=$sandbox/home USER=tester
         export OS_RELEASE_FILE=$here/fixtures/os-release/$os STUB_LOG=$sandbox/log
@@ -203,7 +215,7 @@ run_script() {
         export SETUP_SYSROOT=$sandbox/root STUB_PACKAGES=$sandbox/packages
         for assignment in "${settings[@]}"; do export "${assignment?}"; done
         cd "$sandbox/home" && exec /bin/bash "$script"
-    ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null
+    ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null; } 2>/dev/null
 }
 
 shown_log() {
@@ -233,9 +245,13 @@ has_line_ending() {  # text end
     return 1
 }
 
-# The system files under the sandbox's /, one a line.
+# The system files under the sandbox's /, each with its mode and its text.
 system_files() {
-    (cd "$1/root" && find . -type f | sort)
+    local path line
+    while IFS= read -r path; do
+        printf '%s %s\n' "$path" "$(stat -c %a "$1/root/$path")"
+        while IFS= read -r line || [[ -n $line ]]; do printf '  | %s\n' "$line"; done <"$1/root/$path"
+    done < <(cd "$1/root" && find . -type f | sort)
 }
 
 # The log of a second run, but for the package queries that tell whether the
@@ -260,6 +276,7 @@ run_case() {
     for path in "${system_files_before[@]}"; do
         mkdir -p "$sandbox/root${path%/*}"
         printf 'left by an earlier run\n' >"$sandbox/root$path"
+        chmod 0600 "$sandbox/root$path"
     done
     for stub in "${standard_stubs[@]}" "${tools[@]}"; do
         [[ " ${without[*]} " == *" $stub "* ]] || write_stub "$stub" "$sandbox/bin"
