@@ -69,9 +69,10 @@ read_installed='installed=" ${STUB_INSTALLED:-} "
 if [ -f "$STUB_PACKAGES" ]; then
   while IFS= read -r p; do installed="$installed$p "; done <"$STUB_PACKAGES"
 fi'
-# Records the arguments after the first that are not options as installed.
+# Records the arguments after the first that are neither options nor removals
+# (apt's trailing "-") as installed.
 record_installed='shift
-for a in "$@"; do case $a in -*) ;; *) printf "%s\n" "$a" >>"$STUB_PACKAGES";; esac; done'
+for a in "$@"; do case $a in -* | *-) ;; *) printf "%s\n" "$a" >>"$STUB_PACKAGES";; esac; done'
 # Answers a download from fixtures/downloads/<last part of the URL>: sets code
 # to 200 and writes the file to $out, or to 404 when there is no such file or
 # a part of the URL's path is named in STUB_MISSING, 503 when one is named in
