@@ -71,7 +71,7 @@ install_release() {
 # Appended once: a line that already starts oh-my-posh, in any form, is kept.
 # The user's own copy is named in full, as ~/.local/bin is not on PATH everywhere.
 start_from_bashrc() {
-    local bashrc=$HOME/.bashrc line
+    local bashrc=$HOME/.bashrc line text=""
     if [[ -f $bashrc && $(<"$bashrc") == *"oh-my-posh init bash"* ]]; then
         say "$bashrc already starts oh-my-posh."
         return 0
@@ -80,6 +80,11 @@ start_from_bashrc() {
     line='eval "$(oh-my-posh init bash)"'
     # shellcheck disable=SC2016
     [[ $1 == user ]] && line='eval "$(~/.local/bin/oh-my-posh init bash)"'
+    # A last line without its line break gets one first, or the two would run together.
+    if [[ -s $bashrc ]]; then
+        IFS= read -r -d '' text <"$bashrc" || true
+        [[ $text == *$'\n' ]] || line=$'\n'$line
+    fi
     printf '%s\n' "$line" >>"$bashrc"
     say "Added oh-my-posh to $bashrc: it shows in new terminals."
 }

@@ -21,6 +21,8 @@
 #   error LINE        a line of standard error, which must hold these lines
 #                     and no others (default: nothing)
 #   bashrc LINE       a line of what ~/.bashrc must hold in the end, in full
+#   old-bashrc LINE   a line of ~/.bashrc before the run; the last one is
+#                     written without a line break after it
 #   rerun             run again after the first run with a stub of the tool on
 #                     PATH and the packages the first run installed: nothing
 #                     may run but package queries, the script says the tool
@@ -283,6 +285,7 @@ run_case() {
         [[ " ${without[*]} " == *" $stub "* ]] || write_stub "$stub" "$sandbox/bin"
     done
     chmod +x "$sandbox/bin"/*
+    if [[ -n $old_bashrc ]]; then printf '%s' "$old_bashrc" >"$sandbox/home/.bashrc"; fi
     before=$(system_files "$sandbox")
 
     run_script "$sandbox"
@@ -334,6 +337,7 @@ run_case() {
 
 new_case() {
     title=$1 os=none expected_status=0 expected_error="" expected_log="" expected_bashrc=""
+    old_bashrc=""
     rerun=0 tools=() without=() settings=() expected_says=() system_files_before=()
     whole_log=1 log_ending="" no_sudo=0
 }
@@ -403,6 +407,7 @@ while IFS= read -r line || [[ -n $line ]]; do
         says) expected_says+=("$argument") ;;
         error) expected_error+=${expected_error:+$'\n'}$argument ;;
         bashrc) expected_bashrc+=${expected_bashrc:+$'\n'}$argument ;;
+        old-bashrc) old_bashrc+=${old_bashrc:+$'\n'}$argument ;;
         rerun) rerun=1 ;;
         log) in_log=1 ;;
         *)
