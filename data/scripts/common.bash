@@ -238,7 +238,6 @@ add_system_file() {
 # none came), fetch_status to 0 when an answer came in full (else the
 # downloader's exit status) and downloader to the one used.
 download() {
-    local output line
     http_status="" fetch_status=0
     if command -v curl >/dev/null; then
         downloader=curl
@@ -249,20 +248,46 @@ download() {
         [[ $http_status != 000 ]] || http_status=""
     elif command -v wget >/dev/null; then
         downloader=wget
-        # -S shows the status line of each answer; the last is the final one.
-        output=$(wget --secure-protocol=TLSv1_2 -q -S -O "$1" "$2" 2>&1) || fetch_status=$?
+        wget_follow "$1" "$2"
+    else
+        die "neither curl nor wget is installed: one of them is needed to download."
+    fi
+}
+
+# wget follows a redirect to plain HTTP even with --https-only (that covers
+# recursive links only), so it follows none itself: each redirect is followed
+# here, and only to an https:// address. Sets what download sets.
+wget_follow() {
+    local url=$2 output line location hops=0 rest
+    while :; do
+        http_status="" location="" fetch_status=0
+        # -S shows the status line and the headers of the answer.
+        output=$(wget --secure-protocol=TLSv1_2 --max-redirect=0 -q -S -O "$1" "$url" 2>&1) ||
+            fetch_status=$?
         while IFS= read -r line; do
+            line=${line%$'\r'}
             if [[ $line =~ ^[[:space:]]*HTTP/[0-9.]+[[:space:]]+([0-9]{3}) ]]; then
                 http_status=${BASH_REMATCH[1]}
+            elif [[ ${line,,} =~ ^[[:space:]]*location:[[:space:]]*(.*)$ ]]; then
+                location=${line:${#line}-${#BASH_REMATCH[1]}}
             fi
         done <<<"$output"
         # 8 is wget's word for an error answer, which http_status tells in full.
         if ((fetch_status == 8)) && [[ -n $http_status ]]; then
             fetch_status=0
         fi
-    else
-        die "neither curl nor wget is installed: one of them is needed to download."
-    fi
+        [[ $http_status == 3?? && -n $location ]] || return 0
+        rest=${url#*://}
+        case $location in
+            https://*) ;;
+            //*) location=https:$location ;;
+            /*) location=https://${rest%%/*}$location ;;
+            *://*) die "download failed: $2 redirects to $location, which is not HTTPS; not followed." ;;
+            *) [[ $rest == */* ]] && location=${url%/*}/$location || location=$url/$location ;;
+        esac
+        ((++hops <= 10)) || die "download failed: $2 redirects more than 10 times."
+        url=$location
+    done
 }
 
 # Downloads the URL $2 into the file $1 (/dev/null for a probe). Returns 0

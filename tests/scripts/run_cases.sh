@@ -85,13 +85,17 @@ if [ -n "${STUB_OFFLINE:-}" ]; then
 else
   for w in ${STUB_MISSING:-}; do case "/$path/" in */"$w"/*) code=404;; esac; done
   for w in ${STUB_SERVER_ERROR:-}; do case "/$path/" in */"$w"/*) code=503;; esac; done
+  # STUB_REDIRECT="WORD BASE": a URL with WORD in its path (host included)
+  # answers 302 to BASE/<last part of the URL>. Only the wget stub tells it.
+  [ -z "${STUB_REDIRECT:-}" ] || case "/$path/" in */"${STUB_REDIRECT%% *}"/*)
+    code=302 location=${STUB_REDIRECT#* }/${url##*/};; esac
   [ "$code" != 200 ] || [ -f "$STUB_DOWNLOADS/${url##*/}" ] || code=404
 fi
 case $code in
   200) while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
          <"$STUB_DOWNLOADS/${url##*/}" >"$out";;
   000) ;;
-  *) printf "error page %s\n" "$code" >"$out";;
+  *) printf "answer %s\n" "$code" >"$out";;
 esac'
 declare -A stub_body=(
     [sudo]='export STUB_SUDO=1; exec "$@"'
@@ -171,6 +175,7 @@ done
 case $code in
   200) printf "  HTTP/1.1 200 OK\n" >&2;;
   000) exit 4;;
+  302) printf "  HTTP/1.1 302 Found\n  Location: %s\n" "$location" >&2; exit 8;;
   *) printf "  HTTP/1.1 %s Error\n" "$code" >&2; exit 8;;
 esac'
     # Shows the text of the file it is given to copy, and fails like install
