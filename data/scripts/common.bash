@@ -14,13 +14,52 @@ script_name=${BASH_SOURCE[1]:-$0}
 script_name=${script_name##*/}
 
 say() { printf '%s\n' "$*"; }
+
+# SETUP_DRY_RUN=1 (the tool's dry run, or by hand) previews the run: what
+# decides the run is still read (os-release, the installed packages, whether
+# the vendor serves this release, the fingerprint of a key), but every change
+# is printed instead of made, as "would run: COMMAND" (shell-quoted, to paste),
+# "would write: FILE" and "would download: URL".
+dry_run=0
+[[ ${SETUP_DRY_RUN:-} != 1 ]] || dry_run=1
+
+would_run() {
+    local quoted
+    quoted=$(printf ' %q' "$@")
+    say "would run: ${quoted:1}"
+}
+
+# Every sudo of the scripts changes the system: in a preview it is shown instead.
+sudo() {
+    if ((dry_run)); then
+        would_run sudo "$@"
+    else
+        command sudo "$@"
+    fi
+}
+
+# A change made as the user (yay, which asks for sudo itself), or shown in a preview.
+change() {
+    if ((dry_run)); then
+        would_run "$@"
+    else
+        "$@"
+    fi
+}
 die() {
     printf '%s: %s\n' "$script_name" "$*" >&2
     exit 1
 }
 
-# The same probes, in the same order, as the setup tool itself.
+# The family the tool names in SETUP_FAMILY, else the same probes, in the same
+# order, as the tool itself.
 detect_family() {
+    case ${SETUP_FAMILY:-} in
+        arch | debian | fedora)
+            printf '%s\n' "$SETUP_FAMILY"
+            return 0
+            ;;
+    esac
     if command -v pacman >/dev/null; then
         echo arch
     elif command -v apt >/dev/null; then
@@ -220,6 +259,10 @@ make_workdir() {
 # (as root, keeping its mode and owner) and put back.
 add_system_file() {
     local copy
+    if ((dry_run)); then
+        say "would write: $2"
+        return 0
+    fi
     [[ -n ${workdir:-} ]] || make_workdir
     watch_exits
     if [[ -e $system_root$2 ]]; then
@@ -249,6 +292,10 @@ download() {
     elif command -v wget >/dev/null; then
         downloader=wget
         wget_follow "$1" "$2"
+    elif ((dry_run)); then
+        # need_downloader_apt only showed how curl would come.
+        say "neither curl nor wget is installed yet: $2 is not asked now, and taken as there."
+        http_status=200
     else
         die "neither curl nor wget is installed: one of them is needed to download."
     fi
@@ -296,6 +343,7 @@ wget_follow() {
 # (offline, an unknown host, a refused certificate), a server error or a
 # transfer cut short.
 try_fetch() {
+    ((!dry_run)) || say "would download: $2"
     download "$1" "$2"
     if ((fetch_status == 0)); then
         [[ $http_status == 2?? ]] && return 0
@@ -305,7 +353,13 @@ try_fetch() {
     die "download failed: could not download $2 ($downloader exit status $fetch_status); check the network connection."
 }
 
+# Downloads the URL $2 into the file $1, or ends the script. A preview only
+# names the download, unless $3 is "check": the file decides the run.
 fetch() {
+    if ((dry_run)) && [[ ${3:-} != check ]]; then
+        say "would download: $2"
+        return 0
+    fi
     try_fetch "$1" "$2" || die "download failed: $2 answered HTTP $http_status."
 }
 

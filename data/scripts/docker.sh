@@ -70,11 +70,16 @@ install_on_fedora() {
     require_fedora "Docker's Fedora repository does not fit it."
     make_workdir
     # Docker asks its users to check this fingerprint before accepting the key.
-    fetch "$workdir/docker.gpg" "$key_url"
+    fetch "$workdir/docker.gpg" "$key_url" check
     command -v gpg >/dev/null || sudo dnf install -y gnupg2
-    keys=$(gpg --show-keys --with-colons "$workdir/docker.gpg")
-    [[ $keys == *":$fingerprint:"* ]] ||
-        die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
+    if ! command -v gpg >/dev/null; then
+        # Only in a preview, where gnupg2 was not installed.
+        say "gpg is not installed yet: the key's fingerprint is checked in the real run."
+    else
+        keys=$(gpg --show-keys --with-colons "$workdir/docker.gpg")
+        [[ $keys == *":$fingerprint:"* ]] ||
+            die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
+    fi
     sudo rpm --import "$workdir/docker.gpg"
     add_dnf_repo https://download.docker.com/linux/fedora/docker-ce.repo
     install_docker_rpms
@@ -90,6 +95,7 @@ join_docker_group() {
     fi
     getent group docker >/dev/null || sudo groupadd docker
     sudo usermod -aG docker "$user"
+    ((!dry_run)) || return 0
     say "Added $user to the docker group: it lets docker run without sudo and is as powerful as root."
     say "Log out and back in for the group to take effect."
 }
@@ -119,7 +125,7 @@ main() {
     fi
     install_for_family
     join_docker_group
-    say "docker is installed."
+    ((dry_run)) || say "docker is installed."
 }
 
 # Sourced (as the real-tools suite does, to try the install steps alone), it

@@ -23,6 +23,10 @@
 #   bashrc LINE       a line of what ~/.bashrc must hold in the end, in full
 #   old-bashrc LINE   a line of ~/.bashrc before the run; the last one is
 #                     written without a line break after it
+#   preview           run again, in a fresh sandbox, with SETUP_DRY_RUN=1: the
+#                     preview must change nothing and name exactly the changes
+#                     of the first run ("would run: ", "would write: ",
+#                     "would download: ")
 #   rerun             run again after the first run with a stub of the tool on
 #                     PATH and the packages the first run installed: nothing
 #                     may run but package queries, the script says the tool
@@ -38,6 +42,7 @@
 # is "rerun" or "-". When EXIT is 0, SHOWS must end a line of the log (the
 # rest of the log is not compared) and standard error must be empty; else
 # SHOWS is the whole of standard error and nothing may have run under sudo.
+# Each row that exits 0 is previewed too (see "preview").
 #
 # Every run that fails must leave the system files as they were before it.
 # shellcheck disable=SC2016 # the stub bodies are text for the stubs to expand
@@ -275,10 +280,9 @@ changes_in_log() {
 passed=0
 failed=0
 
-run_case() {
-    local sandbox=$work/$((passed + failed)) stub status stdout line before path folder
-    [[ -n $title ]] || return 0
-    problems=()
+# A fresh sandbox for the case in the folder $1.
+make_sandbox() {
+    local sandbox=$1 folder path stub
     mkdir -p "$sandbox/bin" "$sandbox/home" "$sandbox/tmp"
     for folder in "${system_folders[@]}"; do mkdir -p "$sandbox/root/$folder"; done
     for path in "${system_files_before[@]}"; do
@@ -291,7 +295,71 @@ run_case() {
     done
     chmod +x "$sandbox/bin"/*
     if [[ -n $old_bashrc ]]; then printf '%s' "$old_bashrc" >"$sandbox/home/.bashrc"; fi
+}
+
+# The changes a run made, from its log (in the sandbox $1), as a preview
+# names them: each command run under sudo, and yay, as "would run: ...", each
+# file installed as "would write: FILE", each download as "would download:
+# URL", and a ~/.bashrc that changed (from $2) as "would write: @HOME@/.bashrc".
+changes_of_run() {
+    local line words
+    while IFS= read -r line; do
+        read -ra words <<<"$line"
+        case $line in
+            "sudo install "* | "install "*)
+                [[ " $line " == *" -d "* && $line == sudo* ]] && printf 'would run: %s\n' "$line" ||
+                    printf 'would write: %s\n' "${words[-1]}" ;;
+            "sudo "* | "yay "*) printf 'would run: %s\n' "$line" ;;
+            "curl "* | "wget "*) printf 'would download: %s\n' "${words[-1]}" ;;
+        esac
+    done <<<"$(shown_log "$1")"
+    if [[ $2 != "$(cat "$1/home/.bashrc" 2>/dev/null)" ]]; then
+        printf 'would write: @HOME@/.bashrc\n'
+    fi
+}
+
+# What a preview (in the sandbox $1) printed that it would change, with each
+# command unquoted as a shell would read it.
+changes_of_preview() {
+    local line words
+    while IFS= read -r line; do
+        line=${line//"$1/home"/@HOME@}
+        line=${line//"$1/tmp"/@TMP@}
+        case $line in
+            "would run: "*)
+                eval "words=(${line#would run: })"
+                printf 'would run: %s\n' "${words[*]}"
+                ;;
+            "would "*) printf '%s\n' "$line" ;;
+        esac
+    done <"$1/stdout"
+}
+
+# Runs the case again with SETUP_DRY_RUN=1 in a fresh sandbox: it must make
+# no change (nothing under sudo, no yay, no install, no ~/.bashrc line) and
+# name exactly the changes the real run made, in the same order.
+check_preview() {
+    local real=$1 bashrc_before=$2 preview=$1.preview
+    make_sandbox "$preview"
+    settings+=(SETUP_DRY_RUN=1)
+    run_script "$preview"
+    local status=$?
+    unset 'settings[-1]'
+    expect_equal "exit status of the preview" 0 "$status"
+    expect_equal "standard error of the preview" "" "$(<"$preview/stderr")"
+    expect_equal "changes named by the preview" "$(changes_of_run "$real" "$bashrc_before")" \
+        "$(changes_of_preview "$preview")"
+    expect_equal "changes the preview made" "" "$(changes_of_run "$preview" "$bashrc_before" |
+        grep -v '^would download: ')"
+}
+
+run_case() {
+    local sandbox=$work/$((passed + failed)) status stdout line before bashrc_before
+    [[ -n $title ]] || return 0
+    problems=()
+    make_sandbox "$sandbox"
     before=$(system_files "$sandbox")
+    bashrc_before=$(cat "$sandbox/home/.bashrc" 2>/dev/null)
 
     run_script "$sandbox"
     status=$?
@@ -314,6 +382,10 @@ run_case() {
     for line in "${expected_says[@]}"; do
         has_line "$stdout" "$line" || problem "standard output lacks: $line"$'\n'"$stdout"
     done
+
+    if ((preview)); then
+        check_preview "$sandbox" "$bashrc_before"
+    fi
 
     if ((rerun)); then
         write_stub "$tool" "$sandbox/bin"
@@ -344,7 +416,7 @@ new_case() {
     title=$1 os=none expected_status=0 expected_error="" expected_log="" expected_bashrc=""
     old_bashrc=""
     rerun=0 tools=() without=() settings=() expected_says=() system_files_before=()
-    whole_log=1 log_ending="" no_sudo=0
+    whole_log=1 log_ending="" no_sudo=0 preview=0
 }
 
 # One row of a table, run as a case of its own.
@@ -363,7 +435,7 @@ run_row() {
     [[ $row_rerun == - ]] || rerun=1
     whole_log=0
     if [[ $row_exit == 0 ]]; then
-        log_ending=$shows
+        log_ending=$shows preview=1
     else
         expected_error=$shows no_sudo=1
     fi
@@ -414,6 +486,7 @@ while IFS= read -r line || [[ -n $line ]]; do
         bashrc) expected_bashrc+=${expected_bashrc:+$'\n'}$argument ;;
         old-bashrc) old_bashrc+=${old_bashrc:+$'\n'}$argument ;;
         rerun) rerun=1 ;;
+        preview) preview=1 ;;
         log) in_log=1 ;;
         *)
             printf '%s: unknown line: %s\n' "$cases" "$line" >&2
