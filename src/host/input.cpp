@@ -1,11 +1,19 @@
 #include "host/input.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace host {
+namespace {
+
+// True at start-up: what is in the terminal's input before the first question
+// was typed before the tool was there to show one.
+bool command_ran = true;
+
+}  // namespace
 
 std::optional<std::string> read_input_line() {
     std::string line;
@@ -29,6 +37,16 @@ std::optional<std::string> read_input_line() {
         if (byte == '\n') return line;
         line.push_back(byte);
     }
+}
+
+void note_command_ran() {
+    command_ran = true;
+}
+
+void discard_input_left_by_commands() {
+    if (!command_ran) return;
+    command_ran = false;
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 }  // namespace host

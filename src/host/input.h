@@ -10,4 +10,16 @@ namespace host {
 // swallowed.
 std::optional<std::string> read_input_line();
 
+// Called by the runner of commands: a command had the terminal, so whatever
+// it left unread was typed for it, not for the tool's next question.
+void note_command_ran();
+
+// Called before a question is shown. When standard input is a terminal and a
+// command ran since the last question (or the tool has just started, after
+// whatever the shell ran), drops what is waiting in the terminal's input, so
+// that an Enter pressed while a command ran chooses nothing. Keys typed while
+// one list is shown, for the next, are kept; a pipe is never touched: its
+// input is the script.
+void discard_input_left_by_commands();
+
 }  // namespace host

@@ -14,6 +14,7 @@ namespace prompt {
 std::vector<std::size_t> select_by_lines(std::string_view message,
                                          const std::vector<std::string_view>& entries,
                                          bool multiple, const ListRules& rules) {
+    host::discard_input_left_by_commands();
     // Written in pieces of a bounded size: a long list costs no second copy
     // of itself in memory.
     constexpr std::size_t piece = 65536;

@@ -1,6 +1,7 @@
 #include "prompt/terminal_list.h"
 
 #include "host/failure.h"
+#include "host/input.h"
 #include "host/output.h"
 #include "host/raw_terminal.h"
 #include "host/terminal.h"
@@ -65,6 +66,7 @@ std::vector<std::size_t> select_in_terminal(std::string_view message,
                                             const std::vector<std::string_view>& entries,
                                             bool multiple, const ListRules& rules) {
     host::flush_output();
+    host::discard_input_left_by_commands();
     host::RawTerminal terminal;
     Screen screen(terminal, message);
     ListState state = open_list(entries, multiple, screen.rows(), rules);
