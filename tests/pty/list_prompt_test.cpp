@@ -243,6 +243,28 @@ TEST(ListPrompt, KeysLeftOverFromACommandAnswerNothing) {
     }
 }
 
+// Alt with a key, sent as ESC and the key, is the key: Alt+a marks the
+// filtered entries (the filter stays), Alt+Enter confirms.
+TEST(ListPrompt, AltWithAKeyActsAsTheKey) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Select and Install Programs\n");
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("\x1b\r");
+    ASSERT_TRUE(job.wait_for(multiple_hint)) << dump(job);
+    job.send("/vl\r");
+    ASSERT_TRUE(job.wait_for("/vl")) << dump(job);
+    job.send(
+        "\x1b"
+        "a");
+    ASSERT_TRUE(job.wait_for("[x] vlc")) << dump(job);
+    job.send("\x1b\r");
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
+    ASSERT_EQ(box.calls().size(), 1u) << dump(job);
+    EXPECT_EQ(box.calls()[0].line(), "sudo pacman -S --noconfirm vlc");
+    EXPECT_EQ(screen_of(job).back(), "? Select programs to install vlc") << dump(job);
+}
+
 // A terminal too small for the whole frame still gets the frame redrawn in
 // place: nothing is pushed into the scroll-back key after key.
 TEST(ListPrompt, ATinyTerminalKeepsOneCopyOfTheList) {
