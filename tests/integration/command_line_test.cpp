@@ -76,6 +76,39 @@ TEST(CommandLine, AMessageGoesToStandardOutputAndNothingRuns) {
     }
 }
 
+// The help names every form of the command line; the version is the one
+// CMake's project() gives.
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingRuns) {
+    struct Case {
+        Lines arguments;
+        Lines shown;  // each on a line of its own in the output
+    } cases[] = {
+        {{"--help"},
+         {"Usage:", "  setup ", "  setup install --system PACKAGE...",
+          "  setup install --flatpak [APP-ID...]", "  setup install --drivers nvidia|amd|intel",
+          "  setup -h, --help ", "  setup --version ", "See man setup for the rest."}},
+        {{"-h"}, {"Usage:"}},
+        {{"--version"}, {std::string("setup ") + SETUP_VERSION}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        Sandbox box;
+        box.add_tools({"sudo", "dnf", "flatpak"});
+        auto result = box.run(c.arguments);
+        for (const auto& start : c.shown) {
+            bool found = result.out.rfind(start, 0) == 0 ||
+                         result.out.find("\n" + start) != std::string::npos;
+            EXPECT_TRUE(found) << start << " in " << result.out;
+        }
+        if (c.arguments.front() == "--version") {
+            EXPECT_EQ(result.out, c.shown.front() + "\n");
+        }
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
 TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
     struct Case {
         const char* name;
