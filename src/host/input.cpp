@@ -34,7 +34,12 @@ std::optional<std::string> read_input_line() {
             if (line.empty()) return std::nullopt;
             return line;
         }
-        if (byte == '\n') return line;
+        if (byte == '\n') {
+            // CR LF too: a terminal left without its CR-to-LF translation
+            // (in raw mode, say) sends both for Enter.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        }
         line.push_back(byte);
     }
 }

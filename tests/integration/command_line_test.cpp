@@ -175,6 +175,29 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
                                         "flatpak install flathub org.a.B org.c.D -y"}));
 }
 
+// A line may end in CR LF, as Enter sends it on a terminal in raw mode; the
+// answer itself must still be exactly "y".
+TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
+    struct Case {
+        const char* input;
+        Lines calls;
+    } cases[] = {
+        {"y\r\n", {"sudo dnf install flatpak -y", flathub}},
+        {"y\r\r\n", {}},
+        {"\ry\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        Sandbox box;
+        box.add_tools({"sudo"});
+        box.on_call("sudo", "provide flatpak\n");
+        auto result = box.run({"install", "--flatpak"}, c.input);
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
 TEST(CommandLine, EndOfInputAtTheQuestionFails) {
     Sandbox box;
     auto result = box.run({"install", "--flatpak", "org.a.B"}, "");
