@@ -101,6 +101,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"));
+INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
