@@ -253,6 +253,8 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
+        std::size_t key_line = cursor.line;
+        std::size_t key_column = cursor.at - cursor.line_start + 1;
         auto key = expect_string(cursor, "expected a string key");
         if (auto* error = std::get_if<MappingError>(&key)) return std::move(*error);
 
@@ -262,8 +264,8 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
 
         auto value = expect_string(cursor, "expected a string value");
         if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        entries.push_back(
-            {std::get<std::string>(std::move(key)), std::get<std::string>(std::move(value))});
+        entries.push_back({std::get<std::string>(std::move(key)),
+                           std::get<std::string>(std::move(value)), key_line, key_column});
         auto [place, is_new] = places.insert(entries.size() - 1);
         if (!is_new) {
             entries[*place].value = std::move(entries.back().value);

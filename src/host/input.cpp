@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "host/failure.h"
 
 namespace host {
 namespace {
@@ -39,6 +42,10 @@ std::optional<std::string> read_input_line() {
             // (in raw mode, say) sends both for Enter.
             if (!line.empty() && line.back() == '\r') line.pop_back();
             return line;
+        }
+        if (line.size() == longest_answer_line) {
+            throw Failure("an answer line is longer than " + std::to_string(longest_answer_line) +
+                          " bytes");
         }
         line.push_back(byte);
     }

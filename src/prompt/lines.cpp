@@ -11,9 +11,8 @@
 
 namespace prompt {
 
-std::vector<std::size_t> select_by_lines(std::string_view message,
-                                         const std::vector<std::string_view>& entries,
-                                         bool multiple, const ListRules& rules) {
+std::vector<std::size_t> select_by_lines(const Question& question) {
+    const auto& entries = question.entries;
     host::discard_input_left_by_commands();
     // Written in pieces of a bounded size: a long list costs no second copy
     // of itself in memory.
@@ -21,7 +20,7 @@ std::vector<std::size_t> select_by_lines(std::string_view message,
     std::string listing;
     listing.reserve(piece + 64);
     listing += "? ";
-    listing += message;
+    listing += question.message;
     listing += '\n';
     char number[24];
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -42,7 +41,8 @@ std::vector<std::size_t> select_by_lines(std::string_view message,
     for (;;) {
         auto typed = host::read_input_line();
         if (!typed) throw Failure("end of input while waiting for an answer");
-        auto answer = parse_answer(*typed, entries.size(), multiple, rules.nothing_marked);
+        auto answer = parse_answer(*typed, entries.size(), question.multiple,
+                                   question.rules.nothing_marked);
         if (auto* chosen = std::get_if<std::vector<std::size_t>>(&answer)) return *chosen;
         host::say(std::get<AnswerHint>(answer).text);
     }
