@@ -185,7 +185,9 @@ void enter_raw_mode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // TCSANOW, not TCSAFLUSH: keys typed before the list appeared still count.
+    // TCSANOW, not TCSAFLUSH: keys typed for this list while the one before
+    // was shown still count. What a command left unread is dropped before
+    // (discard_input_left_by_commands), never here: a resume comes this way too.
     tcsetattr(input_fd, TCSANOW, &raw);
     raw_active = 1;
     static constexpr char hide_cursor[] = "\x1b[?25l";

@@ -50,7 +50,9 @@ Scan scan_escape(std::string_view bytes) {
         if (bytes.size() < 3) return {};
         return {3, {final_letter_key(bytes[2]), {}}};
     }
-    if (kind != '[') return {1, {KeyKind::escape, {}}};
+    // ESC with another key at once is that key with Alt held, as terminals
+    // send it: the ESC is dropped and the key counts as itself.
+    if (kind != '[') return {1, {KeyKind::ignored, {}}};
     for (std::size_t at = 2; at < bytes.size(); ++at) {
         if (at >= longest_sequence) return {at, {KeyKind::ignored, {}}};
         auto byte = static_cast<unsigned char>(bytes[at]);

@@ -13,6 +13,7 @@ namespace prompt {
 
 std::vector<std::size_t> select_by_lines(const Question& question) {
     const auto& entries = question.entries;
+    host::discard_input_left_by_commands();
     // Written in pieces of a bounded size: a long list costs no second copy
     // of itself in memory.
     constexpr std::size_t piece = 65536;
