@@ -7,7 +7,7 @@
 #include "host/input.h"
 #include "host/output.h"
 #include "prompt/answer.h"
-#include "prompt/text_width.h"
+#include "prompt/escape.h"
 
 namespace prompt {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "catalogue/utf8.h"
 #include "prompt/text_match.h"
 
 namespace prompt {
@@ -49,16 +50,6 @@ void apply_filter(ListState& state, bool grew) {
     bool kept = had_cursor && found != state.shown.end() && *found == current;
     state.cursor = kept ? static_cast<std::size_t>(found - state.shown.begin()) : 0;
     state.top = std::min(state.top, state.cursor);
-}
-
-void drop_last_character(std::string& text) {
-    // Back over continuation bytes to the start of the last character.
-    std::size_t end = text.size();
-    while (end > 0) {
-        --end;
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) break;
-    }
-    text.resize(end);
 }
 
 void move_cursor(ListState& state, KeyKind kind, std::size_t terminal_rows) {
@@ -150,7 +141,7 @@ void press_while_typing(ListState& state, const Key& key, std::size_t terminal_r
                 state.typing = false;
                 break;
             }
-            drop_last_character(state.filter);
+            state.filter.resize(catalogue::last_character_start(state.filter));
             apply_filter(state, false);
             break;
         case KeyKind::enter:

@@ -39,6 +39,10 @@ TEST(TakeKeys, ReadsTheKeysTerminalsSend) {
         {"\x1b[3~x\x1b[200~y\x1b[15;2~", {text("x"), text("y")}},
         {"\x1b\x1b[A", {kind(KeyKind::escape), kind(KeyKind::up)}},
         {"\x01\t\xc2\x85", {}},
+        // The start of a character no further byte could complete is dropped
+        // at once, not held for the next read.
+        {"\xe0\x80", {}},
+        {"\xed\xa0", {}},
         {"\xff"
          "a",
          {text("a")}},
