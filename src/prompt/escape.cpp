@@ -39,7 +39,8 @@ Shown shown_at(std::string_view raw, std::size_t position) {
     return shown;
 }
 
-void append_shown(std::string& out, std::string_view raw, std::size_t position, const Shown& shown) {
+void append_shown(std::string& out, std::string_view raw, std::size_t position,
+                  const Shown& shown) {
     if (shown.escape_length == 0) {
         out.append(raw.substr(position, shown.length));
     } else {

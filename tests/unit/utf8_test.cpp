@@ -29,7 +29,7 @@ TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
         {"\xee\x80\x80", U'\ue000', 3, true},  // just above them
         {"\xf0\x9f\x98\x80", U'\U0001F600', 4, true},
         {"\xf4\x8f\xbf\xbf", U'\U0010FFFF', 4, true},
-        {"\x80", 0, 1, false},              // continuation byte alone
+        {"\x80", 0, 1, false},  // continuation byte alone
         {"\xbf", 0, 1, false},
         {"\xc0\x80", 0, 1, false},          // overlong NUL
         {"\xc1\xbf", 0, 1, false},          // overlong DEL
@@ -44,8 +44,8 @@ TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
         {"\xe6"
          "a"
          "\xa2",
-         0, 1, false},                     // interrupted
-        {"\xc3\xc3\xa9", 0, 1, false},     // interrupted by a lead byte
+         0, 1, false},                             // interrupted
+        {"\xc3\xc3\xa9", 0, 1, false},             // interrupted by a lead byte
         {"\xe6\xbc\xa2\xa2", U'\u6f22', 3, true},  // a stray byte after is not part of it
         // Cut short: valid so far, so more bytes may come.
         {"\xc3", 0, 1, false, true},
