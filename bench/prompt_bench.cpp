@@ -47,6 +47,8 @@ prompt::Key key(prompt::KeyKind kind) {
 
 // One key on a list brought to where `before` leaves it, then the frame: the
 // state is copied and dropped outside the timed part, as the tool moves it.
+// Copying 700,000 entries' state takes far longer than most keys, so each key
+// runs a fixed number of times rather than until the timed part adds up.
 void run_key(benchmark::State& bench, const std::vector<prompt::Key>& before,
              const prompt::Key& pressed) {
     prompt::ListState opened = prompt::open_list(many_entries(), true, rows);
@@ -80,41 +82,41 @@ const std::vector<prompt::Key> filtered = {text("/"), text("n"), text("o")};
 
 BENCHMARK_CAPTURE(run_key, down, {}, key(KeyKind::down))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, end, {}, key(KeyKind::end))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, page_down, {}, key(KeyKind::page_down))
     ->Unit(benchmark::kMillisecond)
-    ;
-BENCHMARK_CAPTURE(run_key, space, {}, text(" "))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_key, mark_all, {}, text("a"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_key, slash, {}, text("/"))->Unit(benchmark::kMillisecond);
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, space, {}, text(" "))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(run_key, mark_all, {}, text("a"))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(run_key, slash, {}, text("/"))->Unit(benchmark::kMillisecond)->Iterations(20);
 // The first letter of a filter tests every entry; so does one that no entry
 // holds, and a non-ASCII one, which has to decode the entries it meets.
 BENCHMARK_CAPTURE(run_key, filter_first_letter, typing, text("n"))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_no_match, typing, text("q"))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_non_ascii, typing, text("ü"))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_kelvin_sign_target, typing, text("k"))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_next_letter, filtered, text("d"))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_backspace, filtered, key(KeyKind::backspace))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, filter_escape, filtered, key(KeyKind::escape))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 BENCHMARK_CAPTURE(run_key, enter_all_marked, {text("a")}, key(KeyKind::enter))
     ->Unit(benchmark::kMillisecond)
-    ;
+    ->Iterations(20);
 
 }  // namespace

@@ -163,10 +163,12 @@ median_ms() {  # name, a or b
   sort -g "$work/$1.$2" | awk '{ v[NR] = $1 }
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f", m * 1000 }'
 }
-# The median of every key benchmark, slowest first: "milliseconds name".
+# The median of every key benchmark, slowest first: "milliseconds name". A key
+# is timed by the processor time it takes (its own work and page faults), which
+# other programs on a shared machine do not stretch as they stretch the clock.
 awk -F, '
   $1 == "name" { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); at[$i] = i }; next }
-  $1 ~ /_median"$/ { name = $1; gsub(/"|\/real_time_median/, "", name); print $(at["real_time"]), name }' \
+  $1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); print $(at["cpu_time"]), name }' \
   "$work/keys.csv" | sort -rg >"$work/keys.txt"
 slowest_key=$(awk '$2 != "open_and_draw" { printf "%.2f", $1; exit }' "$work/keys.txt")
 slowest_name=$(awk '$2 != "open_and_draw" { print $2; exit }' "$work/keys.txt")
@@ -192,7 +194,7 @@ holds=$([ "$growth" -le 64 ] && echo yes || echo NO)
 [ "$holds" = yes ] || missed=1
 echo "| resident size after $many_turns turns vs $few_turns | $rss_many KiB | $rss_few KiB | +$growth KiB | +64 KiB | $holds |"
 echo
-echo "Every key at 700,000 entries, the frame drawn after it included (Google Benchmark, medians of 5):"
+echo "Every key at 700,000 entries, the frame drawn after it included (Google Benchmark, processor time, medians of 5):"
 echo
 awk '{ printf "- %s: %.2f ms\n", $2, $1 }' "$work/keys.txt" | sed 's|run_key/||'
 exit "$missed"
