@@ -28,7 +28,7 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids);
 
 // system.cpp
 void update_system();
-void install_drivers(std::string_view vendor);
+void install_drivers(const Driver& driver);
 // `install --drivers`: the vendor's driver, installed with dnf.
 int install_driver_package(const Driver& driver);
 void enable_rpmfusion();

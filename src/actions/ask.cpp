@@ -2,30 +2,40 @@
 
 #include <algorithm>
 
+#include "host/output.h"
 #include "prompt/prompt.h"
 
 namespace actions {
 
 bool ask_yes(std::string_view question) {
-    return prompt::prompt_one(question, {"Yes", "No"}) == "Yes";
+    return prompt::prompt_one(question, {"Yes", "No"}) == 0;
 }
 
-std::optional<std::vector<std::string>> choose_or_back(std::string_view message,
+void offer_to_install(std::string_view question, std::string_view declined,
+                      const std::function<void()>& install) {
+    if (ask_yes(question)) {
+        install();
+    } else {
+        host::say(declined);
+    }
+}
+
+std::optional<std::vector<std::size_t>> choose_or_back(std::string_view message,
                                                        std::vector<std::string_view> entries) {
+    std::size_t back = entries.size();
     entries.push_back(back_entry);
-    prompt::ListRules rules{entries.size() - 1,
-                            R"(mark at least one entry, or "Back to Main Menu")"};
+    prompt::ListRules rules{back, R"(mark at least one entry, or "Back to Main Menu")"};
     auto marked = prompt::prompt_select({message, std::move(entries), true, rules});
-    if (std::find(marked.begin(), marked.end(), back_entry) != marked.end()) return std::nullopt;
+    if (std::find(marked.begin(), marked.end(), back) != marked.end()) return std::nullopt;
     return marked;
 }
 
-std::optional<std::string> choose_one_or_back(std::string_view message,
+std::optional<std::size_t> choose_one_or_back(std::string_view message,
                                               std::vector<std::string_view> entries) {
+    std::size_t back = entries.size();
     entries.push_back(back_entry);
-    prompt::ListRules rules{entries.size() - 1};
-    auto chosen = prompt::prompt_select({message, std::move(entries), false, rules}).front();
-    if (chosen == back_entry) return std::nullopt;
+    auto chosen = prompt::prompt_select({message, std::move(entries), false, {back}}).front();
+    if (chosen == back) return std::nullopt;
     return chosen;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +15,20 @@ inline constexpr std::string_view back_entry = "Back to Main Menu";
 // install it?".
 bool ask_yes(std::string_view question);
 
+// A helper tool (flatpak, yay) is missing: asks `question`; on Yes runs
+// `install`, on No says `declined`.
+void offer_to_install(std::string_view question, std::string_view declined,
+                      const std::function<void()>& install);
+
 // A multiple-choice list of `entries` with the Back entry after them. The
-// marked entries, or nothing when Back is among them: Back wins over
-// everything else marked.
-std::optional<std::vector<std::string>> choose_or_back(std::string_view message,
+// positions of the marked entries, or nothing when Back is among them: Back
+// wins over everything else marked. Only the appended Back counts as Back.
+std::optional<std::vector<std::size_t>> choose_or_back(std::string_view message,
                                                        std::vector<std::string_view> entries);
 
-// A single-choice list of `entries` with the Back entry after them: the one
-// chosen, or nothing for Back.
-std::optional<std::string> choose_one_or_back(std::string_view message,
+// A single-choice list of `entries` with the Back entry after them: the
+// position of the one chosen, or nothing for Back.
+std::optional<std::size_t> choose_one_or_back(std::string_view message,
                                               std::vector<std::string_view> entries);
 
 }  // namespace actions

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "catalogue/line_list.h"
+#include "catalogue/words.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/text_file.h"
@@ -41,6 +42,15 @@ std::vector<std::string_view> line_list_of(std::string_view relative_path, std::
     return std::get<std::vector<std::string_view>>(std::move(result));
 }
 
+std::vector<std::string_view> argument_list_of(std::string_view relative_path,
+                                               std::string_view text) {
+    auto entries = line_list_of(relative_path, text);
+    if (auto error = catalogue::find_option_word(entries)) {
+        throw Failure(catalogue::describe_text_error(full_path(relative_path), *error));
+    }
+    return entries;
+}
+
 catalogue::Mapping read_flatpak_catalogue() {
     constexpr std::string_view relative_path = "data/prompts/flatpaks.txt";
     auto result = naming_the_file(relative_path, [&] {
@@ -49,7 +59,15 @@ catalogue::Mapping read_flatpak_catalogue() {
     if (auto* error = std::get_if<catalogue::TextError>(&result)) {
         throw Failure(catalogue::describe_text_error(full_path(relative_path), *error));
     }
-    return std::get<catalogue::Mapping>(std::move(result));
+    auto mapping = std::get<catalogue::Mapping>(std::move(result));
+    for (const auto& app : mapping.entries) {
+        if (catalogue::has_option_word(app.key)) {
+            throw Failure(catalogue::describe_text_error(
+                full_path(relative_path),
+                {app.line, app.column, "an ID starts with \"-\" and would be read as an option"}));
+        }
+    }
+    return mapping;
 }
 
 }  // namespace actions

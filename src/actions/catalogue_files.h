@@ -18,7 +18,14 @@ std::string read_catalogue(std::string_view relative_path);
 // they point into `text`.
 std::vector<std::string_view> line_list_of(std::string_view relative_path, std::string_view text);
 
-// The Flatpak catalogue: application IDs and the names shown for them.
+// The same for a list whose entries become arguments of a command (packages,
+// scripts): an entry with a word that starts with "-" is refused with its
+// place, before anything of the list is shown or run.
+std::vector<std::string_view> argument_list_of(std::string_view relative_path,
+                                               std::string_view text);
+
+// The Flatpak catalogue: application IDs and the names shown for them; an ID
+// with a word that starts with "-" is refused with its place.
 catalogue::Mapping read_flatpak_catalogue();
 
 }  // namespace actions

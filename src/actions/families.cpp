@@ -1,33 +1,44 @@
 #include "actions/families.h"
 
-#include "catalogue/words.h"
+#include "host/addresses.h"
 #include "host/probe.h"
 
 namespace actions {
 
-const Family arch{
-    FamilyId::arch, "arch", {"pacman"}, "pacman -S --noconfirm", "sudo pacman -Syu --noconfirm",
-    "wheel"};
+const Family arch{FamilyId::arch,
+                  "arch",
+                  "data/prompts/arch.txt",
+                  {"pacman"},
+                  program({"sudo", "pacman", "-S", "--noconfirm"}),
+                  program({"sudo", "pacman", "-Syu", "--noconfirm"}),
+                  "wheel"};
 const Family debian{FamilyId::debian,
                     "debian",
+                    "data/prompts/debian.txt",
                     {"apt"},
-                    "apt install -y",
-                    "sudo apt update && sudo apt upgrade -y",
+                    program({"sudo", "apt", "install", "-y"}),
+                    shell_line("sudo apt update && sudo apt upgrade -y"),
                     "sudo"};
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
-const Family fedora{FamilyId::fedora,      "fedora", {"dnf", "yum"}, "dnf install -y",
-                    "sudo dnf upgrade -y", "wheel"};
+const Family fedora{FamilyId::fedora,
+                    "fedora",
+                    "data/prompts/fedora.txt",
+                    {"dnf", "yum"},
+                    program({"sudo", "dnf", "install", "-y"}),
+                    program({"sudo", "dnf", "upgrade", "-y"}),
+                    "wheel"};
 
 const std::array<Driver, 3> drivers{{
-    {"NVIDIA", "nvidia", {"nvidia", "nvidia-driver", "akmod-nvidia"}, "akmod-nvidia"},
+    {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia"},
     {"AMD",
      "amd",
-     {"mesa vulkan-radeon", "mesa-vulkan-drivers mesa-va-drivers",
-      "mesa-va-drivers mesa-dri-drivers"},
+     {{{"mesa", "vulkan-radeon"},
+       {"mesa-vulkan-drivers", "mesa-va-drivers"},
+       {"mesa-va-drivers", "mesa-dri-drivers"}}},
      "mesa-dri-drivers"},
     {"Intel",
      "intel",
-     {"", "mesa-va-drivers intel-media-va-driver", "intel-media-driver"},
+     {{{}, {"mesa-va-drivers", "intel-media-va-driver"}, {"intel-media-driver"}}},
      "intel-media-driver"},
 }};
 
@@ -40,24 +51,12 @@ const Family* find_family(const ProbeOrder& order) {
     return nullptr;
 }
 
-std::string detect_distro() {
-    const Family* family = find_family(detection_order);
-    return family != nullptr ? std::string(family->name) : "unknown";
+const Family* detect_distro() {
+    return find_family(detection_order);
 }
 
-std::string install_line(const Family& family, std::string_view packages) {
-    std::string line = "sudo ";
-    line += family.install;
-    line += ' ';
-    line += packages;
-    return line;
-}
-
-std::vector<std::string> install_arguments(const Family& family,
-                                           const std::vector<std::string>& names) {
-    auto arguments = catalogue::split_words(family.install);
-    arguments.insert(arguments.end(), names.begin(), names.end());
-    return arguments;
+Command install_command(const Family& family, const std::vector<std::string>& packages) {
+    return with_words(family.install, packages);
 }
 
 const Driver* find_driver(std::string_view word) {
@@ -72,6 +71,65 @@ std::vector<std::string_view> driver_vendors() {
     for (const auto& driver : drivers)
         vendors.push_back(driver.vendor);
     return vendors;
+}
+
+Command flathub_registration() {
+    return program({"flatpak", "remote-add", "--if-not-exists", "flathub",
+                    std::string(host::flathub_repo_address)});
+}
+
+Command flatpak_update() {
+    return program({"flatpak", "update", "-y"});
+}
+
+Command yay_upgrade() {
+    return program({"yay", "--noconfirm"});
+}
+
+Command yay_install(const std::vector<std::string>& packages) {
+    return with_words(program({"yay", "-S", "--noconfirm"}), packages);
+}
+
+std::vector<Command> yay_bootstrap_before_build() {
+    return {program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"}),
+            program({"git", "clone", std::string(host::aur_address) + "/yay.git"})};
+}
+
+Command yay_build() {
+    return program({"makepkg", "-si", "--noconfirm"});
+}
+
+Command flatpak_install(const std::vector<std::string>& ids) {
+    return with_words(program({"flatpak", "install", "-y", "flathub"}), ids);
+}
+
+Command flatpak_install_by_id(const std::vector<std::string>& ids) {
+    auto command = with_words(program({"flatpak", "install", "flathub"}), ids);
+    command.words.emplace_back("-y");
+    return command;
+}
+
+Command script_run(const std::string& path) {
+    return program({"bash", path});
+}
+
+Command dnf_flatpak_install() {
+    return program({"sudo", "dnf", "install", "flatpak", "-y"});
+}
+
+Command dnf_driver_install(const Driver& driver) {
+    return program({"sudo", "dnf", "install", driver.command_line_package});
+}
+
+Command rpmfusion_release_install(std::string_view repository) {
+    std::string line = "sudo dnf install ";
+    line += host::rpmfusion_address;
+    line += "/";
+    line += repository;
+    line += "/fedora/rpmfusion-";
+    line += repository;
+    line += "-release-$(rpm -E %fedora).noarch.rpm -y";
+    return shell_line(std::move(line));
 }
 
 }  // namespace actions

@@ -5,32 +5,24 @@
 #include "actions/ask.h"
 #include "actions/catalogue_files.h"
 #include "actions/families.h"
-#include "actions/run_command.h"
+#include "actions/run.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
-#include "host/addresses.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
 #include "host/probe.h"
-#include "host/run.h"
 
 namespace actions {
 namespace {
 
-// Registers the Flathub remote for the person, as the person (no sudo). It
-// changes nothing where the remote is there already.
-int register_flathub() {
-    return run_line(std::string("flatpak remote-add --if-not-exists flathub ") +
-                    host::flathub_repo_address);
-}
-
-// flatpak itself, with the first package tool of the bootstrap order.
+// flatpak itself, with the first package tool of the bootstrap order, then
+// the remote for the person (no sudo).
 void install_flatpak_itself() {
     if (const Family* family = find_family(bootstrap_order)) {
-        run_line(install_line(*family, "flatpak"));
+        run(install_command(*family, {"flatpak"}));
     }
-    register_flathub();
+    run(flathub_registration());
 }
 
 // Keeps the first failure: later commands still run, but the run's status
@@ -50,11 +42,8 @@ class FirstFailure {
 
 void install_flatpaks() {
     if (!host::on_path("flatpak")) {
-        if (ask_yes("Flatpak is not installed. Do you want to install it?")) {
-            install_flatpak_itself();
-        } else {
-            host::say("Flatpak installation aborted.");
-        }
+        offer_to_install("Flatpak is not installed. Do you want to install it?",
+                         "Flatpak installation aborted.", install_flatpak_itself);
         return;
     }
 
@@ -68,19 +57,16 @@ void install_flatpaks() {
     if (!marked) return;
     // flatpak may have come without the remote, or an earlier registration
     // may have failed: without it every install below would fail.
-    register_flathub();
+    run(flathub_registration());
     // A display name shared by several apps installs every one of them, and
     // marking two equal names installs them once.
     std::vector<std::string_view> done;
-    for (const auto& name : *marked) {
+    for (auto position : *marked) {
+        std::string_view name = names[position];
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         done.push_back(name);
         for (const auto& app : catalogue.entries) {
-            if (app.value != name) continue;
-            std::vector<std::string> arguments{"install", "-y", "flathub"};
-            for (auto& word : catalogue::split_words(app.key))
-                arguments.push_back(std::move(word));
-            host::run_args("flatpak", arguments);
+            if (app.value == name) run(flatpak_install(catalogue::split_words(app.key)));
         }
     }
 }
@@ -96,19 +82,16 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
             host::say("Exiting...");
             return 0;
         }
-        status.add(run_line("sudo dnf install flatpak -y"));
-        status.add(register_flathub());
+        status.add(run(dnf_flatpak_install()));
+        status.add(run(flathub_registration()));
         registered = true;
     }
     if (ids.empty()) {
         host::say("No packages specified for flatpak install.");
         return status.value();
     }
-    if (!registered) status.add(register_flathub());
-    std::vector<std::string> arguments{"install", "flathub"};
-    arguments.insert(arguments.end(), ids.begin(), ids.end());
-    arguments.emplace_back("-y");
-    status.add(host::run_args("flatpak", arguments));
+    if (!registered) status.add(run(flathub_registration()));
+    status.add(run(flatpak_install_by_id(ids)));
     return status.value();
 }
 

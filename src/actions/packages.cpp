@@ -1,12 +1,10 @@
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
-#include "actions/run_command.h"
+#include "actions/run.h"
 #include "catalogue/words.h"
-#include "host/addresses.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/output.h"
@@ -16,53 +14,48 @@
 namespace actions {
 namespace {
 
-std::vector<std::string> with_words(std::vector<std::string> arguments, std::string_view entry) {
-    for (auto& word : catalogue::split_words(entry))
-        arguments.push_back(std::move(word));
-    return arguments;
-}
-
 void bootstrap_yay() {
-    run_line("sudo pacman -S git base-devel --noconfirm");
-    run_line(std::string("git clone ") + host::aur_address + "/yay.git");
+    for (const auto& command : yay_bootstrap_before_build())
+        run(command);
     // The clone may have failed, but a yay folder left from an earlier try is
-    // as good: build whatever is there.
-    if (!host::change_directory("yay")) {
-        throw Failure(std::string("cannot enter the folder yay: ") + std::strerror(errno));
+    // as good: build whatever is there, as long as it is the person's own. A
+    // folder someone else made (in /tmp, say) would run their build script.
+    const std::string folder(yay_folder);
+    auto refusal = host::enter_own_folder(folder);
+    if (!refusal.empty()) {
+        host::report_error("not building yay: the folder " + folder + " " + refusal);
+        return;
     }
-    run_line("makepkg -si --noconfirm");
+    run(yay_build());
 }
 
 }  // namespace
 
 void install_programs(const std::vector<std::string>& selection) {
-    const Family* family = find_family(detection_order);
+    const Family* family = detect_distro();
     if (family == nullptr) return;
     // One command a package, so that one that fails holds back none of the others.
     for (const auto& entry : selection)
-        run_sudo(with_words(install_arguments(*family, {}), entry));
+        run(install_command(*family, catalogue::split_words(entry)));
 }
 
 int install_system_packages(const std::vector<std::string>& names) {
-    return run_sudo(install_arguments(fedora, names));
+    return run(install_command(fedora, names));
 }
 
 void install_aur(const std::vector<std::string>& selection) {
     if (!host::on_path("yay")) {
-        if (ask_yes("Yay is not installed. Do you want to install it?")) {
-            bootstrap_yay();
-        } else {
-            host::say("Yay installation aborted.");
-        }
+        offer_to_install("Yay is not installed. Do you want to install it?",
+                         "Yay installation aborted.", bootstrap_yay);
         return;
     }
     for (const auto& entry : selection)
-        host::run_args("yay", with_words({"-S", "--noconfirm"}, entry));
+        run(yay_install(catalogue::split_words(entry)));
 }
 
 void install_other(const std::vector<std::string>& selection) {
     for (const auto& entry : selection)
-        host::run_args("bash", {host::data_root() + "data/scripts/" + entry + ".sh"});
+        run(script_run(host::data_root() + "data/scripts/" + entry + ".sh"));
 }
 
 }  // namespace actions

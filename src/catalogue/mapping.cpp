@@ -228,6 +228,8 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
+        std::size_t key_line = cursor.line;
+        std::size_t key_column = cursor.at - cursor.line_start + 1;
         auto key = expect_string(cursor, "expected a string key");
         if (auto* error = std::get_if<MappingError>(&key)) return std::move(*error);
 
@@ -240,8 +242,9 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
         auto [place, is_new] =
             place_of.try_emplace(std::get<std::string>(key), mapping.entries.size());
         if (is_new) {
-            mapping.entries.push_back(
-                {std::get<std::string>(std::move(key)), std::get<std::string>(std::move(value))});
+            mapping.entries.push_back({std::get<std::string>(std::move(key)),
+                                       std::get<std::string>(std::move(value)), key_line,
+                                       key_column});
         } else {
             mapping.entries[place->second].value = std::get<std::string>(std::move(value));
         }

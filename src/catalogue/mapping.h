@@ -13,6 +13,9 @@ namespace catalogue {
 struct MappingEntry {
     std::string key;    // application ID
     std::string value;  // display name
+    // Where the key's first appearance starts, for errors about it.
+    std::size_t line = 0;
+    std::size_t column = 0;
 };
 
 using MappingError = TextError;

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "catalogue/text_error.h"
 
 namespace catalogue {
 
 // Cuts a catalogue value or a menu selection into argument words at runs of
 // spaces and tabs; no other character means anything.
 std::vector<std::string> split_words(std::string_view value);
+
+// The place of the first word that starts with "-" in the entries of a line
+// list (one entry a line, in order): the tools the entries are handed to would
+// read such a word as an option. No package, script or app is named so.
+std::optional<TextError> find_option_word(const std::vector<std::string_view>& entries);
+
+// Whether any word of `value` starts with "-".
+bool has_option_word(std::string_view value);
 
 }  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,8 +131,33 @@ void take_inherited_signals() {
     sigaction(SIGCHLD, &fallback, nullptr);
 }
 
-bool change_directory(const std::string& path) {
-    return chdir(path.c_str()) == 0;
+std::string enter_own_folder(const std::string& path) {
+    // Opened without following a link and checked through the same
+    // descriptor that is entered, so nothing can be swapped in between.
+    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) {
+            struct stat link {};
+            bool is_link = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+            return is_link ? "is a symbolic link" : "is not a folder";
+        }
+        throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    std::string refusal;
+    if (fstat(folder, &info) != 0) {
+        refusal = std::string("cannot be checked: ") + std::strerror(errno);
+    } else if (info.st_uid != geteuid()) {
+        refusal = "is owned by another user";
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        refusal = "may be changed by other users";
+    } else if (fchdir(folder) != 0) {
+        int error = errno;
+        close(folder);
+        throw Failure("cannot enter the folder " + path + ": " + std::strerror(error));
+    }
+    close(folder);
+    return refusal;
 }
 
 }  // namespace host

@@ -23,7 +23,7 @@ void update(const std::vector<std::string>&) {
 
 void drivers(const std::vector<std::string>&) {
     auto vendor = actions::choose_one_or_back("Select your GPU vendor", actions::driver_vendors());
-    if (vendor) actions::install_drivers(*vendor);
+    if (vendor) actions::install_drivers(actions::drivers[*vendor]);
 }
 
 void rpmfusion(const std::vector<std::string>&) {
@@ -51,10 +51,11 @@ Outcome carry_out(const MenuEntry& entry) {
     if (entry.list) {
         // The entries point into the text, which lives until they are chosen.
         auto text = actions::read_catalogue(entry.list->path);
-        auto marked = actions::choose_or_back(entry.list->message,
-                                              actions::line_list_of(entry.list->path, text));
+        auto entries = actions::argument_list_of(entry.list->path, text);
+        auto marked = actions::choose_or_back(entry.list->message, entries);
         if (!marked) return Outcome::next_turn;
-        selection = std::move(*marked);
+        for (auto position : *marked)
+            selection.emplace_back(entries[position]);
     }
     entry.action(selection);
     return entry.outcome;
@@ -65,7 +66,7 @@ Outcome run_turn() {
     auto labels = main_menu.path.empty() ? std::vector<std::string_view>{main_menu.text}
                                          : actions::line_list_of(main_menu.path, main_menu.text);
     labels.push_back("Exit");
-    auto chosen = prompt::prompt_one("Main Menu", std::move(labels));
+    auto chosen = labels[prompt::prompt_one("Main Menu", labels)];
     for (const auto& entry : entries) {
         if (entry.label == chosen) return carry_out(entry);
     }
@@ -80,9 +81,9 @@ std::span<const MenuEntry> menu_entries() {
 }
 
 MainMenuText choices() {
-    auto family = actions::detect_distro();
-    if (family == "unknown") return {"", "Unsupported distro"};
-    std::string path = "data/prompts/" + family + ".txt";
+    const actions::Family* family = actions::detect_distro();
+    if (family == nullptr) return {"", "Unsupported distro"};
+    std::string path(family->menu_file);
     auto text = actions::read_catalogue(path);
     return {std::move(path), std::move(text)};
 }

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "prompt/list_state.h"
+#include "prompt/question.h"
 
 namespace prompt {
 

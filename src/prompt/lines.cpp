@@ -10,10 +10,9 @@
 
 namespace prompt {
 
-std::vector<std::size_t> select_by_lines(std::string_view message,
-                                         const std::vector<std::string_view>& entries,
-                                         bool multiple, const ListRules& rules) {
-    std::cout << "? " << message << '\n';
+std::vector<std::size_t> select_by_lines(const Question& question) {
+    const auto& entries = question.entries;
+    std::cout << "? " << question.message << '\n';
     std::string line;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         line = "  " + std::to_string(i + 1) + ") ";
@@ -26,7 +25,8 @@ std::vector<std::size_t> select_by_lines(std::string_view message,
     for (;;) {
         auto typed = host::read_input_line();
         if (!typed) throw Failure("end of input while waiting for an answer");
-        auto answer = parse_answer(*typed, entries.size(), multiple, rules.nothing_marked);
+        auto answer = parse_answer(*typed, entries.size(), question.multiple,
+                                   question.rules.nothing_marked);
         if (auto* chosen = std::get_if<std::vector<std::size_t>>(&answer)) return *chosen;
         host::say(std::get<AnswerHint>(answer).text);
     }

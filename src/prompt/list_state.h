@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "prompt/keys.h"
+#include "prompt/question.h"
 
 namespace prompt {
-
-// What the caller tells the list beyond its entries.
-struct ListRules {
-    // The entry that leaves without choosing anything, if there is one.
-    std::optional<std::size_t> back;
-    // The refusal shown when a multiple choice is confirmed with nothing marked.
-    std::string_view nothing_marked = "mark at least one entry";
-};
 
 enum class Outcome { open, confirmed, interrupted, end_of_input };
 

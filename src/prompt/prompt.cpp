@@ -6,20 +6,12 @@
 
 namespace prompt {
 
-std::vector<std::string> prompt_select(const Question& question) {
-    auto chosen = host::prompt_can_use_terminal()
-                      ? select_in_terminal(question.message, question.entries, question.multiple,
-                                           question.rules)
-                      : select_by_lines(question.message, question.entries, question.multiple,
-                                        question.rules);
-    std::vector<std::string> picked;
-    picked.reserve(chosen.size());
-    for (auto index : chosen)
-        picked.emplace_back(question.entries[index]);
-    return picked;
+std::vector<std::size_t> prompt_select(const Question& question) {
+    return host::prompt_can_use_terminal() ? select_in_terminal(question)
+                                           : select_by_lines(question);
 }
 
-std::string prompt_one(std::string_view message, std::vector<std::string_view> entries) {
+std::size_t prompt_one(std::string_view message, std::vector<std::string_view> entries) {
     return prompt_select({message, std::move(entries), false, {}}).front();
 }
 

@@ -61,13 +61,12 @@ class Screen {
 
 }  // namespace
 
-std::vector<std::size_t> select_in_terminal(std::string_view message,
-                                            const std::vector<std::string_view>& entries,
-                                            bool multiple, const ListRules& rules) {
+std::vector<std::size_t> select_in_terminal(const Question& question) {
+    const auto& entries = question.entries;
     host::flush_output();
     host::RawTerminal terminal;
-    Screen screen(terminal, message);
-    ListState state = open_list(entries, multiple, screen.rows(), rules);
+    Screen screen(terminal, question.message);
+    ListState state = open_list(entries, question.multiple, screen.rows(), question.rules);
     screen.draw(state);
 
     std::string pending;

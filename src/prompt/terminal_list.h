@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "prompt/list_state.h"
+#include "prompt/question.h"
 
 namespace prompt {
 
@@ -12,8 +12,6 @@ namespace prompt {
 // entries in list order (exactly one in single choice, at least one in multiple
 // choice). Throws Failure with status 130 on Ctrl-C and status 1 at end of
 // input; the terminal is given back on every way out.
-std::vector<std::size_t> select_in_terminal(std::string_view message,
-                                            const std::vector<std::string_view>& entries,
-                                            bool multiple, const ListRules& rules);
+std::vector<std::size_t> select_in_terminal(const Question& question);
 
 }  // namespace prompt

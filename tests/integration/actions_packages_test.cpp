@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,76 @@ TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
     EXPECT_EQ(result.lines(), (std::vector<std::string>{
                                   "sudo pacman -S git base-devel --noconfirm",
                                   std::string("git clone ") + host::aur_address + "/yay.git"}));
+}
+
+// A yay/ folder that is not the person's own (someone else's in /tmp, say) is
+// never built: its PKGBUILD would run as the person. Nothing is installed and
+// the menu comes back.
+TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& folder)> plant;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another user's",
+         [](const std::string& folder) {
+             fs::create_directory(folder);
+             if (chown(folder.c_str(), 65534, 65534) != 0) FAIL() << "chown";
+         },
+         "is owned by another user"},
+        {"group-writable",
+         [](const std::string& folder) {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::group_write, fs::perm_options::add);
+         },
+         "may be changed by other users"},
+        {"a link elsewhere",
+         [](const std::string& folder) {
+             fs::create_directory(folder + "-elsewhere");
+             fs::create_directory_symlink(folder + "-elsewhere", folder);
+         },
+         "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (std::string(c.label) == "another user's" && geteuid() != 0) continue;
+        harness::Sandbox box;
+        box.add_tools({"pacman", "sudo", "git", "makepkg"});
+        box.on_call("git", "exit 128\n");
+        box.on_call("makepkg", "provide yay\n");
+        c.plant(box.work() + "/yay");
+        write_main_menus(box, "Install Programs from AUR\n");
+        box.write_data("data/prompts/aur.txt", "pkg-a\n");
+
+        auto result = box.run({}, "1\n1\n1\n2\n");
+
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, std::string("setup: not building yay: the folder yay ") + c.why + "\n");
+        EXPECT_EQ(main_menus(result), 2);
+        EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                      "sudo pacman -S git base-devel --noconfirm",
+                                      std::string("git clone ") + host::aur_address + "/yay.git"}));
+    }
+}
+
+// Only the Back entry the tool appends leaves: a catalogue line with the same
+// text is an ordinary entry, installed as its words.
+TEST(SubListBack, ACatalogueLineReadingBackIsAnOrdinaryEntry) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    write_main_menus(box, "Select and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\nBack to Main Menu\n");
+
+    auto result = box.run({}, "1\n2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  2) Back to Main Menu\n  3) Back to Main Menu\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.lines(),
+              (std::vector<std::string>{"sudo pacman -S --noconfirm Back to Main Menu"}));
 }
 
 // Yay and flatpak are installed first when they are missing, after a yes.

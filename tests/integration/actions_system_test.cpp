@@ -194,7 +194,8 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
     }
     write_main_menus(box, "Enable RPM Fusion\n");
 
-    auto result = box.run({}, "1\n2\n");
+    // As an ordinary user: root would be let past a missing sudo.
+    auto result = box.run_unprivileged({}, "1\n2\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);

@@ -2,9 +2,10 @@
 // exact words, what is written where, the statuses, and the answers read from
 // standard input. Which request each argument list makes, with its words,
 // message or driver, is tests/unit/command_line_test.cpp's to say.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
-#include "actions/families.h"
 #include "cli/command_line.h"
 #include "harness.h"
 #include "host/addresses.h"
@@ -42,12 +43,17 @@ TEST(CommandLine, SystemPackagesGoToDnfOneArgumentEachNeverThroughAShell) {
 }
 
 TEST(CommandLine, EachDriverInstallsItsPackageWithDnf) {
-    for (const auto& driver : actions::drivers) {
-        SCOPED_TRACE(driver.word);
+    const std::pair<std::string, std::string> cases[] = {
+        {"nvidia", "sudo dnf install akmod-nvidia"},
+        {"amd", "sudo dnf install mesa-dri-drivers"},
+        {"intel", "sudo dnf install intel-media-driver"},
+    };
+    for (const auto& [word, line] : cases) {
+        SCOPED_TRACE(word);
         Sandbox box;
         box.add_tools({"sudo"});
-        auto result = box.run({"install", "--drivers", std::string(driver.word)});
-        EXPECT_EQ(result.lines(), Lines{"sudo dnf install " + std::string(driver.command_line)});
+        auto result = box.run({"install", "--drivers", word});
+        EXPECT_EQ(result.lines(), Lines{line});
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
@@ -206,11 +212,40 @@ TEST(CommandLine, WithoutSudoSaysHowToGetIt) {
         box.add_tools(c.tools);
         for (const auto& arguments : std::vector<std::vector<std::string>>{
                  {"install", "--system", "vim"}, {"install", "--drivers", "amd"}}) {
-            auto result = box.run(arguments);
+            auto result = box.run_unprivileged(arguments);
             EXPECT_EQ(result.status, 127);
             EXPECT_EQ(result.err, "setup: cannot run sudo: command not found; " + c.advice + "\n");
             EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
         }
+    }
+}
+
+// Root needs no sudo: a Debian installed with a root password has none, and
+// there every command runs as it would after sudo, fixed lines included.
+TEST(CommandLine, RootWithoutSudoRunsTheCommandsItself) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    struct Case {
+        std::vector<std::string> tools;
+        std::vector<std::string> arguments;
+        std::string input;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {{"dnf"}, {"install", "--system", "vim", "git"}, "", {"dnf install -y vim git"}},
+        {{"dnf"}, {"install", "--drivers", "amd"}, "", {"dnf install mesa-dri-drivers"}},
+        {{"apt"}, {}, "1\n2\n", {"apt update", "apt upgrade -y"}},
+        {{"pacman"}, {}, "1\n2\n", {"pacman -Syu --noconfirm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + testing::PrintToString(c.tools));
+        Sandbox box;
+        box.add_tools(c.tools);
+        for (const char* family : {"arch", "debian", "fedora"})
+            box.write_data(std::string("data/prompts/") + family + ".txt", "Update System\n");
+        auto result = box.run(c.arguments, c.input);
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
     }
 }
 

@@ -70,6 +70,49 @@ TEST(HostileText, ANulByteIsRefusedWithItsPlace) {
     }
 }
 
+// No package, script or app is named with a leading "-": a word that starts
+// so would reach the package tool, run as root, as an option. The whole list
+// is refused with where the word stands, before anything runs. Words given on
+// the command line are the person's own and pass as given.
+TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
+    struct Case {
+        std::string file;
+        std::string content;
+        std::string answer;  // the main-menu entry
+        std::string place;
+    };
+    const std::string line_message = "a word starts with \"-\" and would be read as an option";
+    const std::string id_message = "an ID starts with \"-\" and would be read as an option";
+    const Case cases[] = {
+        {"data/prompts/programs.txt", "vim\n-oAPT::Update::Pre-Invoke::=touch /tmp/x\n", "1",
+         ":2:1: " + line_message},
+        {"data/prompts/programs.txt", "vim\nhtop\tgit -o\n", "1", ":2:10: " + line_message},
+        {"data/prompts/third-party.txt", "docker\n--help\n", "3", ":2:1: " + line_message},
+        {"data/prompts/aur.txt", "yay-bin\n  -Syu\n", "4", ":2:3: " + line_message},
+        {"data/prompts/flatpaks.txt", "{'org.a.B': 'B',\n  '-a.b.C': 'C'}", "2",
+         ":2:3: " + id_message},
+        {"data/prompts/flatpaks.txt", "{'org.a.B --user': 'B'}", "2", ":1:2: " + id_message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.content);
+        Sandbox box;
+        box.add_tools({"pacman", "sudo", "flatpak", "yay", "bash"});
+        box.write_data("data/prompts/arch.txt",
+                       "Select and Install Programs\nSelect and Install Flatpak Apps\n"
+                       "Install Programs not Included in Distro repos\nInstall Programs from AUR\n");
+        box.write_data(c.file, c.content);
+        auto result = box.run({}, c.answer + "\n1\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + "\n");
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+
+    Sandbox box;
+    box.add_tools({"sudo"});
+    auto given = box.run({"install", "--system", "-o", "--x"});
+    EXPECT_EQ(given.lines(), (Lines{"sudo dnf install -y -o --x"}));
+}
+
 // A FIFO would hold the tool forever, /dev/zero would eat all memory: both are
 // refused at once, naming the file.
 TEST(HostileText, ACatalogueThatIsNoFileIsRefused) {
@@ -124,6 +167,51 @@ TEST(InheritedSignals, CommandsGetInterruptAndQuitAsTheToolGotThem) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, dispositions) << "ignored: " << ignored;
     }
+}
+
+// What the tool says must reach the person: a write that fails (here a full
+// disk) ends the run with one line on standard error and status 1, as
+// coreutils' tools do, instead of a silent 0.
+TEST(HostileText, AFailedWriteToStandardOutputIsAnError) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"install", "--system"}, ""},
+        {{"install", "--flatpak", "org.a.B"}, "y\n"},
+        {{}, "1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        Sandbox box;
+        box.add_tools({"apt", "sudo"});
+        box.write_data("data/prompts/debian.txt", "Update System\n");
+        auto command = box.command("", c.arguments, {});
+        // The shell only points standard output at /dev/full and gets out of the way.
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+        argv.insert(argv.end(), command.argv.begin(), command.argv.end());
+        command.program = "/bin/sh";
+        command.argv = argv;
+        auto outcome = harness::run_process(command, c.input);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "setup: cannot write to standard output: No space left on device\n");
+        EXPECT_TRUE(box.calls().empty()) << testing::PrintToString(box.calls().size());
+    }
+}
+
+// An answer line has a bound: an endless line cannot make the tool hold it all.
+TEST(HostileText, AnEndlessAnswerLineIsRefused) {
+    Sandbox box;
+    box.add_tools({"apt", "sudo"});
+    box.write_data("data/prompts/debian.txt", "Update System\n");
+    auto just_fits = box.run({}, std::string(65536, ' ') + "\n2\n");
+    EXPECT_EQ(just_fits.status, 0) << just_fits.err;
+
+    auto result = box.run({}, std::string(65537, '1') + "\n1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "setup: an answer line is longer than 65536 bytes\n");
+    EXPECT_TRUE(result.calls.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,28 @@ RunResult Sandbox::run_as(const std::string& program, const std::vector<std::str
     if (outcome.start.step != StartFailure::Step::none) {
         ADD_FAILURE() << "could not run " << program << ": " << describe(outcome.start);
     }
+    RunResult result;
+    result.status = outcome.status;
+    result.out = std::move(outcome.out);
+    result.err = std::move(outcome.err);
+    result.calls = calls();
+    return result;
+}
+
+RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
+                                    const std::string& input) const {
+    auto started = command("", arguments, {});
+    if (geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        for (const auto& entry : fs::recursive_directory_iterator(top_)) {
+            if (!entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+            }
+        }
+        fs::permissions(top_, fs::perms::all, fs::perm_options::add);
+        started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
+    }
+    auto outcome = run_process(started, input);
     RunResult result;
     result.status = outcome.status;
     result.out = std::move(outcome.out);

@@ -55,6 +55,11 @@ class Sandbox {
                      const std::string& input = "",
                      const std::map<std::string, std::string>& extra_environment = {}) const;
 
+    // The same as an ordinary user: as nobody, with the whole sandbox opened
+    // to it, when the tests run as root (root is let past sudo's absence).
+    RunResult run_unprivileged(const std::vector<std::string>& arguments,
+                               const std::string& input = "") const;
+
     std::vector<Call> calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the

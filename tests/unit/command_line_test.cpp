@@ -65,7 +65,7 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         EXPECT_EQ(command.request, c.request) << shown;
         EXPECT_EQ(command.words, c.words) << shown;
         EXPECT_EQ(
-            command.driver != nullptr ? std::string(command.driver->command_line) : command.text,
+            command.driver != nullptr ? command.driver->command_line_package : command.text,
             c.text)
             << shown;
     }

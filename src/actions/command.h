@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One command the tool starts: a program with its argument words, or, only
+// where a shell is needed (`&&`, `$(...)`), a fixed line for /bin/sh -c. A
+// fixed line never holds text from a catalogue or the command line.
+namespace actions {
+
+struct Command {
+    std::vector<std::string> words;  // the program, then its arguments
+    bool shell = false;              // true: words holds one fixed line
+
+    bool operator==(const Command&) const = default;
+};
+
+// A program and its arguments: {"sudo", "apt", "install", "-y", "git"}.
+Command program(std::vector<std::string> words);
+
+// A fixed line for /bin/sh -c.
+Command shell_line(std::string line);
+
+// `command` with `words` appended (a program's arguments only).
+Command with_words(Command command, const std::vector<std::string>& words);
+
+// Whether the command runs through sudo: its program is sudo, or its fixed
+// line starts with it.
+bool uses_sudo(const Command& command);
+
+// The same command without the sudo word(s): for root on a machine without
+// sudo, where the command is already privileged.
+Command without_sudo(Command command);
+
+// The command as a shell would read it: each word quoted where a shell needs
+// it, so that it can be copied and pasted; a fixed line as it stands.
+std::string shell_text(const Command& command);
+
+}  // namespace actions
