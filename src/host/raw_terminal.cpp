@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -195,14 +194,6 @@ void enter_raw_mode() {
 }
 
 }  // namespace
-
-TerminalSize terminal_size() {
-    struct winsize size {};
-    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        return {size.ws_col, size.ws_row};
-    }
-    return {};
-}
 
 RawTerminal::RawTerminal() {
     if (tcgetattr(input_fd, &saved_modes) != 0) {

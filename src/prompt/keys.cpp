@@ -1,6 +1,6 @@
 #include "prompt/keys.h"
 
-#include "prompt/text_width.h"
+#include "catalogue/utf8.h"
 
 namespace prompt {
 namespace {
@@ -95,14 +95,10 @@ Scan scan_one(std::string_view bytes) {
     auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == static_cast<unsigned char>(escape_byte)) return scan_escape(bytes);
     if (byte < 0x20 || byte == 0x7F) return scan_control(byte);
-    Decoded decoded = decode_utf8(bytes, 0);
+    catalogue::Decoded decoded = catalogue::decode_utf8(bytes, 0);
     if (!decoded.valid) {
         // Half a character waits for the rest; a byte that can start nothing is dropped.
-        bool could_grow = byte >= 0xC2 && byte <= 0xF4 && bytes.size() < 4;
-        for (std::size_t at = 1; could_grow && at < bytes.size(); ++at) {
-            could_grow = (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-        }
-        if (could_grow) return {};
+        if (decoded.incomplete) return {};
         return {1, {KeyKind::ignored, {}}};
     }
     if (decoded.code >= 0x80 && decoded.code < 0xA0)

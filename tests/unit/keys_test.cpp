@@ -43,6 +43,10 @@ TEST(TakeKeys, ReadsTheKeysTerminalsSend) {
          "a\x1b\r\x1b\x7f\x1b/\x1b\xc3\xa9",
          {text("a"), kind(KeyKind::enter), kind(KeyKind::backspace), text("/"), text("é")}},
         {"\x01\t\xc2\x85", {}},
+        // The start of a character no further byte could complete is dropped
+        // at once, not held for the next read.
+        {"\xe0\x80", {}},
+        {"\xed\xa0", {}},
         {"\xff"
          "a",
          {text("a")}},
