@@ -13,6 +13,7 @@
 //                  "read: LINE", a carriage return shown as ^M
 //   print TEXT     write TEXT and a line break to standard output
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
+//   parent FILE    append the ID of the process that started this one to FILE
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
                 typed += byte == '\r' ? std::string("^M") : std::string(1, byte);
             std::printf("read: %s\n", typed.c_str());
             std::fflush(stdout);
+        }
+        if (verb == "parent") {
+            std::ofstream(rest, std::ios::app) << getppid() << '\n';
         }
         if (verb == "interrupt") {
             std::fflush(stdout);
