@@ -88,6 +88,8 @@ class Sandbox {
     void write_system_file(const std::string& relative_path, const std::string& content) const;
 
   private:
+    RunResult run_command(const Command& started, const std::string& input) const;
+
     std::string top_;
     std::string root_;
     std::string stubs_;
