@@ -51,13 +51,14 @@ bool package_database_ready(const Family& family) {
                                "\" and try again");
             return false;
         }
-        host::say("Waiting for " + holder_text(check.holder) + " to release " +
-                  std::string(lock.path) + "...");
         // Wait for the same holder only: whoever comes next is named anew.
-        host::wait_while([&] {
-            auto now = check_lock(lock);
-            return now.state == LockState::held && now.holder.pid == check.holder.pid;
-        });
+        host::wait_while("Waiting for " + holder_text(check.holder) + " to release " +
+                             std::string(lock.path) + "...",
+                         [&] {
+                             auto now = check_lock(lock);
+                             return now.state == LockState::held &&
+                                    now.holder.pid == check.holder.pid;
+                         });
     }
 }
 

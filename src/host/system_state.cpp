@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "host/failure.h"
+#include "host/output.h"
 
 namespace host {
 namespace {
@@ -122,8 +123,9 @@ std::optional<LockHolder> process_named(std::string_view name) {
     return found;
 }
 
-void wait_while(const std::function<bool()>& still_held) {
+void wait_while(std::string_view announcement, const std::function<bool()>& still_held) {
     InterruptCatch catcher;
+    say(announcement);
     while (still_held()) {
         struct timespec half_second {
             0, 500'000'000
