@@ -2,6 +2,7 @@
 
 #include "host/addresses.h"
 #include "host/probe.h"
+#include "host/system_state.h"
 
 namespace actions {
 
@@ -11,14 +12,30 @@ const Family arch{FamilyId::arch,
                   {"pacman"},
                   program({"sudo", "pacman", "-S", "--noconfirm"}),
                   program({"sudo", "pacman", "-Syu", "--noconfirm"}),
-                  "wheel"};
+                  "wheel",
+                  {"/var/lib/pacman/db.lck", "pacman"},
+                  false,
+                  {},
+                  {},
+                  {},
+                  "Secure Boot is on: the NVIDIA module loads only when you sign it with a key "
+                  "you enroll, or use a signed kernel setup (see \"Secure Boot\" in the Arch "
+                  "Wiki)."};
 const Family debian{FamilyId::debian,
                     "debian",
                     "data/prompts/debian.txt",
                     {"apt"},
                     program({"sudo", "apt", "install", "-y"}),
                     shell_line("sudo apt update && sudo apt upgrade -y"),
-                    "sudo"};
+                    "sudo",
+                    {},
+                    false,
+                    {},
+                    {},
+                    {},
+                    "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
+                    "enrolled: after the install run \"sudo mokutil --import "
+                    "/var/lib/dkms/mok.pub\" and enroll the key at the next boot."};
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{FamilyId::fedora,
                     "fedora",
@@ -26,10 +43,37 @@ const Family fedora{FamilyId::fedora,
                     {"dnf", "yum"},
                     program({"sudo", "dnf", "install", "-y"}),
                     program({"sudo", "dnf", "upgrade", "-y"}),
-                    "wheel"};
+                    "wheel",
+                    {"/var/lib/rpm/.rpm.lock", ""},
+                    false,
+                    "sudo dnf install ",
+                    " -y",
+                    {},
+                    "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
+                    "enrolled: after the install run \"sudo mokutil --import "
+                    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot."};
+// rpm-ostree asks nothing, so no -y (which older releases refuse). A package
+// already layered (--idempotent) or already in the image (--allow-inactive)
+// is no failure: a second run of the tool goes through like the first.
+const Family fedora_atomic{
+    FamilyId::fedora,
+    "fedora",
+    "data/prompts/fedora.txt",
+    {"rpm-ostree"},
+    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"}),
+    program({"sudo", "rpm-ostree", "upgrade"}),
+    "wheel",
+    {"/var/lib/rpm/.rpm.lock", ""},
+    true,
+    "sudo rpm-ostree install --idempotent ",
+    "",
+    "The changes take effect after a reboot (rpm-ostree).",
+    "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
+    "enrolled: after the install run \"sudo mokutil --import "
+    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot."};
 
 const std::array<Driver, 3> drivers{{
-    {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia"},
+    {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia", true},
     {"AMD",
      "amd",
      {{{"mesa", "vulkan-radeon"},
@@ -44,6 +88,7 @@ const std::array<Driver, 3> drivers{{
 
 const Family* find_family(const ProbeOrder& order) {
     for (const Family* family : order) {
+        if (family->image_based && !host::image_based_system()) continue;
         for (auto tool : family->probes) {
             if (host::on_path(tool)) return family;
         }
@@ -53,6 +98,11 @@ const Family* find_family(const ProbeOrder& order) {
 
 const Family* detect_distro() {
     return find_family(detection_order);
+}
+
+const Family& fedora_flavour() {
+    if (host::on_path("rpm-ostree") && host::image_based_system()) return fedora_atomic;
+    return fedora;
 }
 
 Command install_command(const Family& family, const std::vector<std::string>& packages) {
@@ -118,17 +168,20 @@ Command dnf_flatpak_install() {
 }
 
 Command dnf_driver_install(const Driver& driver) {
+    const Family& family = fedora_flavour();
+    if (family.image_based) return install_command(family, {driver.command_line_package});
     return program({"sudo", "dnf", "install", driver.command_line_package});
 }
 
-Command rpmfusion_release_install(std::string_view repository) {
-    std::string line = "sudo dnf install ";
+Command rpmfusion_release_install(const Family& family, std::string_view repository) {
+    std::string line(family.release_install_before);
     line += host::rpmfusion_address;
     line += "/";
     line += repository;
     line += "/fedora/rpmfusion-";
     line += repository;
-    line += "-release-$(rpm -E %fedora).noarch.rpm -y";
+    line += "-release-$(rpm -E %fedora).noarch.rpm";
+    line += family.release_install_after;
     return shell_line(std::move(line));
 }
 

@@ -14,6 +14,14 @@ namespace actions {
 
 enum class FamilyId { arch, debian, fedora };
 
+// The file a family's package tool locks while it works. With `owner` set,
+// the file's presence is the lock and the process of that name holds it;
+// otherwise a record lock (fcntl) on it, whose holder the kernel names.
+struct PackageLock {
+    std::string_view path;
+    std::string_view owner;
+};
+
 struct Family {
     FamilyId id;
     std::string_view name;                 // "arch", "debian", "fedora"
@@ -22,18 +30,36 @@ struct Family {
     Command install;                       // the packages' names follow
     Command upgrade;                       // the whole system
     std::string_view admin_group;          // whose members sudo lets in
+    PackageLock lock{};                    // none on Debian: apt waits by itself
+    // Only where the system is image-based (an ostree deployment): a member
+    // of a family whose usual package tool cannot change such a system.
+    bool image_based = false;
+    // RPM Fusion's release package: the command before its address, the
+    // words after it.
+    std::string_view release_install_before{};
+    std::string_view release_install_after{};
+    // Said once after an action that ran its commands.
+    std::string_view after_install_note{};
+    // Said before a driver with a kernel module installs where Secure Boot is
+    // on: what the module needs to load.
+    std::string_view secure_boot_note{};
 };
 
 extern const Family arch;
 extern const Family debian;
 extern const Family fedora;
+extern const Family fedora_atomic;  // Silverblue, Kinoite and the like: rpm-ostree
 
 // The orders in which the families are probed. The main menu's family goes by
 // pacman first (an Arch machine may carry apt); installing a tool and the
 // drivers go by apt first.
-using ProbeOrder = std::array<const Family*, 3>;
-inline constexpr ProbeOrder detection_order{&arch, &debian, &fedora};
-inline constexpr ProbeOrder bootstrap_order{&debian, &fedora, &arch};
+// An image-based Fedora carries dnf too, so its row comes first.
+using ProbeOrder = std::array<const Family*, 4>;
+inline constexpr ProbeOrder detection_order{&arch, &debian, &fedora_atomic, &fedora};
+inline constexpr ProbeOrder bootstrap_order{&debian, &fedora_atomic, &fedora, &arch};
+
+// The Fedora row this machine takes: the image-based one where it applies.
+const Family& fedora_flavour();
 
 // The first family of `order` whose package tool is on PATH, looked up
 // afresh; none on a machine without a known package tool.
@@ -53,6 +79,9 @@ struct Driver {
     std::array<std::vector<std::string>, 3> packages;
     // What `install --drivers` asks dnf for.
     std::string command_line_package;
+    // A kernel module outside the kernel's own tree: Secure Boot refuses it
+    // unless it is signed with a key the firmware trusts.
+    bool kernel_module = false;
 };
 
 extern const std::array<Driver, 3> drivers;
@@ -65,25 +94,26 @@ std::vector<std::string_view> driver_vendors();
 
 // Arch's two Intel drivers, for older and newer chips.
 inline constexpr std::array<std::string_view, 2> arch_intel_drivers{"intel-media-driver",
-                                                                     "libva-intel-driver"};
+                                                                    "libva-intel-driver"};
 
 // Commands that belong to no family row.
-Command flathub_registration();                    // as the person, no sudo
+Command flathub_registration();  // as the person, no sudo
 Command flatpak_update();
 Command yay_upgrade();
 Command yay_install(const std::vector<std::string>& packages);
 std::vector<Command> yay_bootstrap_before_build();  // pacman's build tools, the clone
-Command yay_build();                                 // run inside the clone
+Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
-Command flatpak_install(const std::vector<std::string>& ids);  // the menu's form, one app
+Command flatpak_install(const std::vector<std::string>& ids);        // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
 Command script_run(const std::string& path);
 // `install --flatpak` without flatpak and `install --drivers`: dnf's words,
 // the drivers without -y so that dnf asks first.
 Command dnf_flatpak_install();
+// On an image-based Fedora, rpm-ostree's words instead.
 Command dnf_driver_install(const Driver& driver);
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows.
-Command rpmfusion_release_install(std::string_view repository);
+Command rpmfusion_release_install(const Family& family, std::string_view repository);
 
 }  // namespace actions

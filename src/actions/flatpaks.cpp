@@ -5,6 +5,7 @@
 #include "actions/ask.h"
 #include "actions/catalogue_files.h"
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "actions/run.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
@@ -20,6 +21,7 @@ namespace {
 // the remote for the person (no sudo).
 void install_flatpak_itself() {
     if (const Family* family = find_family(bootstrap_order)) {
+        if (!package_database_ready(*family)) return;
         run(install_command(*family, {"flatpak"}));
     }
     run(flathub_registration());

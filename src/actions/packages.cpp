@@ -3,6 +3,7 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "actions/run.h"
 #include "catalogue/words.h"
 #include "host/data_root.h"
@@ -33,17 +34,24 @@ void bootstrap_yay() {
 
 void install_programs(const std::vector<std::string>& selection) {
     const Family* family = detect_distro();
-    if (family == nullptr) return;
+    if (family == nullptr || !package_database_ready(*family)) return;
     // One command a package, so that one that fails holds back none of the others.
     for (const auto& entry : selection)
         run(install_command(*family, catalogue::split_words(entry)));
+    if (!selection.empty()) say_after_install(*family);
 }
 
 int install_system_packages(const std::vector<std::string>& names) {
-    return run(install_command(fedora, names));
+    const Family& family = fedora_flavour();
+    if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
+    int status = run(install_command(family, names));
+    say_after_install(family);
+    return status;
 }
 
 void install_aur(const std::vector<std::string>& selection) {
+    // yay runs pacman, and the bootstrap runs it first.
+    if (!aur_allowed() || !package_database_ready(arch)) return;
     if (!host::on_path("yay")) {
         offer_to_install("Yay is not installed. Do you want to install it?",
                          "Yay installation aborted.", bootstrap_yay);

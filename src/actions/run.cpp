@@ -5,6 +5,7 @@
 #include "host/output.h"
 #include "host/probe.h"
 #include "host/run.h"
+#include "host/sudo_refresher.h"
 #include "host/user.h"
 
 namespace actions {
@@ -45,7 +46,10 @@ int run(const Command& command) {
         host::report_error(sudo_missing_message());
         return not_started;
     }
-    return start(command);
+    int status = start(command);
+    // The password was given (or cached): keep it so for the rest of the run.
+    if (status == 0 && uses_sudo(command) && !host::running_as_root()) host::keep_sudo_fresh();
+    return status;
 }
 
 }  // namespace actions

@@ -3,7 +3,9 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "actions/run.h"
+#include "host/failure.h"
 #include "host/output.h"
 #include "host/probe.h"
 
@@ -12,21 +14,28 @@ namespace {
 
 // Arch has two Intel drivers, for older and newer chips: the person picks.
 void choose_intel_driver_on_arch() {
-    auto choice = choose_one_or_back(
-        "Choose driver", {arch_intel_drivers.begin(), arch_intel_drivers.end()});
-    if (choice) run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
+    auto choice =
+        choose_one_or_back("Choose driver", {arch_intel_drivers.begin(), arch_intel_drivers.end()});
+    if (choice && package_database_ready(arch)) {
+        run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
+    }
 }
 
 }  // namespace
 
 void update_system() {
     // Only one upgrade: yay upgrades the repository packages too.
+    const Family* family = detect_distro();
     if (host::on_path("yay")) {
+        if (!package_database_ready(arch)) return;
         run(yay_upgrade());
-    } else if (const Family* family = detect_distro()) {
+        family = nullptr;
+    } else if (family != nullptr) {
+        if (!package_database_ready(*family)) return;
         run(family->upgrade);
     }
     if (host::on_path("flatpak")) run(flatpak_update());
+    if (family != nullptr) say_after_install(*family);
 }
 
 void install_drivers(const Driver& driver) {
@@ -35,24 +44,33 @@ void install_drivers(const Driver& driver) {
     const auto& packages = driver.packages[static_cast<std::size_t>(family->id)];
     if (packages.empty()) {
         choose_intel_driver_on_arch();
-    } else {
+    } else if (secure_boot_agreed(*family, driver) && package_database_ready(*family)) {
         run(install_command(*family, packages));
+        say_after_install(*family);
     }
 }
 
 int install_driver_package(const Driver& driver) {
-    return run(dnf_driver_install(driver));
+    const Family& family = fedora_flavour();
+    if (!secure_boot_agreed(family, driver)) return 0;
+    if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
+    int status = run(dnf_driver_install(driver));
+    say_after_install(family);
+    return status;
 }
 
 void enable_rpmfusion() {
-    int free_status = run(rpmfusion_release_install("free"));
-    int nonfree_status = run(rpmfusion_release_install("nonfree"));
+    const Family& family = fedora_flavour();
+    if (!package_database_ready(family)) return;
+    int free_status = run(rpmfusion_release_install(family, "free"));
+    int nonfree_status = run(rpmfusion_release_install(family, "nonfree"));
     // Claim success only when both release packages went in.
     if (free_status == 0 && nonfree_status == 0) {
         host::say("RPM Fusion has been enabled.");
     } else {
         host::say("RPM Fusion could not be enabled.");
     }
+    say_after_install(family);
 }
 
 }  // namespace actions

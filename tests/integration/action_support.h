@@ -48,6 +48,7 @@ inline harness::RunResult run_action(const harness::Sandbox& box, const std::str
         [&] {
             setenv("PATH", box.stubs().c_str(), 1);
             setenv("STUB_DIR", box.stubs().c_str(), 1);
+            setenv("SETUP_SYSTEM_ROOT", box.system().c_str(), 1);
             if (chdir(box.work().c_str()) != 0) return 121;
             host::set_data_root(box.root() + "/");
             int status = 0;

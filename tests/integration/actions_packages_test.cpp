@@ -115,7 +115,7 @@ TEST(Aur, InstallsEachMarkedEntryWithYayAndShowsTheMenuAgain) {
     write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "paru-bin\nskipped\ngoogle-chrome  extra\n");
 
-    auto result = box.run({}, "1\n1 3\n2\n");
+    auto result = box.run_unprivileged({}, "1\n1 3\n2\n");
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);
@@ -208,7 +208,7 @@ TEST_P(YayBootstrap, BuildsYayInsideItsCloneThenInstallsNextTurn) {
     write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "pkg-a\npkg-b\n");
 
-    auto result = box.run({}, "1\n1 2\n1\n1\n1 2\n2\n");
+    auto result = box.run_unprivileged({}, "1\n1 2\n1\n1\n1 2\n2\n");
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 3);
@@ -242,7 +242,7 @@ TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
     write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "pkg-a\n");
 
-    auto result = box.run({}, "1\n1\n1\n2\n");
+    auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
@@ -267,7 +267,7 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         {"another user's",
          [](const std::string& folder) {
              fs::create_directory(folder);
-             if (chown(folder.c_str(), 65534, 65534) != 0) FAIL() << "chown";
+             if (chown(folder.c_str(), 65533, 65533) != 0) FAIL() << "chown";
          },
          "is owned by another user"},
         {"group-writable",
@@ -294,10 +294,11 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         write_main_menus(box, "Install Programs from AUR\n");
         box.write_data("data/prompts/aur.txt", "pkg-a\n");
 
-        auto result = box.run({}, "1\n1\n1\n2\n");
+        auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
 
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, std::string("setup: not building yay: the folder yay ") + c.why + "\n");
+        EXPECT_EQ(result.err,
+                  std::string("setup: not building yay: the folder yay ") + c.why + "\n");
         EXPECT_EQ(main_menus(result), 2);
         EXPECT_EQ(result.lines(), (std::vector<std::string>{
                                       "sudo pacman -S git base-devel --noconfirm",
@@ -347,7 +348,7 @@ TEST_P(MissingHelper, AnsweringNoInstallsNothingAndShowsTheMenuAgain) {
     write_main_menus(box, std::string(param.entry) + "\n");
     box.write_data(param.list_path, param.list);
 
-    auto result = box.run({}, param.input);
+    auto result = box.run_unprivileged({}, param.input);
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find(std::string("\n") + param.message + "\n"), std::string::npos)

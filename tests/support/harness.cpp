@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -59,11 +60,13 @@ Sandbox::Sandbox()
       root_(top_ + "/root"),
       stubs_(top_ + "/stubs"),
       work_(top_ + "/work"),
-      binary_(root_ + "/setup") {
+      binary_(root_ + "/setup"),
+      system_(top_ + "/system") {
     fs::create_directories(root_ + "/data/prompts");
     fs::create_directories(root_ + "/data/scripts");
     fs::create_directories(stubs_);
     fs::create_directories(work_);
+    fs::create_directories(system_);
     // A copy, not a link: the binary finds data/ beside its real file.
     fs::copy_file(SETUP_BINARY, binary_);
 }
@@ -75,6 +78,13 @@ Sandbox::~Sandbox() {
 
 void Sandbox::write_data(const std::string& relative_path, const std::string& content) const {
     write_file(root_ + "/" + relative_path, content);
+}
+
+void Sandbox::write_system_file(const std::string& relative_path,
+                                const std::string& content) const {
+    fs::path path = system_ + "/" + relative_path;
+    fs::create_directories(path.parent_path());
+    write_file(path.string(), content);
 }
 
 void Sandbox::remove_data(const std::string& relative_path) const {
@@ -110,7 +120,8 @@ std::vector<Call> Sandbox::calls() const {
 
 std::vector<std::string> Sandbox::environment(
     const std::map<std::string, std::string>& extra) const {
-    std::map<std::string, std::string> variables{{"PATH", stubs_}, {"STUB_DIR", stubs_}};
+    std::map<std::string, std::string> variables{
+        {"PATH", stubs_}, {"STUB_DIR", stubs_}, {"SETUP_SYSTEM_ROOT", system_}};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(passed)) variables[passed] = value;
     }
@@ -146,18 +157,7 @@ RunResult Sandbox::run_as(const std::string& program, const std::vector<std::str
 
 RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
                                     const std::string& input) const {
-    auto started = command("", arguments, {});
-    if (geteuid() == 0) {
-        constexpr uid_t nobody = 65534;
-        for (const auto& entry : fs::recursive_directory_iterator(top_)) {
-            if (!entry.is_symlink()) {
-                fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
-            }
-        }
-        fs::permissions(top_, fs::perms::all, fs::perm_options::add);
-        started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
-    }
-    return run_command(started, input);
+    return run_command(unprivileged_command(arguments, {}), input);
 }
 
 RunResult Sandbox::run_command(const Command& started, const std::string& input) const {
@@ -171,6 +171,30 @@ RunResult Sandbox::run_command(const Command& started, const std::string& input)
     result.err = std::move(outcome.err);
     result.calls = calls();
     return result;
+}
+
+Command Sandbox::unprivileged_command(
+    const std::vector<std::string>& arguments,
+    const std::map<std::string, std::string>& extra_environment) const {
+    auto started = command("", arguments, extra_environment);
+    if (geteuid() == 0) {
+        // The sandbox becomes nobody's, but for what a test gave to yet
+        // another user on purpose; modes stay as the test set them.
+        constexpr uid_t nobody = 65534;
+        auto hand_over = [](const fs::path& path) {
+            struct stat info {};
+            if (lstat(path.c_str(), &info) == 0 && info.st_uid == 0) {
+                if (lchown(path.c_str(), nobody, nobody) != 0) {
+                    throw std::runtime_error("cannot hand " + path.string() + " to nobody");
+                }
+            }
+        };
+        hand_over(top_);
+        for (const auto& entry : fs::recursive_directory_iterator(top_))
+            hand_over(entry.path());
+        started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
+    }
+    return started;
 }
 
 int count_of(std::string_view text, std::string_view needle) {

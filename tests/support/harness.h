@@ -55,15 +55,21 @@ class Sandbox {
                      const std::string& input = "",
                      const std::map<std::string, std::string>& extra_environment = {}) const;
 
-    // The same as an ordinary user: as nobody, with the whole sandbox opened
-    // to it, when the tests run as root (root is let past sudo's absence).
+    // The same as an ordinary user: as nobody, the sandbox handed over to it,
+    // when the tests run as root (root is let past sudo's absence, and kept
+    // away from the AUR).
     RunResult run_unprivileged(const std::vector<std::string>& arguments,
                                const std::string& input = "") const;
+
+    // What run_unprivileged starts, for a run on a terminal.
+    Command unprivileged_command(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& extra_environment) const;
 
     std::vector<Call> calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the
-    // whole PATH, the sanitizers' options passed on, then `extra`.
+    // whole PATH, the system root, the sanitizers' options passed on, then
+    // `extra`.
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const;
 
     // `program` (the copied binary when empty) with these arguments and that
@@ -75,6 +81,11 @@ class Sandbox {
     const std::string& stubs() const { return stubs_; }  // the PATH
     const std::string& work() const { return work_; }    // where the binary runs
     const std::string& binary() const { return binary_; }
+    // The tool's system root (SETUP_SYSTEM_ROOT): empty unless a test puts
+    // system files there, so that no run reads the machine's own.
+    const std::string& system() const { return system_; }
+    // A file under the system root, its folders made as needed.
+    void write_system_file(const std::string& relative_path, const std::string& content) const;
 
   private:
     RunResult run_command(const Command& started, const std::string& input) const;
@@ -84,6 +95,7 @@ class Sandbox {
     std::string stubs_;
     std::string work_;
     std::string binary_;
+    std::string system_;
 };
 
 // How many times `needle` occurs in `text`, the occurrences not overlapping.

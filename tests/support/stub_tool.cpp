@@ -15,6 +15,7 @@
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
 //   waitkey        wait (10 s at most) until something typed can be read from
 //                  standard input, and leave it there unread
+//   parent FILE    append the ID of the process that started this one to FILE
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
                 STDIN_FILENO, POLLIN, 0
             };
             poll(&input, 1, 10000);
+        }
+        if (verb == "parent") {
+            std::ofstream(rest, std::ios::app) << getppid() << '\n';
         }
         if (verb == "interrupt") {
             std::fflush(stdout);

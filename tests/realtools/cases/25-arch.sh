@@ -107,9 +107,82 @@ arch_yay_installs() {
     [[ $got == "$expected" ]] || fail "yay was called with: ${got:-nothing}"
 }
 
+# A db.lck that no pacman holds: the install runs nothing and says how to
+# remove the lock, which stays.
+arch_stale_lock() {
+    arch_ready
+    arch_tool
+    printf 'base-devel\n' >"$ROOT/opt/arch/data/prompts/programs.txt"
+    : >"$ROOT/var/lib/pacman/db.lck"
+    drive stale "Main Menu|Select and Install Programs" \
+        "Select programs to install|base-devel" -- user_run /opt/arch/setup
+    rm -f "$ROOT/var/lib/pacman/db.lck"
+    check_status 0 "$DRIVE_STATUS" "the install with a stale lock"
+    check_has "$CASE_DIR/stale.err" \
+        'remove it with "sudo rm /var/lib/pacman/db.lck" and try again'
+    check_lacks "$CASE_DIR/stale.out" "Waiting for"
+    check_lacks "$CASE_DIR/stale.err" "unable to lock database"
+}
+
+# A real pacman holds the lock, waiting at its own question: the tool names it
+# and waits; once pacman lets go, the install runs and succeeds.
+arch_held_lock() {
+    arch_ready
+    arch_tool
+    printf 'base-devel\n' >"$ROOT/opt/arch/data/prompts/programs.txt"
+    local answer=$CASE_DIR/pacman.in
+    rm -f "$answer"
+    mkfifo "$answer"
+    root_run pacman -S git <"$answer" >"$CASE_DIR/holder.out" 2>&1 &
+    local holder=$! to_holder
+    exec {to_holder}>"$answer"
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [[ -e $ROOT/var/lib/pacman/db.lck ]] && break
+        sleep 0.1
+    done
+    [[ -e $ROOT/var/lib/pacman/db.lck ]] || fail "pacman took no lock" "$CASE_DIR/holder.out"
+    local log=$ROOT/var/log/pacman.log before
+    before=$(grep -cE '\] (re)?installed base-devel' "$log" 2>/dev/null || true)
+    (sleep 3 && printf 'n\n' >&"$to_holder") &
+    local answerer=$!
+    drive held "Main Menu|Select and Install Programs" \
+        "Select programs to install|base-devel" -- user_run /opt/arch/setup
+    wait "$answerer"
+    exec {to_holder}>&-
+    wait "$holder" || true
+    check_status 0 "$DRIVE_STATUS" "the install after the wait"
+    grep -qE '^Waiting for pacman \(pid [0-9]+\) to release /var/lib/pacman/db.lck\.\.\.$' \
+        "$CASE_DIR/held.out" || fail "no waiting line" "$CASE_DIR/held.out"
+    check_lacks "$CASE_DIR/held.err" "unable to lock database"
+    (($(grep -cE '\] (re)?installed base-devel' "$log") > before)) ||
+        fail "pacman did not install base-devel after the wait" "$log"
+    [[ ! -e $ROOT/var/lib/pacman/db.lck ]] || fail "db.lck is left behind"
+}
+
+# As root, the AUR entry runs nothing: no bootstrap question, no clone.
+arch_aur_as_root() {
+    arch_ready
+    arch_tool
+    root_run rm -rf /root/yay
+    drive root_aur "Main Menu|Install Programs from AUR" \
+        "Select programs to install from AUR|rt-first" "Main Menu|Exit" -- \
+        root_run /opt/arch/setup
+    check_status 0 "$DRIVE_STATUS" "the AUR entry as root"
+    check_has "$CASE_DIR/root_aur.out" \
+        "The AUR is not installed as root: run setup as your own user."
+    check_lacks "$CASE_DIR/root_aur.out" "Yay is not installed"
+    [[ ! -e $ROOT/root/yay ]] || fail "a yay folder was made as root"
+}
+
 run_case "Arch-like: a yay PKGBUILD that fails leaves yay/ and returns to the menu" \
     arch_yay_build_fails
 run_case "Arch-like: Yes clones yay.git and makepkg -si installs yay for real" \
     arch_yay_bootstrap
 run_case "Arch-like: the next turn's AUR packages and Update System go to that yay" \
     arch_yay_installs
+run_case "Arch-like: a db.lck no pacman holds stops the install with how to remove it" \
+    arch_stale_lock
+run_case "Arch-like: a running pacman's lock is waited for, then the install runs" \
+    arch_held_lock
+run_case "Arch-like: as root, the AUR entry runs nothing" arch_aur_as_root
