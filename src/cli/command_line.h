@@ -21,7 +21,15 @@ struct Command {
     std::vector<std::string> words;
     const actions::Driver* driver = nullptr;
     std::string text;
+    bool dry_run = false;  // --dry-run or -n came first
 };
+
+// The words that ask for a dry run, allowed only as the first argument.
+bool is_dry_run_flag(const std::string& word);
+
+// The dry run's line of the usage text.
+inline constexpr const char* dry_run_usage =
+    "  -n, --dry-run    first: show each command instead of running it; change nothing";
 
 Command classify_arguments(const std::vector<std::string>& arguments);
 

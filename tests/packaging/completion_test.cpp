@@ -1,5 +1,5 @@
-// The shell completions offer install, its three options, and the three
-// drivers after --drivers; nothing for package names or app IDs. Each shell
+// The shell completions offer --dry-run and install, install's three options,
+// and the three drivers after --drivers, the same after --dry-run or -n; nothing for package names or app IDs. Each shell
 // that is not installed here is skipped.
 #include <gtest/gtest.h>
 
@@ -80,8 +80,15 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"install"}},
+        {"setup ", {"--dry-run", "install"}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
+        // After a dry run's flag, the same words as without it.
+        {"setup --dry-run ", {"install"}},
+        {"setup -n ", {"install"}},
+        {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
+        {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
+        {"setup --dry-run install --system ", {}},
+        {"setup install --dry-run ", {}},
         {"setup install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup install --system ", {}},
         {"setup install --flatpak ", {}},

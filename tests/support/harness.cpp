@@ -175,6 +175,10 @@ RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
     return result;
 }
 
+void Sandbox::forget_calls() const {
+    fs::remove(stubs_ + "/calls.log");
+}
+
 int count_of(std::string_view text, std::string_view needle) {
     int count = 0;
     for (auto at = text.find(needle); at != std::string_view::npos;

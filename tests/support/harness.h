@@ -61,6 +61,8 @@ class Sandbox {
                                const std::string& input = "") const;
 
     std::vector<Call> calls() const;
+    // Empties the log of calls, and the stubs count their calls from 1 again.
+    void forget_calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the
     // whole PATH, the sanitizers' options passed on, then `extra`.
