@@ -72,23 +72,20 @@ dry_every_entry() {
     dry_unchanged "$before"
 }
 
-# Recording stand-ins for sudo and flatpak, first on the user's PATH: each
-# call's words go to a log, then the real program runs, or nothing does where
-# RT_RECORD_ONLY is set.
+# A recording stand-in for sudo, first on the user's PATH (every Debian
+# command of these choices goes through sudo): each call's words go to a log,
+# then the real sudo runs, or nothing does where RT_RECORD_ONLY is set.
 dry_recorders_add() {
-    local tool
-    for tool in sudo flatpak; do
-        # shellcheck disable=SC2016 # the stand-in's own text
-        printf '%s\n' '#!/bin/bash' \
-            'printf "%s\x1f" "${0##*/}" "$@" >>/tmp/rt-calls.log; echo >>/tmp/rt-calls.log' \
-            '[[ -z ${RT_RECORD_ONLY:-} ]] || exit 0' \
-            "exec /usr/bin/$tool \"\$@\"" >"$ROOT/usr/local/bin/$tool"
-        chmod 0755 "$ROOT/usr/local/bin/$tool"
-    done
+    # shellcheck disable=SC2016 # the stand-in's own text
+    printf '%s\n' '#!/bin/bash' \
+        'printf "%s\x1f" "${0##*/}" "$@" >>/tmp/rt-calls.log; echo >>/tmp/rt-calls.log' \
+        '[[ -z ${RT_RECORD_ONLY:-} ]] || exit 0' \
+        'exec /usr/bin/sudo "$@"' >"$ROOT/usr/local/bin/sudo"
+    chmod 0755 "$ROOT/usr/local/bin/sudo"
 }
 
 dry_recorders_remove() {
-    rm -f "$ROOT/usr/local/bin/sudo" "$ROOT/usr/local/bin/flatpak" "$ROOT/tmp/rt-calls.log"
+    rm -f "$ROOT/usr/local/bin/sudo" "$ROOT/tmp/rt-calls.log"
 }
 
 # The dry run's "would run:" lines, run by a shell with the recorders only
