@@ -8,7 +8,7 @@ _setup() {
         first=2
     case $((COMP_CWORD - first + 1)) in
         1) words="install"
-            ((first == 1)) && words+=" --dry-run" ;;
+            ((first == 1)) && words+=" --dry-run --help --version" ;;
         2) [[ ${COMP_WORDS[first]} == install ]] && words="--system --flatpak --drivers" ;;
         3) [[ ${COMP_WORDS[first]} == install && ${COMP_WORDS[first + 1]} == --drivers ]] &&
             words="nvidia amd intel" ;;

@@ -13,7 +13,7 @@ enum class Request {
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, maybe none
     install_drivers,  // the vendor in `driver`
-    message,          // a usage message in `text`
+    message,          // a usage message, the help or the version in `text`
 };
 
 struct Command {
@@ -27,9 +27,6 @@ struct Command {
 // The words that ask for a dry run, allowed only as the first argument.
 bool is_dry_run_flag(const std::string& word);
 
-// The dry run's line of the usage text.
-inline constexpr const char* dry_run_usage =
-    "  -n, --dry-run    first: show each command instead of running it; change nothing";
 
 Command classify_arguments(const std::vector<std::string>& arguments);
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/failure.h"
+#include "host/input.h"
 #include "host/output.h"
 #include "host/probe.h"
 
@@ -101,6 +102,7 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
                       const std::vector<std::string>& argv_words,
                       const std::vector<std::string>& environment) {
     flush_output();
+    note_command_ran();
 
     auto argv = pointers_to(argv_words);
     std::vector<std::string> environment_words;

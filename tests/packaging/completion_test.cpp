@@ -1,6 +1,7 @@
-// The shell completions offer --dry-run and install, install's three options,
-// and the three drivers after --drivers, the same after --dry-run or -n; nothing for package names or app IDs. Each shell
-// that is not installed here is skipped.
+// The shell completions offer install, --dry-run, --help and --version, then
+// install's three options, and the three drivers after --drivers, the same
+// after --dry-run or -n; nothing for package names or app IDs. Each shell that
+// is not installed here is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,7 +81,9 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--dry-run", "install"}},
+        {"setup ", {"--dry-run", "--help", "--version", "install"}},
+        {"setup --help ", {}},
+        {"setup --version ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
         {"setup --dry-run ", {"install"}},
@@ -102,9 +105,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     // zsh narrows the offer down to the typed prefix itself.
     if (shell != "zsh") {
         EXPECT_EQ(offered(shell, "setup install --d"), Lines{"--drivers"});
+        EXPECT_EQ(offered(shell, "setup --v"), Lines{"--version"});
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"));
+INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -15,7 +15,10 @@
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
 //   kill SIGNAL    end killed by SIGNAL (TERM, KILL, SEGV, INT), itself alone
 //   env NAME       print "NAME=value", or "NAME unset"
+//   waitkey        wait (10 s at most) until something typed can be read from
+//                  standard input, and leave it there unread
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +140,12 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 100; ++i)
                 usleep(10000);
             return 97;
+        }
+        if (verb == "waitkey") {
+            struct pollfd input {
+                STDIN_FILENO, POLLIN, 0
+            };
+            poll(&input, 1, 10000);
         }
         if (verb == "interrupt") {
             std::fflush(stdout);
