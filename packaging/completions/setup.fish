@@ -1,16 +1,26 @@
 # fish completion for setup
 
-# True when the words before the cursor, after "setup", are exactly the arguments.
+# True when the words before the cursor, after "setup" and a dry run's flag,
+# are exactly the arguments.
 function __setup_completing_after
     set -l words (commandline -opc)
     set -e words[1]
+    if contains -- "$words[1]" --dry-run -n
+        set -e words[1]
+    end
     test "$words" = "$argv"
 end
 
+# Nothing but "setup" before the cursor.
+function __setup_completing_first
+    test (count (commandline -opc)) -eq 1
+end
+
 complete -c setup -f
+complete -c setup -n __setup_completing_first -a --dry-run -d 'Show the commands, run none'
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
-complete -c setup -n __setup_completing_after -a --help -d 'Show the usage'
-complete -c setup -n __setup_completing_after -a --version -d 'Show the version'
+complete -c setup -n __setup_completing_first -a --help -d 'Show the usage'
+complete -c setup -n __setup_completing_first -a --version -d 'Show the version'
 complete -c setup -n '__setup_completing_after install' -a --system -d 'Install packages with dnf'
 complete -c setup -n '__setup_completing_after install' -a --flatpak -d 'Install apps from Flathub'
 complete -c setup -n '__setup_completing_after install' -a --drivers -d 'Install a graphics driver with dnf'

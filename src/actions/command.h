@@ -12,6 +12,12 @@ namespace actions {
 struct Command {
     std::vector<std::string> words;  // the program, then its arguments
     bool shell = false;              // true: words holds one fixed line
+    // Changes to the command's own environment: "NAME=value" sets NAME, a
+    // bare "NAME" removes it. Not part of shell_text.
+    std::vector<std::string> environment;
+    // A script that knows SETUP_DRY_RUN=1: in a dry run it still runs, only
+    // reading and showing what it would change.
+    bool previews = false;
 
     bool operator==(const Command&) const = default;
 };

@@ -159,8 +159,13 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids) {
     return command;
 }
 
-Command script_run(const std::string& path) {
-    return program({"bash", path});
+Command script_run(const std::string& path, const Family* family) {
+    auto command = program({"bash", path});
+    std::string family_word = "SETUP_FAMILY";
+    if (family != nullptr) family_word += "=" + std::string(family->name);
+    command.environment.push_back(family_word);
+    command.previews = true;
+    return command;
 }
 
 Command dnf_flatpak_install() {

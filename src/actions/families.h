@@ -106,7 +106,9 @@ Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
 Command flatpak_install(const std::vector<std::string>& ids);        // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
-Command script_run(const std::string& path);
+// `bash PATH`, told the machine's family through SETUP_FAMILY (removed
+// when there is none); it previews in a dry run.
+Command script_run(const std::string& path, const Family* family);
 // `install --flatpak` without flatpak and `install --drivers`: dnf's words,
 // the drivers without -y so that dnf asks first.
 Command dnf_flatpak_install();

@@ -10,7 +10,6 @@
 #include "host/failure.h"
 #include "host/output.h"
 #include "host/probe.h"
-#include "host/run.h"
 
 namespace actions {
 namespace {
@@ -22,12 +21,14 @@ void bootstrap_yay() {
     // as good: build whatever is there, as long as it is the person's own. A
     // folder someone else made (in /tmp, say) would run their build script.
     const std::string folder(yay_folder);
-    auto refusal = host::enter_own_folder(folder);
+    auto refusal = enter_folder(folder);
     if (!refusal.empty()) {
         host::report_error("not building yay: the folder " + folder + " " + refusal);
         return;
     }
     run(yay_build());
+    say_in_dry_run("yay would be installed by the commands above; the next turn finds the "
+                   "machine as it is.");
 }
 
 }  // namespace
@@ -62,8 +63,9 @@ void install_aur(const std::vector<std::string>& selection) {
 }
 
 void install_other(const std::vector<std::string>& selection) {
+    const Family* family = detect_distro();
     for (const auto& entry : selection)
-        run(script_run(host::data_root() + "data/scripts/" + entry + ".sh"));
+        run(script_run(host::data_root() + "data/scripts/" + entry + ".sh", family));
 }
 
 }  // namespace actions

@@ -1,5 +1,7 @@
 #include "actions/run.h"
 
+#include <vector>
+
 #include "actions/families.h"
 #include "host/failure.h"
 #include "host/output.h"
@@ -11,45 +13,124 @@
 namespace actions {
 namespace {
 
-constexpr int not_started = static_cast<int>(ExitStatus::not_started);
+// Everything the runner keeps between commands, in one place.
+struct RunnerState {
+    bool dry = false;
+    bool said_sudo_missing = false;
+    std::vector<std::string> failures;  // report lines not yet shown
+};
 
-// The one line that says sudo is missing and how to get it on this family.
-std::string sudo_missing_message() {
-    std::string message = "cannot run sudo: command not found; ";
+RunnerState state;
+
+// How to get sudo on this family.
+std::string sudo_hint() {
     const Family* family = detect_distro();
     if (family == nullptr) {
-        return message + "as root, install sudo and add yourself to the group it lets in, " +
-               "then log in again";
+        return "as root, install sudo and add yourself to the group it lets in, then log in again";
     }
-    message += "as root (su -), run \"";
-    message += shell_text(without_sudo(with_words(family->install, {"sudo"})));
-    message += "\" and \"usermod -aG ";
-    message += family->admin_group;
-    message += " YOUR-USER-NAME\"";
-    if (family->id == FamilyId::arch) message += ", allow the wheel group with visudo";
-    return message + ", then log in again";
+    std::string hint = "as root (su -), run \"";
+    hint += shell_text(without_sudo(with_words(family->install, {"sudo"})));
+    hint += "\" and \"usermod -aG ";
+    hint += family->admin_group;
+    hint += " YOUR-USER-NAME\"";
+    if (family->id == FamilyId::arch) hint += ", allow the wheel group with visudo";
+    return hint + ", then log in again";
 }
 
-int start(const Command& command) {
-    if (command.shell) return host::run_shell(command.words.front());
+std::string describe(const host::Ending& ending) {
+    switch (ending.kind) {
+        case host::Ending::Kind::exited:
+            return "exit status " + std::to_string(ending.number);
+        case host::Ending::Kind::killed:
+            return "killed by signal " + host::signal_name(ending.number);
+        case host::Ending::Kind::not_started:
+            break;
+    }
+    return "could not be started";
+}
+
+int remember(const Command& command, const host::Ending& ending) {
+    if (!ending.succeeded()) {
+        state.failures.push_back("Failed (" + describe(ending) + "): " + shell_text(command));
+    }
+    return ending.status();
+}
+
+std::vector<std::string> environment_of(const Command& command) {
+    auto environment = command.environment;
+    // A script's own preview switch comes from the run alone, never from
+    // the tool's environment.
+    if (command.previews) environment.emplace_back(state.dry ? "SETUP_DRY_RUN=1" : "SETUP_DRY_RUN");
+    return environment;
+}
+
+host::Ending start(const Command& command) {
+    auto environment = environment_of(command);
+    if (command.shell) return host::run_shell(command.words.front(), environment);
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-    return host::run_args(command.words.front(), arguments);
+    return host::run_args(command.words.front(), arguments, environment);
+}
+
+// What a dry run does instead of starting `command`.
+int show(const Command& command) {
+    host::say("would run: " + shell_text(command));
+    if (command.previews) start(command);
+    return 0;
 }
 
 }  // namespace
+
+void set_dry_run(bool dry) {
+    state.dry = dry;
+}
+
+bool dry_run() {
+    return state.dry;
+}
 
 int run(const Command& command) {
     if (command.words.empty()) return 0;
     if (uses_sudo(command) && !host::on_path("sudo")) {
         // Root needs no sudo: a Debian installed with a root password has none.
-        if (host::running_as_root()) return start(without_sudo(command));
-        host::report_error(sudo_missing_message());
-        return not_started;
+        if (host::running_as_root()) {
+            auto as_root = without_sudo(command);
+            return state.dry ? show(as_root) : remember(as_root, start(as_root));
+        }
+        if (state.dry) {
+            if (!state.said_sudo_missing) {
+                host::say("sudo is not installed: a real run could not start the commands "
+                          "through sudo; " + sudo_hint());
+                state.said_sudo_missing = true;
+            }
+            return show(command);
+        }
+        host::report_error("cannot run sudo: command not found; " + sudo_hint());
+        return remember(command, {host::Ending::Kind::not_started, 0});
     }
-    int status = start(command);
+    if (state.dry) return show(command);
+    auto ending = start(command);
     // The password was given (or cached): keep it so for the rest of the run.
-    if (status == 0 && uses_sudo(command) && !host::running_as_root()) host::keep_sudo_fresh();
-    return status;
+    if (ending.succeeded() && uses_sudo(command) &&
+        !host::running_as_root()) {
+        host::keep_sudo_fresh();
+    }
+    return remember(command, ending);
+}
+
+std::string enter_folder(const std::string& folder) {
+    if (!state.dry) return host::enter_own_folder(folder);
+    host::say("would enter: " + shell_text(program({folder})));
+    return "";
+}
+
+void say_in_dry_run(std::string_view line) {
+    if (state.dry) host::say(line);
+}
+
+void report_failures() {
+    for (const auto& line : state.failures)
+        host::say(line);
+    state.failures.clear();
 }
 
 }  // namespace actions

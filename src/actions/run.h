@@ -1,16 +1,41 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "actions/command.h"
 
 // The one place the tool starts a command: every action's commands pass
 // through here, so what the tool says it runs and what it really runs can
-// never drift apart.
+// never drift apart. A dry run and the report of failed commands live here
+// too, for the same reason.
 namespace actions {
+
+// Set once by the command line, before anything runs: from then on every
+// command is shown as "would run: ..." instead of started, and counts as
+// succeeded. Scripts that preview (Command::previews) still run, with
+// SETUP_DRY_RUN=1.
+void set_dry_run(bool dry);
+bool dry_run();
 
 // Runs `command` in the foreground with the tool's own terminal and returns
 // its status (127 when it could not be started). A command through sudo on a
 // machine without sudo runs as it stands where the tool is already root, and
-// is not started elsewhere: one line says how to get sudo.
+// is not started elsewhere: one line says how to get sudo. A command that
+// fails is remembered for report_failures.
 int run(const Command& command);
+
+// Enters `folder` as host::enter_own_folder does (empty, or why not); in a
+// dry run only says "would enter: FOLDER".
+std::string enter_folder(const std::string& folder);
+
+// A line only a dry run shows: where a later step would find the machine
+// changed by commands that were only shown.
+void say_in_dry_run(std::string_view line);
+
+// One line a command that failed since the last call, on standard output:
+// "Failed (exit status 100): sudo apt install -y x". Nothing when all
+// succeeded.
+void report_failures();
 
 }  // namespace actions

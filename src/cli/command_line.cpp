@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "actions/actions.h"
+#include "actions/run.h"
 #include "cli/usage.h"
 #include "host/output.h"
 #include "menu/menu.h"
@@ -12,9 +13,7 @@ Command message(std::string text) {
     return {Request::message, {}, nullptr, std::move(text)};
 }
 
-}  // namespace
-
-Command classify_arguments(const std::vector<std::string>& arguments) {
+Command classify_request(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {};
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
@@ -37,8 +36,7 @@ Command classify_arguments(const std::vector<std::string>& arguments) {
     return message("Invalid install option or missing arguments.");
 }
 
-int handle_arguments(const std::vector<std::string>& arguments) {
-    auto command = classify_arguments(arguments);
+int carry_out(const Command& command) {
     switch (command.request) {
         case Request::menu:
             menu::menu();
@@ -54,6 +52,38 @@ int handle_arguments(const std::vector<std::string>& arguments) {
             return actions::install_driver_package(*command.driver);
     }
     return 0;
+}
+
+}  // namespace
+
+bool is_dry_run_flag(const std::string& word) {
+    return word == "--dry-run" || word == "-n";
+}
+
+Command classify_arguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || !is_dry_run_flag(arguments.front())) {
+        return classify_request(arguments);
+    }
+    auto command = classify_request({arguments.begin() + 1, arguments.end()});
+    command.dry_run = true;
+    return command;
+}
+
+int handle_arguments(const std::vector<std::string>& arguments) {
+    auto command = classify_arguments(arguments);
+    if (command.dry_run) {
+        actions::set_dry_run(true);
+        host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
+    }
+    int status = 0;
+    try {
+        status = carry_out(command);
+    } catch (...) {
+        actions::report_failures();
+        throw;
+    }
+    actions::report_failures();
+    return status;
 }
 
 }  // namespace cli

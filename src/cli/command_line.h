@@ -21,7 +21,12 @@ struct Command {
     std::vector<std::string> words;
     const actions::Driver* driver = nullptr;
     std::string text;
+    bool dry_run = false;  // --dry-run or -n came first
 };
+
+// The words that ask for a dry run, allowed only as the first argument.
+bool is_dry_run_flag(const std::string& word);
+
 
 Command classify_arguments(const std::vector<std::string>& arguments);
 

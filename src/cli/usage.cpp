@@ -17,6 +17,7 @@ struct Form {
 // its line here.
 constexpr Form forms[] = {
     {"setup", "the interactive menu"},
+    {"setup -n, --dry-run ...", "first: show each command instead of running it"},
     {"setup install --system PACKAGE...", "install packages with sudo dnf install -y"},
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver with sudo dnf"},

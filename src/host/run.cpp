@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "host/failure.h"
 #include "host/input.h"
@@ -60,22 +62,52 @@ class ForegroundWait {
     sigset_t saved_mask_{};
 };
 
-int status_of(int wait_status) {
-    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-    return 1;
+Ending ending_of(int wait_status) {
+    if (WIFEXITED(wait_status)) return {Ending::Kind::exited, WEXITSTATUS(wait_status)};
+    if (WIFSIGNALED(wait_status)) return {Ending::Kind::killed, WTERMSIG(wait_status)};
+    return {Ending::Kind::exited, 1};
 }
 
-int spawn_and_wait(const std::string& path, const std::string& shown_name,
-                   const std::vector<std::string>& argv_words) {
+constexpr Ending not_started{Ending::Kind::not_started, 0};
+
+std::string_view name_of(std::string_view word) {
+    return word.substr(0, word.find('='));
+}
+
+// The tool's environment with `changes` made to it, as the words a child gets.
+std::vector<std::string> changed_environment(const std::vector<std::string>& changes) {
+    std::vector<std::string> words;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view word(*entry);
+        bool changed = false;
+        for (const auto& change : changes)
+            if (name_of(change) == name_of(word)) changed = true;
+        if (!changed) words.emplace_back(word);
+    }
+    for (const auto& change : changes)
+        if (change.find('=') != std::string::npos) words.push_back(change);
+    return words;
+}
+
+std::vector<char*> pointers_to(const std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (const auto& word : words)
+        pointers.push_back(const_cast<char*>(word.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
+                      const std::vector<std::string>& argv_words,
+                      const std::vector<std::string>& environment) {
     flush_output();
     note_command_ran();
 
-    std::vector<char*> argv;
-    argv.reserve(argv_words.size() + 1);
-    for (const auto& word : argv_words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
+    auto argv = pointers_to(argv_words);
+    std::vector<std::string> environment_words;
+    if (!environment.empty()) environment_words = changed_environment(environment);
+    auto envp = pointers_to(environment_words);
 
     ForegroundWait wait_guard;
 
@@ -91,37 +123,64 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t child = 0;
-    int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(),
+                            environment.empty() ? environ : envp.data());
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         report_error("cannot run " + shown_name + ": " + std::strerror(error));
-        return static_cast<int>(ExitStatus::not_started);
+        return not_started;
     }
 
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0) {
-        if (errno != EINTR) return 1;
+        if (errno != EINTR) return {Ending::Kind::exited, 1};
     }
-    return status_of(wait_status);
+    return ending_of(wait_status);
 }
 
 }  // namespace
 
-int run_shell(const std::string& line) {
-    return spawn_and_wait("/bin/sh", "/bin/sh", {"sh", "-c", line});
+int Ending::status() const {
+    switch (kind) {
+        case Kind::exited:
+            return number;
+        case Kind::killed:
+            return 128 + number;
+        case Kind::not_started:
+            break;
+    }
+    return static_cast<int>(ExitStatus::not_started);
 }
 
-int run_args(const std::string& program, const std::vector<std::string>& arguments) {
+std::string signal_name(int signal_number) {
+    static constexpr std::pair<int, const char*> names[] = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+        {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"},
+        {SIGXFSZ, "SIGXFSZ"}, {SIGSYS, "SIGSYS"},
+    };
+    for (auto [number, name] : names)
+        if (number == signal_number) return name;
+    return "signal " + std::to_string(signal_number);
+}
+
+Ending run_shell(const std::string& line, const std::vector<std::string>& environment) {
+    return spawn_and_wait("/bin/sh", "/bin/sh", {"sh", "-c", line}, environment);
+}
+
+Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment) {
     auto path = find_program(program);
     if (!path) {
         report_error("cannot run " + program + ": command not found");
-        return static_cast<int>(ExitStatus::not_started);
+        return not_started;
     }
     std::vector<std::string> words;
     words.reserve(arguments.size() + 1);
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    return spawn_and_wait(*path, program, words);
+    return spawn_and_wait(*path, program, words, environment);
 }
 
 void take_inherited_signals() {

@@ -5,17 +5,36 @@
 
 namespace host {
 
+// How a command ended: its exit status, the signal that killed it, or never
+// started at all. A death by SIGINT and an exit status of 130 are told apart.
+struct Ending {
+    enum class Kind { exited, killed, not_started };
+    Kind kind = Kind::exited;
+    int number = 0;  // the exit status, or the signal's number
+
+    // As a shell reports it: the exit status, 128 plus the signal, or 127.
+    int status() const;
+    bool succeeded() const { return kind == Kind::exited && number == 0; }
+};
+
+// The conventional name of a signal ("SIGINT"), or "signal N" for one
+// without a name here.
+std::string signal_name(int signal_number);
+
 // Both run a command in the foreground with the tool's own terminal and wait
 // for it, the way system() does: while it runs, Ctrl-C and Ctrl-\ reach the
-// command and the tool ignores them. The result is the exit status, or 128 plus
-// the signal that killed it, or 127 when the command could not be started.
+// command and the tool ignores them.
+//
+// `environment` changes the command's environment only, never the tool's:
+// each "NAME=value" word sets NAME, each bare "NAME" removes it.
 
 // A command line the tool holds whole, run through /bin/sh -c. Never give it
 // text from a catalogue or the command line.
-int run_shell(const std::string& line);
+Ending run_shell(const std::string& line, const std::vector<std::string>& environment = {});
 
 // A program found through PATH, with exactly these arguments and no shell.
-int run_args(const std::string& program, const std::vector<std::string>& arguments);
+Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {});
 
 // Called first thing at start-up. A parent may hand down SIGCHLD ignored,
 // which would leave no child to wait for and turn every status into a

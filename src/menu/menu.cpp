@@ -6,6 +6,7 @@
 #include "actions/ask.h"
 #include "actions/catalogue_files.h"
 #include "actions/families.h"
+#include "actions/run.h"
 #include "prompt/prompt.h"
 
 namespace menu {
@@ -57,7 +58,13 @@ Outcome carry_out(const MenuEntry& entry) {
         for (auto position : *marked)
             selection.emplace_back(entries[position]);
     }
-    entry.action(selection);
+    try {
+        entry.action(selection);
+    } catch (...) {
+        actions::report_failures();
+        throw;
+    }
+    actions::report_failures();
     return entry.outcome;
 }
 

@@ -192,6 +192,7 @@ struct RpmFusionCase {
     int failing_sudo_call;  // 0: none fails
     Lines expected;
     const char* message;
+    std::string failed;  // "HOW: free nonfree", the lines that failed and how
 };
 
 void PrintTo(const RpmFusionCase& c, std::ostream* out) {
@@ -218,7 +219,18 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
     EXPECT_EQ(main_menus(result), 2);
     EXPECT_EQ(result.lines(), GetParam().expected);
     const std::string message = GetParam().message;
-    EXPECT_NE(result.out.find("\n" + message + "\n? Main Menu\n"), std::string::npos) << result.out;
+    // The report of the failed lines, as the shell was given them, comes
+    // after the message and before the next main menu.
+    std::string report;
+    for (const char* repository : {"free", "nonfree"}) {
+        if (GetParam().failed.find(std::string(" ") + repository) == std::string::npos) continue;
+        std::string line = rpmfusion_line(repository);
+        line.replace(line.find("41"), 2, "$(rpm -E %fedora)");
+        report += "Failed (" + GetParam().failed.substr(0, GetParam().failed.find(':')) + "): " +
+                  line + "\n";
+    }
+    EXPECT_NE(result.out.find("\n" + message + "\n" + report + "? Main Menu\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(count_of(result.out, "RPM Fusion has been enabled.") +
                   count_of(result.out, "RPM Fusion could not be enabled."),
               1)
@@ -233,24 +245,28 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
                                                        {"dnf", "sudo", "rpm"},
                                                        0,
                                                        both_installed,
-                                                       "RPM Fusion has been enabled."},
+                                                       "RPM Fusion has been enabled.",
+                                                       ""},
                                          RpmFusionCase{"free_fails",
                                                        {"dnf", "sudo", "rpm"},
                                                        1,
                                                        both_installed,
-                                                       "RPM Fusion could not be enabled."},
+                                                       "RPM Fusion could not be enabled.",
+                                                       "exit status 1: free"},
                                          RpmFusionCase{"nonfree_fails",
                                                        {"dnf", "sudo", "rpm"},
                                                        2,
                                                        both_installed,
-                                                       "RPM Fusion could not be enabled."},
+                                                       "RPM Fusion could not be enabled.",
+                                                       "exit status 1: nonfree"},
                                          // No probe: the lines run on any machine, and fail without
                                          // sudo and dnf; without sudo they are not even started.
                                          RpmFusionCase{"no_sudo_on_debian",
                                                        {"apt", "rpm"},
                                                        0,
                                                        {},
-                                                       "RPM Fusion could not be enabled."}),
+                                                       "RPM Fusion could not be enabled.",
+                                                       "could not be started: free nonfree"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingRuns) {
         {{"--help"},
          {"Usage:", "  setup ", "  setup install --system PACKAGE...",
           "  setup install --flatpak [APP-ID...]", "  setup install --drivers nvidia|amd|intel",
-          "  setup -h, --help ", "  setup --version ", "See man setup for the rest."}},
+          "  setup -h, --help ", "  setup --version ", "  setup -n, --dry-run ...",
+          "See man setup for the rest."}},
         {{"-h"}, {"Usage:"}},
         {{"--version"}, {std::string("setup ") + SETUP_VERSION}},
     };

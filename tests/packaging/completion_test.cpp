@@ -1,6 +1,7 @@
-// The shell completions offer install, --help and --version, then install's
-// three options, and the three drivers after --drivers; nothing for package
-// names or app IDs. Each shell that is not installed here is skipped.
+// The shell completions offer install, --dry-run, --help and --version, then
+// install's three options, and the three drivers after --drivers, the same
+// after --dry-run or -n; nothing for package names or app IDs. Each shell that
+// is not installed here is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,10 +81,17 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--help", "--version", "install"}},
+        {"setup ", {"--dry-run", "--help", "--version", "install"}},
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
+        // After a dry run's flag, the same words as without it.
+        {"setup --dry-run ", {"install"}},
+        {"setup -n ", {"install"}},
+        {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
+        {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
+        {"setup --dry-run install --system ", {}},
+        {"setup install --dry-run ", {}},
         {"setup install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup install --system ", {}},
         {"setup install --flatpak ", {}},

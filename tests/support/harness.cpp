@@ -197,6 +197,10 @@ Command Sandbox::unprivileged_command(
     return started;
 }
 
+void Sandbox::forget_calls() const {
+    fs::remove(stubs_ + "/calls.log");
+}
+
 int count_of(std::string_view text, std::string_view needle) {
     int count = 0;
     for (auto at = text.find(needle); at != std::string_view::npos;

@@ -66,6 +66,8 @@ class Sandbox {
                                  const std::map<std::string, std::string>& extra_environment) const;
 
     std::vector<Call> calls() const;
+    // Empties the log of calls, and the stubs count their calls from 1 again.
+    void forget_calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the
     // whole PATH, the system root, the sanitizers' options passed on, then

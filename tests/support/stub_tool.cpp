@@ -13,6 +13,8 @@
 //                  "read: LINE", a carriage return shown as ^M
 //   print TEXT     write TEXT and a line break to standard output
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
+//   kill SIGNAL    end killed by SIGNAL (TERM, KILL, SEGV, INT), itself alone
+//   env NAME       print "NAME=value", or "NAME unset"
 //   waitkey        wait (10 s at most) until something typed can be read from
 //                  standard input, and leave it there unread
 //   parent FILE    append the ID of the process that started this one to FILE
@@ -119,6 +121,26 @@ int main(int argc, char** argv) {
                 typed += byte == '\r' ? std::string("^M") : std::string(1, byte);
             std::printf("read: %s\n", typed.c_str());
             std::fflush(stdout);
+        }
+        if (verb == "env") {
+            const char* value = std::getenv(rest.c_str());
+            if (value != nullptr) {
+                std::printf("%s=%s\n", rest.c_str(), value);
+            } else {
+                std::printf("%s unset\n", rest.c_str());
+            }
+        }
+        if (verb == "kill") {
+            int number = rest == "KILL" ? SIGKILL
+                         : rest == "SEGV" ? SIGSEGV
+                         : rest == "INT"  ? SIGINT
+                                          : SIGTERM;
+            std::fflush(stdout);
+            signal(number, SIG_DFL);
+            kill(getpid(), number);
+            for (int i = 0; i < 100; ++i)
+                usleep(10000);
+            return 97;
         }
         if (verb == "waitkey") {
             struct pollfd input {

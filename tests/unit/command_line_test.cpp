@@ -57,6 +57,9 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         {{"upgrade", "--system", "vim"}, Request::message, {}, unknown},
         {{"Install", "--system", "vim"}, Request::message, {}, unknown},
         {{"--system", "install"}, Request::message, {}, unknown},
+        {{"install", "--system", "--dry-run"}, Request::install_system, {"--dry-run"}, ""},
+        {{"install", "--dry-run", "--system", "vim"}, Request::message, {}, invalid},
+        {{"-N"}, Request::message, {}, unknown},
         // Help and version only as the first word, spelled exactly.
         {{"-h"}, Request::message, {}, cli::usage_text()},
         {{"--help"}, Request::message, {}, cli::usage_text()},
@@ -80,6 +83,33 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
             command.driver != nullptr ? command.driver->command_line_package : command.text,
             c.text)
             << shown;
+    }
+}
+
+// --dry-run or -n first, then any argument list as without it.
+TEST(ClassifyArguments, ADryRunFlagComesFirstAndLeavesTheRestAsItIs) {
+    const Words rests[] = {
+        {},
+        {"install", "--system", "vim", "a b"},
+        {"install", "--flatpak", "org.a.B"},
+        {"install", "--drivers", "amd"},
+        {"install", "--all"},
+        {"update"},
+    };
+    for (const char* flag : {"--dry-run", "-n"}) {
+        for (const auto& rest : rests) {
+            Words arguments{flag};
+            arguments.insert(arguments.end(), rest.begin(), rest.end());
+            auto plain = cli::classify_arguments(rest);
+            auto dry = cli::classify_arguments(arguments);
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            EXPECT_FALSE(plain.dry_run);
+            EXPECT_TRUE(dry.dry_run);
+            EXPECT_EQ(dry.request, plain.request);
+            EXPECT_EQ(dry.words, plain.words);
+            EXPECT_EQ(dry.driver, plain.driver);
+            EXPECT_EQ(dry.text, plain.text);
+        }
     }
 }
 
