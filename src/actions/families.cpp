@@ -11,14 +11,20 @@ const Family arch{FamilyId::arch,
                   {"pacman"},
                   program({"sudo", "pacman", "-S", "--noconfirm"}),
                   program({"sudo", "pacman", "-Syu", "--noconfirm"}),
-                  "wheel"};
+                  "wheel",
+                  program({"sudo", "pacman", "-S", "--noconfirm", "flatpak"}),
+                  std::nullopt,
+                  program({"pacman", "-Qqen"})};
 const Family debian{FamilyId::debian,
                     "debian",
                     "data/prompts/debian.txt",
                     {"apt"},
                     program({"sudo", "apt", "install", "-y"}),
                     shell_line("sudo apt update && sudo apt upgrade -y"),
-                    "sudo"};
+                    "sudo",
+                    program({"sudo", "apt", "install", "-y", "flatpak"}),
+                    std::nullopt,
+                    program({"apt-mark", "showmanual"})};
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{FamilyId::fedora,
                     "fedora",
@@ -26,7 +32,13 @@ const Family fedora{FamilyId::fedora,
                     {"dnf", "yum"},
                     program({"sudo", "dnf", "install", "-y"}),
                     program({"sudo", "dnf", "upgrade", "-y"}),
-                    "wheel"};
+                    "wheel",
+                    program({"sudo", "dnf", "install", "flatpak", "-y"}),
+                    program({"sudo", "dnf", "install"}),
+                    // dnf 4 ends each name with a line break of its own, dnf 5
+                    // prints exactly the format: a blank after each serves both.
+                    program({"dnf", "repoquery", "--userinstalled", "--queryformat",
+                             "%{name} "})};
 
 const std::array<Driver, 3> drivers{{
     {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia"},
@@ -53,6 +65,11 @@ const Family* find_family(const ProbeOrder& order) {
 
 const Family* detect_distro() {
     return find_family(detection_order);
+}
+
+const Family& command_line_family(const ProbeOrder& order) {
+    const Family* family = find_family(order);
+    return family != nullptr ? *family : fedora;
 }
 
 Command install_command(const Family& family, const std::vector<std::string>& packages) {
@@ -113,12 +130,12 @@ Command script_run(const std::string& path) {
     return program({"bash", path});
 }
 
-Command dnf_flatpak_install() {
-    return program({"sudo", "dnf", "install", "flatpak", "-y"});
+Command aur_packages_query() {
+    return program({"pacman", "-Qqem"});
 }
 
-Command dnf_driver_install(const Driver& driver) {
-    return program({"sudo", "dnf", "install", driver.command_line_package});
+Command flatpak_apps_query() {
+    return program({"flatpak", "list", "--app", "--columns=application,name"});
 }
 
 Command rpmfusion_release_install(std::string_view repository) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ struct Family {
     Command install;                       // the packages' names follow
     Command upgrade;                       // the whole system
     std::string_view admin_group;          // whose members sudo lets in
+    // `install --flatpak` on a machine without flatpak.
+    Command flatpak_itself;
+    // `install --drivers`: where set, these words and the driver's one
+    // command_line_package, so that the package tool asks first; otherwise
+    // the menu's own install of the driver's packages.
+    std::optional<Command> asking_driver_install;
+    // `export`: the packages the person installed explicitly, read without
+    // sudo, as names separated by blanks or line breaks.
+    Command explicit_packages;
 };
 
 extern const Family arch;
@@ -42,6 +52,10 @@ const Family* find_family(const ProbeOrder& order);
 // The machine's family by detection_order, or none.
 const Family* detect_distro();
 
+// The family whose words the command line's installs use: the first of
+// `order` found, and Fedora's where none is, as the command line always did.
+const Family& command_line_family(const ProbeOrder& order);
+
 // The family's install command for these packages.
 Command install_command(const Family& family, const std::vector<std::string>& packages);
 
@@ -51,7 +65,8 @@ struct Driver {
     std::string_view word;    // as `install --drivers` takes it: "nvidia"
     // By FamilyId; none: the person picks one of `choices` (Intel on Arch).
     std::array<std::vector<std::string>, 3> packages;
-    // What `install --drivers` asks dnf for.
+    // What `install --drivers` asks for where the family row has an
+    // asking_driver_install (Fedora's dnf).
     std::string command_line_package;
 };
 
@@ -78,10 +93,9 @@ inline constexpr std::string_view yay_folder = "yay";
 Command flatpak_install(const std::vector<std::string>& ids);  // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
 Command script_run(const std::string& path);
-// `install --flatpak` without flatpak and `install --drivers`: dnf's words,
-// the drivers without -y so that dnf asks first.
-Command dnf_flatpak_install();
-Command dnf_driver_install(const Driver& driver);
+// `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
+Command aur_packages_query();
+Command flatpak_apps_query();  // ID, a tab, the name shown; one app a line
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows.
 Command rpmfusion_release_install(std::string_view repository);

@@ -2,6 +2,7 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
+#include "actions/catalogue_files.h"
 #include "actions/families.h"
 #include "actions/run.h"
 #include "catalogue/words.h"
@@ -40,7 +41,7 @@ void install_programs(const std::vector<std::string>& selection) {
 }
 
 int install_system_packages(const std::vector<std::string>& names) {
-    return run(install_command(fedora, names));
+    return run(install_command(command_line_family(detection_order), names));
 }
 
 void install_aur(const std::vector<std::string>& selection) {
@@ -55,7 +56,7 @@ void install_aur(const std::vector<std::string>& selection) {
 
 void install_other(const std::vector<std::string>& selection) {
     for (const auto& entry : selection)
-        run(script_run(host::data_root() + "data/scripts/" + entry + ".sh"));
+        run(script_run(catalogue_path("data/scripts/" + entry + ".sh")));
 }
 
 }  // namespace actions

@@ -48,4 +48,14 @@ int run(const Command& command) {
     return start(command);
 }
 
+host::Captured capture(const Command& command) {
+    if (command.words.empty()) return {};
+    if (command.shell || uses_sudo(command)) {
+        throw Failure("internal error: a query runs as the person and without a shell: " +
+                      shell_text(command));
+    }
+    std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
+    return host::capture_args(command.words.front(), arguments);
+}
+
 }  // namespace actions

@@ -11,10 +11,18 @@ namespace actions {
 namespace {
 
 // Arch has two Intel drivers, for older and newer chips: the person picks.
-void choose_intel_driver_on_arch() {
+// Back installs nothing and is no failure.
+int choose_intel_driver_on_arch() {
     auto choice = choose_one_or_back(
         "Choose driver", {arch_intel_drivers.begin(), arch_intel_drivers.end()});
-    if (choice) run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
+    if (!choice) return 0;
+    return run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
+}
+
+int install_family_driver(const Family& family, const Driver& driver) {
+    const auto& packages = driver.packages[static_cast<std::size_t>(family.id)];
+    if (packages.empty()) return choose_intel_driver_on_arch();
+    return run(install_command(family, packages));
 }
 
 }  // namespace
@@ -31,17 +39,15 @@ void update_system() {
 
 void install_drivers(const Driver& driver) {
     const Family* family = find_family(bootstrap_order);
-    if (family == nullptr) return;
-    const auto& packages = driver.packages[static_cast<std::size_t>(family->id)];
-    if (packages.empty()) {
-        choose_intel_driver_on_arch();
-    } else {
-        run(install_command(*family, packages));
-    }
+    if (family != nullptr) install_family_driver(*family, driver);
 }
 
 int install_driver_package(const Driver& driver) {
-    return run(dnf_driver_install(driver));
+    const Family& family = command_line_family(detection_order);
+    if (family.asking_driver_install) {
+        return run(with_words(*family.asking_driver_install, {driver.command_line_package}));
+    }
+    return install_family_driver(family, driver);
 }
 
 void enable_rpmfusion() {

@@ -15,6 +15,11 @@ Command message(std::string text) {
 
 Command classify_arguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {};
+    if (arguments[0] == "export") {
+        if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
+        std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
+        return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+    }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
     }
@@ -49,6 +54,8 @@ int handle_arguments(const std::vector<std::string>& arguments) {
             return actions::install_flatpaks_by_id(command.words);
         case Request::install_drivers:
             return actions::install_driver_package(*command.driver);
+        case Request::export_lists:
+            return actions::export_catalogues(command.words.front());
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/families.h"
@@ -13,6 +14,7 @@ enum class Request {
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, maybe none
     install_drivers,  // the vendor in `driver`
+    export_lists,     // the folder in `words`, one word
     message,          // a usage message in `text`
 };
 
@@ -22,6 +24,9 @@ struct Command {
     const actions::Driver* driver = nullptr;
     std::string text;
 };
+
+// Where `export` writes without a folder named: in the working folder.
+inline constexpr std::string_view default_export = "setup-export";
 
 Command classify_arguments(const std::vector<std::string>& arguments);
 

@@ -63,7 +63,8 @@ class Sandbox {
     std::vector<Call> calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the
-    // whole PATH, the sanitizers' options passed on, then `extra`.
+    // whole PATH, XDG_CONFIG_DIRS in the sandbox (top() + "/etc-xdg"), no
+    // HOME, the sanitizers' options passed on, then `extra`.
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const;
 
     // `program` (the copied binary when empty) with these arguments and that
@@ -75,6 +76,7 @@ class Sandbox {
     const std::string& stubs() const { return stubs_; }  // the PATH
     const std::string& work() const { return work_; }    // where the binary runs
     const std::string& binary() const { return binary_; }
+    const std::string& top() const { return top_; }  // holds all of the above
 
   private:
     std::string top_;
