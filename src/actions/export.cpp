@@ -18,19 +18,19 @@ struct ExportFile {
     std::string name;     // "programs.txt"
     Command query;        // what lists the entries
     bool mapping;         // the Flatpak catalogue, else a package list
-    std::string counted;  // "packages", "apps"
+    std::string counted;  // "package", "app": what one entry is
     std::string path;     // where it goes
     ExportedList list;
 };
 
 std::vector<ExportFile> files_for(const Family& family) {
     std::vector<ExportFile> files;
-    files.push_back({"programs.txt", family.explicit_packages, false, "packages", {}, {}});
+    files.push_back({"programs.txt", family.explicit_packages, false, "package", {}, {}});
     if (family.id == FamilyId::arch) {
-        files.push_back({"aur.txt", aur_packages_query(), false, "packages", {}, {}});
+        files.push_back({"aur.txt", aur_packages_query(), false, "package", {}, {}});
     }
     if (host::on_path("flatpak")) {
-        files.push_back({"flatpaks.txt", flatpak_apps_query(), true, "apps", {}, {}});
+        files.push_back({"flatpaks.txt", flatpak_apps_query(), true, "app", {}, {}});
     }
     return files;
 }
@@ -71,8 +71,9 @@ int export_catalogues(const std::string& folder) {
     host::make_folders(folder);
     for (const auto& file : files) {
         host::write_new_file(file.path, file.list.text);
-        host::say("Wrote " + file.path + ": " + std::to_string(file.list.entries) + " " +
-                  file.counted + ".");
+        auto count = file.list.entries;
+        host::say("Wrote " + file.path + ": " + std::to_string(count) + " " + file.counted +
+                  (count == 1 ? "." : "s."));
     }
     return 0;
 }

@@ -83,7 +83,7 @@ TEST(Export, WritesEachFamilysListsFromTheToolsPlainOutput) {
          {"dnf repoquery --userinstalled --queryformat %{name} ",
           "flatpak list --app --columns=application,name"},
          {{"programs.txt", "bash\n"}, {"flatpaks.txt", flatpak_header + "{\n}\n"}},
-         "Wrote setup-export/programs.txt: 1 packages.\n"
+         "Wrote setup-export/programs.txt: 1 package.\n"
          "Wrote setup-export/flatpaks.txt: 0 apps.\n"},
     };
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST(Export, MakesTheNamedFolderWithThoseAboveIt) {
     box.on_call("apt-mark", "print vim\n");
     auto result = box.run({"export", "a/b/c/"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Wrote a/b/c/programs.txt: 1 packages.\n");
+    EXPECT_EQ(result.out, "Wrote a/b/c/programs.txt: 1 package.\n");
     EXPECT_EQ(read_file(box.work() + "/a/b/c/programs.txt"), "vim\n");
 }
 

@@ -11,7 +11,8 @@ family_root_without_sudo() {
     local main=$ROOT copy
     copy=$(root_copy nosudo)
     ROOT=$copy
-    root_run apt-get purge -y -q sudo hello >"$CASE_DIR/purge.log" 2>&1 ||
+    # sudo refuses to go where root has no password unless told to.
+    root_run env SUDO_FORCE_REMOVE=yes apt-get purge -y -q sudo hello >"$CASE_DIR/purge.log" 2>&1 ||
         fail "removing sudo and hello" "$CASE_DIR/purge.log"
     ! root_run sh -c 'command -v sudo' >/dev/null || fail "the copy still has sudo"
     root_run /usr/local/bin/setup install --system hello >"$CASE_DIR/install.out" \
@@ -63,7 +64,7 @@ family_export_and_replay() {
     cat "$CASE_DIR/export.out"
     grep -qE '^Wrote exported/programs.txt: [0-9]+ packages\.$' "$CASE_DIR/export.out" ||
         fail "no line for programs.txt" "$CASE_DIR/export.out"
-    check_has "$CASE_DIR/export.out" "Wrote exported/flatpaks.txt: 1 apps."
+    check_has "$CASE_DIR/export.out" "Wrote exported/flatpaks.txt: 1 app."
     local programs=$ROOT$folder/programs.txt
     grep -qx hello "$programs" || fail "programs.txt lacks hello" "$programs"
     grep -qx figlet "$programs" || fail "programs.txt lacks figlet" "$programs"
