@@ -10,11 +10,17 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT SETUP_SANITIZE)
   set(SETUP_STATIC ON)
 endif()
 
-# The front of setup.run, and the build-time tool that writes setup.run.
+# The front of setup.run, and the build-time tool that writes setup.run; both
+# use the one SHA-256 of the payload's checksum.
+add_library(setup_sha256 STATIC ${CMAKE_SOURCE_DIR}/packaging/sha256.cpp)
+target_include_directories(setup_sha256 PUBLIC ${CMAKE_SOURCE_DIR}/packaging)
 add_executable(setup_loader ${CMAKE_SOURCE_DIR}/packaging/loader.cpp
                             ${CMAKE_SOURCE_DIR}/packaging/temp_folder.cpp
+                            ${CMAKE_SOURCE_DIR}/packaging/temp_parent.cpp
                             ${CMAKE_SOURCE_DIR}/packaging/unpack.cpp)
 add_executable(setup_pack ${CMAKE_SOURCE_DIR}/packaging/pack.cpp)
+target_link_libraries(setup_loader PRIVATE setup_sha256)
+target_link_libraries(setup_pack PRIVATE setup_sha256)
 if(SETUP_STATIC)
   target_link_options(setup PRIVATE -static)
   target_link_options(setup_loader PRIVATE -static)

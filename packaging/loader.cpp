@@ -1,7 +1,8 @@
-// The front of setup.run. It unpacks the tool and its data/ into a private
-// temporary folder, runs the tool from there in the user's own working folder
-// with the user's arguments, and removes the folder once the tool has ended,
-// whatever ended it. The tool finds data/ beside its own file, so it needs no
+// The front of setup.run. It checks its payload against the checksum the
+// packer stored, unpacks the tool and its data/ into a private temporary
+// folder, runs the tool from there in the user's own working folder with the
+// user's arguments, and removes the folder once the tool has ended, whatever
+// ended it. The tool finds data/ beside its own file, so it needs no
 // hint about where it was unpacked.
 //
 // The loader is linked statically in release builds and uses nothing on the
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +32,14 @@
 
 extern char** environ;
 
-using loader::ArchiveRange;
+using loader::Archive;
+using loader::DamagedPackage;
 using loader::describe;
 using loader::FileDescriptor;
-using loader::find_archive;
 using loader::holds_program;
 using loader::LoaderError;
 using loader::PrivateFolder;
+using loader::read_archive;
 using loader::unpack;
 
 namespace {
@@ -194,15 +198,20 @@ Ending run_tool(const PrivateFolder& folder, int argc, char** argv, const sigset
 }
 
 Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
-    FileDescriptor package(
-        open(own_file(argc > 0 ? argv[0] : nullptr).c_str(), O_RDONLY | O_CLOEXEC));
-    if (package.get() < 0) throw LoaderError(describe("cannot open the package file", errno));
-    ArchiveRange range = find_archive(package.get());
-    PrivateFolder folder;
-    unpack(package.get(), range, folder);
-    if (!holds_program(folder, "setup")) throw LoaderError("the package file holds no program");
+    std::optional<PrivateFolder> folder;
+    {
+        // Checked whole before a folder is made or anything in it can run;
+        // let go of once written out, as the loader waits out the whole run.
+        std::string package_path = own_file(argc > 0 ? argv[0] : nullptr);
+        FileDescriptor package(open(package_path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (package.get() < 0) throw LoaderError(describe("cannot open " + package_path, errno));
+        Archive archive = read_archive(package.get(), package_path);
+        folder.emplace(archive.longest_path);
+        unpack(archive, *folder);
+    }
+    if (!holds_program(*folder, "setup")) throw LoaderError("the package file holds no program");
     if (int signal_number = held_back_signal()) return {128 + signal_number, signal_number};
-    return run_tool(folder, argc, argv, original_mask);
+    return run_tool(*folder, argc, argv, original_mask);
 }
 
 // Ends the loader by the signal that ended the tool, so that the caller sees
@@ -248,8 +257,14 @@ int main(int argc, char** argv) {
     Ending ending;
     try {
         ending = unpack_and_run(argc, argv, original_mask);
+    } catch (const DamagedPackage& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
     } catch (const LoaderError& error) {
         std::fprintf(stderr, "setup.run: %s\n", error.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "setup.run: out of memory\n");
         return 1;
     }
     if (ending.signal != 0) end_by(ending.signal);

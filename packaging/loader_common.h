@@ -1,7 +1,7 @@
 #pragma once
 
-// What the parts of the loader share: its one kind of error and a descriptor
-// that closes itself.
+// What the parts of the loader share: its errors and a descriptor that closes
+// itself.
 
 #include <unistd.h>
 
@@ -15,6 +15,13 @@ namespace loader {
 // Reported as one line, "setup.run: <what>", and ends the loader with status 1.
 struct LoaderError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A package file that fails its own check. Reported as the whole line
+// "setup.run is damaged: <file>: <what>", and ends the loader with status 1.
+struct DamagedPackage : LoaderError {
+    DamagedPackage(const std::string& file, const std::string& what)
+        : LoaderError("setup.run is damaged: " + file + ": " + what) {}
 };
 
 inline std::string describe(const std::string& what, int error) {

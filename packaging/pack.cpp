@@ -1,5 +1,5 @@
 // Writes setup.run: the loader, then the tool and its data as an archive the
-// loader understands (see run_archive.h).
+// loader understands, then the archive's checksum (see run_archive.h).
 //
 //   setup_pack OUTPUT LOADER NAME=SOURCE...
 //
@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "run_archive.h"
+#include "sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -49,37 +51,52 @@ void collect(const std::string& name, const fs::path& source, std::vector<Entry>
     }
 }
 
-void copy_bytes(const fs::path& from, std::ostream& out) {
+std::string read_bytes(const fs::path& from) {
     std::ifstream in(from, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + from.string());
-    out << in.rdbuf();
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
-void write_package(const fs::path& output, const fs::path& loader, std::vector<Entry> entries) {
+// The archive is made whole in memory, so that its checksum goes in the
+// trailer of the one file written.
+std::string make_archive(std::vector<Entry> entries) {
     // Sorted by name, a folder precedes its contents and the result does not
     // depend on the order the file system lists things in.
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::string archive;
+    for (const auto& entry : entries) {
+        std::string content = entry.folder ? std::string() : read_bytes(entry.source);
+        char header[64];
+        std::snprintf(header, sizeof header, "%c %o %zu ", entry.folder ? 'd' : 'f',
+                      mode_of(entry.source), content.size());
+        archive += header;
+        archive += entry.name;
+        archive += '\n';
+        archive += content;
+    }
+    return archive;
+}
+
+void write_package(const fs::path& output, const fs::path& loader, std::vector<Entry> entries) {
+    std::string archive = make_archive(std::move(entries));
+    std::string program = read_bytes(loader);
+
+    unsigned char trailer[run_archive::trailer_size];
+    run_archive::encode_offset(program.size(), trailer);
+    auto digest =
+        sha256::of(reinterpret_cast<const unsigned char*>(archive.data()), archive.size());
+    std::copy(digest.begin(), digest.end(), trailer + run_archive::offset_size);
+    std::copy(run_archive::trailer_magic.begin(), run_archive::trailer_magic.end(),
+              trailer + run_archive::offset_size + run_archive::digest_size);
 
     fs::path partial = output;
     partial += ".partial";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + partial.string());
-    copy_bytes(loader, out);
-    auto archive_start = static_cast<std::uint64_t>(out.tellp());
-
-    for (const auto& entry : entries) {
-        std::uintmax_t size = entry.folder ? 0 : fs::file_size(entry.source);
-        char header[64];
-        std::snprintf(header, sizeof header, "%c %o %ju ", entry.folder ? 'd' : 'f',
-                      mode_of(entry.source), size);
-        out << header << entry.name << '\n';
-        if (!entry.folder) copy_bytes(entry.source, out);
-    }
-
-    unsigned char trailer[run_archive::trailer_size];
-    run_archive::encode_offset(archive_start, trailer);
-    std::copy(run_archive::trailer_magic.begin(), run_archive::trailer_magic.end(), trailer + 8);
+    out << program << archive;
     out.write(reinterpret_cast<const char*>(trailer), sizeof trailer);
     out.close();
     if (!out) throw std::runtime_error("cannot write " + partial.string());

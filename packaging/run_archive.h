@@ -10,9 +10,11 @@
 // followed by <size> bytes of content. Kind 'd' is a folder (size 0), 'f' a
 // file. A folder comes before everything inside it.
 //
-// The trailer is the archive's start offset as 8 little-endian bytes, then the
-// 8 bytes of `trailer_magic`. Reading from the end lets the loader stay an
-// ordinary executable whose own size the packer need not know in advance.
+// The trailer is the archive's start offset as 8 little-endian bytes, the
+// SHA-256 of the archive (32 bytes), then the 8 bytes of `trailer_magic`.
+// Reading from the end lets the loader stay an ordinary executable whose own
+// size the packer need not know in advance; the checksum lets it refuse a
+// damaged archive before anything in it runs.
 
 #include <cstdint>
 #include <string_view>
@@ -20,7 +22,9 @@
 namespace run_archive {
 
 inline constexpr std::string_view trailer_magic = "SETUPRUN";
-inline constexpr std::size_t trailer_size = 16;
+inline constexpr std::size_t offset_size = 8;
+inline constexpr std::size_t digest_size = 32;
+inline constexpr std::size_t trailer_size = offset_size + digest_size + 8;
 inline constexpr std::size_t max_header_line = 4200;
 
 inline void encode_offset(std::uint64_t offset, unsigned char* out) {

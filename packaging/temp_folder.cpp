@@ -6,16 +6,15 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
+
+#include "temp_parent.h"
 
 namespace loader {
 namespace {
@@ -90,53 +89,6 @@ void remove_folder(int parent, const std::string& name, int folder) {
     }
 }
 
-// Anyone who may rename entries in a folder on the way to the unpacked one
-// could swap it for a folder of their own while the tool reads its data/ by
-// path. In a folder others may write to, only the sticky bit stops that.
-void refuse_if_others_could_swap(const struct stat& info, const std::string& path) {
-    if ((info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) == 0) {
-        throw LoaderError(path +
-                          " is writable by other users without the sticky bit; set TMPDIR to a "
-                          "folder of your own");
-    }
-}
-
-void check_the_way_to(int parent, const std::string& path) {
-    char resolved[PATH_MAX];
-    std::string way = realpath(path.c_str(), resolved) != nullptr ? resolved : "";
-    for (std::size_t end = 1; end != 0 && end < way.size(); end = way.find('/', end) + 1) {
-        std::string folder = way.substr(0, end == 1 ? 1 : end - 1);
-        struct stat info {};
-        if (stat(folder.c_str(), &info) == 0) refuse_if_others_could_swap(info, folder);
-    }
-    struct stat info {};
-    if (fstat(parent, &info) != 0) throw LoaderError(describe("cannot read " + path, errno));
-    refuse_if_others_could_swap(info, way.empty() ? path : way);
-}
-
-// $TMPDIR, else /tmp; a folder mounted noexec cannot hold the program, so
-// /var/tmp stands in for it.
-FileDescriptor temporary_parent(std::string& path) {
-    std::vector<std::string> candidates;
-    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir != '\0') {
-        candidates.emplace_back(tmpdir);
-    }
-    candidates.emplace_back("/tmp");
-    candidates.emplace_back("/var/tmp");
-    for (const auto& candidate : candidates) {
-        FileDescriptor parent(open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct statvfs info {};
-        if (parent.get() < 0 || fstatvfs(parent.get(), &info) != 0 ||
-            (info.f_flag & ST_NOEXEC) != 0 || faccessat(parent.get(), ".", W_OK | X_OK, 0) != 0) {
-            continue;
-        }
-        check_the_way_to(parent.get(), candidate);
-        path = candidate;
-        return parent;
-    }
-    throw LoaderError("no temporary folder that allows running programs; set TMPDIR to one");
-}
-
 std::string random_suffix() {
     unsigned char bytes[suffix_length];
     if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
@@ -201,12 +153,14 @@ void clear_abandoned(int parent) {
 
 }  // namespace
 
-PrivateFolder::PrivateFolder() {
-    std::string parent_path;
-    parent_ = temporary_parent(parent_path);
+PrivateFolder::PrivateFolder(std::size_t longest_entry) {
+    std::string prefix = std::string(name_prefix) + std::to_string(getpid()) + ".";
+    TemporaryParent parent = choose_temporary_parent(1 + prefix.size() + suffix_length +
+                                                     (longest_entry > 0 ? 1 + longest_entry : 0));
+    parent_ = std::move(parent.fd);
+    const std::string& parent_path = parent.path;
     clear_abandoned(parent_.get());
 
-    std::string prefix = std::string(name_prefix) + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < 100 && folder_.get() < 0; ++attempt) {
         std::string name = prefix + random_suffix();
         if (mkdirat(parent_.get(), name.c_str(), S_IRWXU) != 0) {

@@ -5,6 +5,7 @@
 // that renaming it away and putting another folder in its place cannot make
 // the loader run, fill or delete the wrong thing.
 
+#include <cstddef>
 #include <string>
 
 #include "loader_common.h"
@@ -13,11 +14,11 @@ namespace loader {
 
 class PrivateFolder {
   public:
-    // Picks the temporary parent and refuses one that others could rename
-    // things in, clears this user's folders that killed packages left there,
-    // and makes a new folder, mode 0700 whatever the umask, locked for as long
-    // as this loader lives.
-    PrivateFolder();
+    // Picks the temporary parent (temp_parent.h) where a path `longest_entry`
+    // bytes long still fits below the new folder, clears this user's folders
+    // that killed packages left there, and makes a new folder, mode 0700
+    // whatever the umask, locked for as long as this loader lives.
+    explicit PrivateFolder(std::size_t longest_entry);
     // Removes the folder with everything in it, never following a link.
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder&) = delete;

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     try {
         host::set_data_root(host::find_data_root(argc > 0 ? argv[0] : nullptr));
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-        return cli::handle_arguments(arguments);
+        int status = cli::handle_arguments(arguments);
+        host::flush_output();
+        return status;
     } catch (const Failure& failure) {
         host::report_error(failure.what());
         return static_cast<int>(failure.status());

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "host/failure.h"
 
 namespace host {
 
@@ -27,6 +30,10 @@ std::optional<std::string> read_input_line() {
             return line;
         }
         if (byte == '\n') return line;
+        if (line.size() == longest_answer_line) {
+            throw Failure("an answer line is longer than " + std::to_string(longest_answer_line) +
+                          " bytes");
+        }
         line.push_back(byte);
     }
 }

@@ -9,7 +9,8 @@ namespace host {
 void say(std::string_view line);
 
 // Pushes out whatever the tool has written so far, before a child or a prompt
-// takes the terminal.
+// takes the terminal. A write that failed (a full disk, a closed file) is a
+// Failure: the person would not see what the tool says.
 void flush_output();
 
 // One error of the tool itself: "setup: " and the message, as one line on

@@ -169,4 +169,49 @@ TEST(InheritedSignals, CommandsGetInterruptAndQuitAsTheToolGotThem) {
     }
 }
 
+// What the tool says must reach the person: a write that fails (here a full
+// disk) ends the run with one line on standard error and status 1, as
+// coreutils' tools do, instead of a silent 0.
+TEST(HostileText, AFailedWriteToStandardOutputIsAnError) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"install", "--system"}, ""},
+        {{"install", "--flatpak", "org.a.B"}, "y\n"},
+        {{}, "1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        Sandbox box;
+        box.add_tools({"apt", "sudo"});
+        box.write_data("data/prompts/debian.txt", "Update System\n");
+        auto command = box.command("", c.arguments, {});
+        // The shell only points standard output at /dev/full and gets out of the way.
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+        argv.insert(argv.end(), command.argv.begin(), command.argv.end());
+        command.program = "/bin/sh";
+        command.argv = argv;
+        auto outcome = harness::run_process(command, c.input);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "setup: cannot write to standard output: No space left on device\n");
+        EXPECT_TRUE(box.calls().empty()) << testing::PrintToString(box.calls().size());
+    }
+}
+
+// An answer line has a bound: an endless line cannot make the tool hold it all.
+TEST(HostileText, AnEndlessAnswerLineIsRefused) {
+    Sandbox box;
+    box.add_tools({"apt", "sudo"});
+    box.write_data("data/prompts/debian.txt", "Update System\n");
+    auto just_fits = box.run({}, std::string(65536, ' ') + "\n2\n");
+    EXPECT_EQ(just_fits.status, 0) << just_fits.err;
+
+    auto result = box.run({}, std::string(65537, '1') + "\n1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "setup: an answer line is longer than 65536 bytes\n");
+    EXPECT_TRUE(result.calls.empty());
+}
+
 }  // namespace

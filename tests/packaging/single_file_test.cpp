@@ -18,64 +18,19 @@
 
 #include "harness.h"
 #include "packaging_support.h"
+#include "single_file_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using harness::Sandbox;
-using Lines = std::vector<std::string>;
 using packaging::TempFolder;
-
-// Every entry under `folder` as a sorted relative path; links are listed, not followed.
-Lines entries_under(const std::string& folder) {
-    Lines paths;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        paths.push_back(item.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-// A TMPDIR of the test's own, so that what the package leaves behind shows.
-class PrivateTmp {
-  public:
-    PrivateTmp() : path_(folder_.path() + "/tmp") { fs::create_directory(path_); }
-    std::map<std::string, std::string> environment() const { return {{"TMPDIR", path_}}; }
-    const std::string& path() const { return path_; }
-    Lines leftovers() const { return entries_under(path_); }
-
-  private:
-    TempFolder folder_;
-    std::string path_;
-};
-
-// A package of the built tool with catalogues of the test's own.
-std::string pack_with_data(const TempFolder& folder,
-                           const std::map<std::string, std::string>& files,
-                           const std::string& program = SETUP_BINARY) {
-    for (const auto& [path, content] : files) {
-        packaging::write_file(folder.path() + "/data/" + path, content);
-    }
-    fs::create_directories(folder.path() + "/data");
-    std::string output = folder.path() + "/fixture.run";
-    packaging::pack(output, program, folder.path() + "/data");
-    return output;
-}
-
-// A package whose program is this shell script, with an empty data/.
-std::string pack_script(const TempFolder& folder, const std::string& script) {
-    packaging::write_file(folder.path() + "/program", "#!/bin/sh\n" + script, true);
-    return pack_with_data(folder, {}, folder.path() + "/program");
-}
-
-// A run of `package` with the system's own tools on PATH, for script programs.
-packaging::Process script_run(const std::string& package, const PrivateTmp& tmp,
-                              const Lines& extra_environment = {}) {
-    Lines environment{"PATH=/usr/bin:/bin", "TMPDIR=" + tmp.path()};
-    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-    return {package, {package}, environment, "", ""};
-}
+using single_file::Lines;
+using single_file::pack_script;
+using single_file::pack_with_data;
+using single_file::PrivateTmp;
+using single_file::script_run;
 
 // Polls `done` for up to `seconds`.
 template <typename Condition>
@@ -217,40 +172,6 @@ TEST(SingleFile, CleansUpAfterAnInterrupt) {
         PrivateTmp tmp;
         auto result = box.run_as(package, {}, "", tmp.environment());
         EXPECT_EQ(result.status, c.expected_status) << result.err;
-        EXPECT_EQ(tmp.leftovers(), Lines{});
-    }
-}
-
-TEST(SingleFile, RefusesATemporaryFolderWhereOthersCouldSwapItsFolder) {
-    // Without the sticky bit anyone who may write there may also rename the
-    // unpacked folder away and put a folder of their own in its place.
-    struct Case {
-        const char* name;
-        mode_t mode;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"writable by everyone, no sticky bit", 0777, true},
-        {"writable by others though not the group, no sticky bit", 0703, true},
-        {"writable by everyone with the sticky bit", 01777, false},
-        {"private", 0700, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Sandbox box;
-        PrivateTmp tmp;
-        ASSERT_EQ(chmod(tmp.path().c_str(), c.mode), 0);
-        auto result = box.run_as(SETUP_RUN_FILE, {"install", "--drivers"}, "", tmp.environment());
-        if (c.refused) {
-            EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, "setup.run: " + tmp.path() +
-                                      " is writable by other users without the sticky bit; set "
-                                      "TMPDIR to a folder of your own\n");
-        } else {
-            EXPECT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(result.out, "Invalid install option or missing arguments.\n");
-        }
         EXPECT_EQ(tmp.leftovers(), Lines{});
     }
 }

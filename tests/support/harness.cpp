@@ -144,16 +144,7 @@ Command Sandbox::command(const std::string& program, const std::vector<std::stri
 RunResult Sandbox::run_as(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& input,
                           const std::map<std::string, std::string>& extra_environment) const {
-    auto outcome = run_process(command(program, arguments, extra_environment), input);
-    if (outcome.start.step != StartFailure::Step::none) {
-        ADD_FAILURE() << "could not run " << program << ": " << describe(outcome.start);
-    }
-    RunResult result;
-    result.status = outcome.status;
-    result.out = std::move(outcome.out);
-    result.err = std::move(outcome.err);
-    result.calls = calls();
-    return result;
+    return run_command(command(program, arguments, extra_environment), input);
 }
 
 RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
@@ -169,7 +160,14 @@ RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
         fs::permissions(top_, fs::perms::all, fs::perm_options::add);
         started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
     }
+    return run_command(started, input);
+}
+
+RunResult Sandbox::run_command(const Command& started, const std::string& input) const {
     auto outcome = run_process(started, input);
+    if (outcome.start.step != StartFailure::Step::none) {
+        ADD_FAILURE() << "could not run " << started.program << ": " << describe(outcome.start);
+    }
     RunResult result;
     result.status = outcome.status;
     result.out = std::move(outcome.out);

@@ -79,6 +79,8 @@ class Sandbox {
     const std::string& top() const { return top_; }  // holds all of the above
 
   private:
+    RunResult run_command(const Command& started, const std::string& input) const;
+
     std::string top_;
     std::string root_;
     std::string stubs_;
