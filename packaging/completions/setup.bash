@@ -3,18 +3,25 @@
 _setup() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local words="" first=1
+    COMPREPLY=()
     # A dry run's flag comes first; the rest completes as without it.
     [[ ${COMP_WORDS[1]:-} == --dry-run || ${COMP_WORDS[1]:-} == -n ]] && ((COMP_CWORD > 1)) &&
         first=2
     case $((COMP_CWORD - first + 1)) in
-        1) words="install"
+        1) words="export install"
             ((first == 1)) && words+=" --dry-run --help --version" ;;
-        2) [[ ${COMP_WORDS[first]} == install ]] && words="--system --flatpak --drivers" ;;
+        2)
+            if [[ ${COMP_WORDS[first]} == export ]]; then
+                # The folder the export is written to.
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+                return 0
+            fi
+            [[ ${COMP_WORDS[first]} == install ]] && words="--system --flatpak --drivers" ;;
         3) [[ ${COMP_WORDS[first]} == install && ${COMP_WORDS[first + 1]} == --drivers ]] &&
             words="nvidia amd intel" ;;
     esac
     # Package names and app IDs are the user's own: nothing is offered for them.
-    COMPREPLY=()
     [[ -n $words ]] && mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
     return 0
 }

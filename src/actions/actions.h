@@ -17,7 +17,8 @@ namespace actions {
 void install_programs(const std::vector<std::string>& selection);
 void install_aur(const std::vector<std::string>& selection);
 void install_other(const std::vector<std::string>& selection);
-// `install --system`: all names in one dnf command, each one argument.
+// `install --system`: all names in one install command of the machine's
+// family (Fedora's where none is found), each one argument.
 int install_system_packages(const std::vector<std::string>& names);
 
 // flatpaks.cpp
@@ -29,8 +30,16 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids);
 // system.cpp
 void update_system();
 void install_drivers(const Driver& driver);
-// `install --drivers`: the vendor's driver, installed with dnf.
+// `install --drivers`: the vendor's driver on the machine's family, as the
+// menu installs it; on Fedora and where no family is found, dnf's one
+// package, asked for first.
 int install_driver_package(const Driver& driver);
 void enable_rpmfusion();
+
+// export.cpp: `export FOLDER`: the catalogue files that replay this machine
+// (programs.txt, aur.txt on Arch, flatpaks.txt where flatpak is), written
+// into FOLDER, made if missing. A file already there stops it before anything
+// is written; a failing query stops it with a Failure.
+int export_catalogues(const std::string& folder);
 
 }  // namespace actions

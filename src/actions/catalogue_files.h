@@ -6,23 +6,34 @@
 
 #include "catalogue/mapping.h"
 
-// The catalogue files under the data root, read afresh at each call. Every
+// The catalogue files and scripts, read afresh at each call: the person's own
+// copy where they keep one, else the one shipped under the data root. Every
 // way one can fail (missing, not a file, too big, malformed, memory running
-// out) ends the run with a Failure that names the file.
+// out) ends the run with a Failure that names the file that was read.
 namespace actions {
 
-// The whole text of the file at `relative_path` ("data/prompts/aur.txt").
-std::string read_catalogue(std::string_view relative_path);
+// Where the file shipped at `relative_path` ("data/prompts/aur.txt",
+// "data/scripts/docker.sh") is taken from: the first configuration folder
+// holding a file of that name under it ("prompts/aur.txt"), else the data root.
+std::string catalogue_path(std::string_view relative_path);
 
-// The entries of a line-list file whose text was read with read_catalogue;
-// they point into `text`.
-std::vector<std::string_view> line_list_of(std::string_view relative_path, std::string_view text);
+struct CatalogueText {
+    std::string path;  // the file read, to name in errors
+    std::string text;
+};
+
+// The whole text of the file shipped at `relative_path`, from where
+// catalogue_path says.
+CatalogueText read_catalogue(std::string_view relative_path);
+
+// The entries of a line-list file whose text was read from `path`; they
+// point into `text`.
+std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text);
 
 // The same for a list whose entries become arguments of a command (packages,
 // scripts): an entry with a word that starts with "-" is refused with its
 // place, before anything of the list is shown or run.
-std::vector<std::string_view> argument_list_of(std::string_view relative_path,
-                                               std::string_view text);
+std::vector<std::string_view> argument_list_of(std::string_view path, std::string_view text);
 
 // The Flatpak catalogue: application IDs and the names shown for them; an ID
 // with a word that starts with "-" is refused with its place.

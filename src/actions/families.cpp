@@ -20,7 +20,10 @@ const Family arch{FamilyId::arch,
                   {},
                   "Secure Boot is on: the NVIDIA module loads only when you sign it with a key "
                   "you enroll, or use a signed kernel setup (see \"Secure Boot\" in the Arch "
-                  "Wiki)."};
+                  "Wiki).",
+                  program({"sudo", "pacman", "-S", "--noconfirm", "flatpak"}),
+                  std::nullopt,
+                  program({"pacman", "-Qqen"})};
 const Family debian{FamilyId::debian,
                     "debian",
                     "data/prompts/debian.txt",
@@ -35,7 +38,10 @@ const Family debian{FamilyId::debian,
                     {},
                     "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
                     "enrolled: after the install run \"sudo mokutil --import "
-                    "/var/lib/dkms/mok.pub\" and enroll the key at the next boot."};
+                    "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
+                    program({"sudo", "apt", "install", "-y", "flatpak"}),
+                    std::nullopt,
+                    program({"apt-mark", "showmanual"})};
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{FamilyId::fedora,
                     "fedora",
@@ -51,7 +57,13 @@ const Family fedora{FamilyId::fedora,
                     {},
                     "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
                     "enrolled: after the install run \"sudo mokutil --import "
-                    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot."};
+                    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot.",
+                    program({"sudo", "dnf", "install", "flatpak", "-y"}),
+                    program({"sudo", "dnf", "install"}),
+                    // dnf 4 ends each name with a line break of its own, dnf 5
+                    // prints exactly the format: a blank after each serves both.
+                    program({"dnf", "repoquery", "--userinstalled", "--queryformat",
+                             "%{name} "})};
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
 // already layered (--idempotent) or already in the image (--allow-inactive)
 // is no failure: a second run of the tool goes through like the first.
@@ -70,7 +82,10 @@ const Family fedora_atomic{
     "The changes take effect after a reboot (rpm-ostree).",
     "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
     "enrolled: after the install run \"sudo mokutil --import "
-    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot."};
+    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot.",
+    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive", "flatpak"}),
+    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"}),
+    program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})};
 
 const std::array<Driver, 3> drivers{{
     {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia", true},
@@ -103,6 +118,11 @@ const Family* detect_distro() {
 const Family& fedora_flavour() {
     if (host::on_path("rpm-ostree") && host::image_based_system()) return fedora_atomic;
     return fedora;
+}
+
+const Family& command_line_family(const ProbeOrder& order) {
+    const Family* family = find_family(order);
+    return family != nullptr ? *family : fedora;
 }
 
 Command install_command(const Family& family, const std::vector<std::string>& packages) {
@@ -168,14 +188,12 @@ Command script_run(const std::string& path, const Family* family) {
     return command;
 }
 
-Command dnf_flatpak_install() {
-    return program({"sudo", "dnf", "install", "flatpak", "-y"});
+Command aur_packages_query() {
+    return program({"pacman", "-Qqem"});
 }
 
-Command dnf_driver_install(const Driver& driver) {
-    const Family& family = fedora_flavour();
-    if (family.image_based) return install_command(family, {driver.command_line_package});
-    return program({"sudo", "dnf", "install", driver.command_line_package});
+Command flatpak_apps_query() {
+    return program({"flatpak", "list", "--app", "--columns=application,name"});
 }
 
 Command rpmfusion_release_install(const Family& family, std::string_view repository) {

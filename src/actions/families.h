@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ struct Family {
     // Said before a driver with a kernel module installs where Secure Boot is
     // on: what the module needs to load.
     std::string_view secure_boot_note{};
+    // `install --flatpak` on a machine without flatpak.
+    Command flatpak_itself;
+    // `install --drivers`: where set, these words and the driver's one
+    // command_line_package, so that the package tool asks first; otherwise
+    // the menu's own install of the driver's packages.
+    std::optional<Command> asking_driver_install;
+    // `export`: the packages the person installed explicitly, read without
+    // sudo, as names separated by blanks or line breaks.
+    Command explicit_packages;
 };
 
 extern const Family arch;
@@ -68,6 +78,10 @@ const Family* find_family(const ProbeOrder& order);
 // The machine's family by detection_order, or none.
 const Family* detect_distro();
 
+// The family whose words the command line's installs use: the first of
+// `order` found, and Fedora's where none is, as the command line always did.
+const Family& command_line_family(const ProbeOrder& order);
+
 // The family's install command for these packages.
 Command install_command(const Family& family, const std::vector<std::string>& packages);
 
@@ -77,7 +91,8 @@ struct Driver {
     std::string_view word;    // as `install --drivers` takes it: "nvidia"
     // By FamilyId; none: the person picks one of `choices` (Intel on Arch).
     std::array<std::vector<std::string>, 3> packages;
-    // What `install --drivers` asks dnf for.
+    // What `install --drivers` asks for where the family row has an
+    // asking_driver_install (Fedora's dnf).
     std::string command_line_package;
     // A kernel module outside the kernel's own tree: Secure Boot refuses it
     // unless it is signed with a key the firmware trusts.
@@ -109,11 +124,9 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install
 // `bash PATH`, told the machine's family through SETUP_FAMILY (removed
 // when there is none); it previews in a dry run.
 Command script_run(const std::string& path, const Family* family);
-// `install --flatpak` without flatpak and `install --drivers`: dnf's words,
-// the drivers without -y so that dnf asks first.
-Command dnf_flatpak_install();
-// On an image-based Fedora, rpm-ostree's words instead.
-Command dnf_driver_install(const Driver& driver);
+// `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
+Command aur_packages_query();
+Command flatpak_apps_query();  // ID, a tab, the name shown; one app a line
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows.
 Command rpmfusion_release_install(const Family& family, std::string_view repository);

@@ -87,7 +87,7 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
             host::say("Exiting...");
             return 0;
         }
-        status.add(run(dnf_flatpak_install()));
+        status.add(run(command_line_family(bootstrap_order).flatpak_itself));
         status.add(run(flathub_registration()));
         registered = true;
     }

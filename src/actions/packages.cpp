@@ -2,6 +2,7 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
+#include "actions/catalogue_files.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/run.h"
@@ -43,7 +44,7 @@ void install_programs(const std::vector<std::string>& selection) {
 }
 
 int install_system_packages(const std::vector<std::string>& names) {
-    const Family& family = fedora_flavour();
+    const Family& family = command_line_family(detection_order);
     if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
     int status = run(install_command(family, names));
     say_after_install(family);
@@ -65,7 +66,7 @@ void install_aur(const std::vector<std::string>& selection) {
 void install_other(const std::vector<std::string>& selection) {
     const Family* family = detect_distro();
     for (const auto& entry : selection)
-        run(script_run(host::data_root() + "data/scripts/" + entry + ".sh", family));
+        run(script_run(catalogue_path("data/scripts/" + entry + ".sh"), family));
 }
 
 }  // namespace actions

@@ -133,4 +133,19 @@ void report_failures() {
     state.failures.clear();
 }
 
+host::Captured capture(const Command& command) {
+    if (command.words.empty()) return {};
+    if (command.shell || uses_sudo(command)) {
+        throw Failure("internal error: a query runs as the person and without a shell: " +
+                      shell_text(command));
+    }
+    if (state.dry) {
+        // Shown like every other command; what it would print is unknown.
+        host::say("would run: " + shell_text(command));
+        return {};
+    }
+    std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
+    return host::capture_args(command.words.front(), arguments);
+}
+
 }  // namespace actions

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "actions/command.h"
+#include "host/run.h"
 
 // The one place the tool starts a command: every action's commands pass
 // through here, so what the tool says it runs and what it really runs can
@@ -37,5 +38,11 @@ void say_in_dry_run(std::string_view line);
 // "Failed (exit status 100): sudo apt install -y x". Nothing when all
 // succeeded.
 void report_failures();
+
+// Runs `command`, a query that reads and changes nothing (a program's words,
+// never through sudo or a shell), and returns its standard output with its
+// status; its input is /dev/null, its errors reach the person. A dry run
+// only shows it, and it prints nothing.
+host::Captured capture(const Command& command);
 
 }  // namespace actions

@@ -13,12 +13,23 @@ namespace actions {
 namespace {
 
 // Arch has two Intel drivers, for older and newer chips: the person picks.
-void choose_intel_driver_on_arch() {
+// Back installs nothing and is no failure.
+int choose_intel_driver_on_arch() {
     auto choice =
         choose_one_or_back("Choose driver", {arch_intel_drivers.begin(), arch_intel_drivers.end()});
-    if (choice && package_database_ready(arch)) {
-        run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
-    }
+    if (!choice) return 0;
+    if (!package_database_ready(arch)) return static_cast<int>(ExitStatus::failure);
+    return run(install_command(arch, {std::string(arch_intel_drivers[*choice])}));
+}
+
+int install_family_driver(const Family& family, const Driver& driver) {
+    const auto& packages = driver.packages[static_cast<std::size_t>(family.id)];
+    if (packages.empty()) return choose_intel_driver_on_arch();
+    if (!secure_boot_agreed(family, driver)) return 0;
+    if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
+    int status = run(install_command(family, packages));
+    say_after_install(family);
+    return status;
 }
 
 }  // namespace
@@ -40,21 +51,15 @@ void update_system() {
 
 void install_drivers(const Driver& driver) {
     const Family* family = find_family(bootstrap_order);
-    if (family == nullptr) return;
-    const auto& packages = driver.packages[static_cast<std::size_t>(family->id)];
-    if (packages.empty()) {
-        choose_intel_driver_on_arch();
-    } else if (secure_boot_agreed(*family, driver) && package_database_ready(*family)) {
-        run(install_command(*family, packages));
-        say_after_install(*family);
-    }
+    if (family != nullptr) install_family_driver(*family, driver);
 }
 
 int install_driver_package(const Driver& driver) {
-    const Family& family = fedora_flavour();
+    const Family& family = command_line_family(detection_order);
+    if (!family.asking_driver_install) return install_family_driver(family, driver);
     if (!secure_boot_agreed(family, driver)) return 0;
     if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
-    int status = run(dnf_driver_install(driver));
+    int status = run(with_words(*family.asking_driver_install, {driver.command_line_package}));
     say_after_install(family);
     return status;
 }

@@ -17,6 +17,11 @@ Command classify_request(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {};
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
+    if (arguments[0] == "export") {
+        if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
+        std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
+        return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+    }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
     }
@@ -50,6 +55,8 @@ int carry_out(const Command& command) {
             return actions::install_flatpaks_by_id(command.words);
         case Request::install_drivers:
             return actions::install_driver_package(*command.driver);
+        case Request::export_lists:
+            return actions::export_catalogues(command.words.front());
     }
     return 0;
 }

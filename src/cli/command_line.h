@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/families.h"
@@ -13,6 +14,7 @@ enum class Request {
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, maybe none
     install_drivers,  // the vendor in `driver`
+    export_lists,     // the folder in `words`, one word
     message,          // a usage message, the help or the version in `text`
 };
 
@@ -27,6 +29,8 @@ struct Command {
 // The words that ask for a dry run, allowed only as the first argument.
 bool is_dry_run_flag(const std::string& word);
 
+// Where `export` writes without a folder named: in the working folder.
+inline constexpr std::string_view default_export = "setup-export";
 
 Command classify_arguments(const std::vector<std::string>& arguments);
 

@@ -18,9 +18,10 @@ struct Form {
 constexpr Form forms[] = {
     {"setup", "the interactive menu"},
     {"setup -n, --dry-run ...", "first: show each command instead of running it"},
-    {"setup install --system PACKAGE...", "install packages with sudo dnf install -y"},
+    {"setup install --system PACKAGE...", "install packages with the machine's package tool"},
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
-    {"setup install --drivers nvidia|amd|intel", "install a graphics driver with sudo dnf"},
+    {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
+    {"setup export [FOLDER]", "write this machine's lists, to replay it elsewhere"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };

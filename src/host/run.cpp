@@ -70,6 +70,28 @@ Ending ending_of(int wait_status) {
 
 constexpr Ending not_started{Ending::Kind::not_started, 0};
 
+// Reads `fd` to its end into `text`; false when it holds more than
+// largest_output bytes.
+bool read_all(int fd, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;
+        if (text.size() + static_cast<std::size_t>(got) > largest_output) return false;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+
 std::string_view name_of(std::string_view word) {
     return word.substr(0, word.find('='));
 }
@@ -98,9 +120,11 @@ std::vector<char*> pointers_to(const std::vector<std::string>& words) {
     return pointers;
 }
 
+// Starts the program and waits for it. With `output` set, its standard output
+// goes there and its input comes from /dev/null.
 Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
                       const std::vector<std::string>& argv_words,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, std::string* output = nullptr) {
     flush_output();
     note_command_ran();
 
@@ -122,20 +146,61 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
     posix_spawnattr_setsigmask(&attributes, &wait_guard.saved_mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    Descriptor read_end;
+    Descriptor write_end;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output != nullptr) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            posix_spawnattr_destroy(&attributes);
+            posix_spawn_file_actions_destroy(&actions);
+            throw Failure("cannot run " + shown_name + ": " + std::strerror(errno));
+        }
+        read_end.fd = ends[0];
+        write_end.fd = ends[1];
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, write_end.fd, 1);
+    }
+
     pid_t child = 0;
-    int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(),
+    int error = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(),
                             environment.empty() ? environ : envp.data());
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         report_error("cannot run " + shown_name + ": " + std::strerror(error));
         return not_started;
+    }
+
+    bool whole = true;
+    if (output != nullptr) {
+        close(write_end.fd);
+        write_end.fd = -1;
+        whole = read_all(read_end.fd, *output);
+        // A program still writing past the limit ends on a broken pipe.
+        close(read_end.fd);
+        read_end.fd = -1;
     }
 
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0) {
         if (errno != EINTR) return {Ending::Kind::exited, 1};
     }
+    if (!whole) {
+        throw Failure("cannot run " + shown_name + ": its output is larger than " +
+                      std::to_string(largest_output >> 20) + " MiB");
+    }
     return ending_of(wait_status);
+}
+
+std::vector<std::string> argv_of(const std::string& program,
+                                 const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    words.reserve(arguments.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
 }
 
 }  // namespace
@@ -176,11 +241,20 @@ Ending run_args(const std::string& program, const std::vector<std::string>& argu
         report_error("cannot run " + program + ": command not found");
         return not_started;
     }
-    std::vector<std::string> words;
-    words.reserve(arguments.size() + 1);
-    words.push_back(program);
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return spawn_and_wait(*path, program, words, environment);
+    return spawn_and_wait(*path, program, argv_of(program, arguments), environment);
+}
+
+Captured capture_args(const std::string& program, const std::vector<std::string>& arguments) {
+    Captured captured;
+    auto path = find_program(program);
+    if (!path) {
+        report_error("cannot run " + program + ": command not found");
+        captured.status = not_started.status();
+        return captured;
+    }
+    captured.status =
+        spawn_and_wait(*path, program, argv_of(program, arguments), {}, &captured.out).status();
+    return captured;
 }
 
 void take_inherited_signals() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ Ending run_shell(const std::string& line, const std::vector<std::string>& enviro
 // A program found through PATH, with exactly these arguments and no shell.
 Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {});
+
+// What a query printed and how it ended.
+struct Captured {
+    int status = 0;   // as run_args gives it
+    std::string out;  // its standard output, whole
+};
+
+// A program found through PATH, with exactly these arguments and no shell,
+// that only reads: its standard output is collected (a Failure naming it past
+// largest_output bytes), its input is /dev/null, its standard error is the
+// tool's, so that its own complaints reach the person.
+Captured capture_args(const std::string& program, const std::vector<std::string>& arguments);
+inline constexpr std::size_t largest_output = std::size_t{64} << 20;
 
 // Called first thing at start-up. A parent may hand down SIGCHLD ignored,
 // which would leave no child to wait for and turn every status into a

@@ -51,8 +51,8 @@ Outcome carry_out(const MenuEntry& entry) {
     std::vector<std::string> selection;
     if (entry.list) {
         // The entries point into the text, which lives until they are chosen.
-        auto text = actions::read_catalogue(entry.list->path);
-        auto entries = actions::argument_list_of(entry.list->path, text);
+        auto catalogue = actions::read_catalogue(entry.list->path);
+        auto entries = actions::argument_list_of(catalogue.path, catalogue.text);
         auto marked = actions::choose_or_back(entry.list->message, entries);
         if (!marked) return Outcome::next_turn;
         for (auto position : *marked)
@@ -90,9 +90,8 @@ std::span<const MenuEntry> menu_entries() {
 MainMenuText choices() {
     const actions::Family* family = actions::detect_distro();
     if (family == nullptr) return {"", "Unsupported distro"};
-    std::string path(family->menu_file);
-    auto text = actions::read_catalogue(path);
-    return {std::move(path), std::move(text)};
+    auto catalogue = actions::read_catalogue(family->menu_file);
+    return {std::move(catalogue.path), std::move(catalogue.text)};
 }
 
 void menu() {

@@ -13,7 +13,7 @@ enum class Outcome { next_turn, end_of_run };
 // A sub-list asked before an entry's action: its message and its catalogue.
 struct SubList {
     std::string_view message;
-    std::string_view path;  // under the data root
+    std::string_view path;  // as shipped under the data root
 };
 
 // One entry the main menu knows. An entry with a sub-list asks it first; Back
@@ -35,7 +35,7 @@ std::span<const MenuEntry> menu_entries();
 // afresh each call; on a machine without a known package tool, the one entry
 // "Unsupported distro" and no file.
 struct MainMenuText {
-    std::string path;  // under the data root; empty when no file was read
+    std::string path;  // the file read; empty when none was
     std::string text;
 };
 MainMenuText choices();

@@ -30,31 +30,87 @@ std::vector<Lines> words_of(const harness::RunResult& result) {
     return calls;
 }
 
-TEST(CommandLine, SystemPackagesGoToDnfOneArgumentEachNeverThroughAShell) {
-    Sandbox box;
-    box.add_tools({"sudo", "pacman"});
-    auto result =
-        box.run({"install", "--system", "vim", "-rf", "a b", "x;rm -rf ~", "$(id)", "`id`"});
-    EXPECT_EQ(words_of(result), (std::vector<Lines>{{"sudo", "dnf", "install", "-y", "vim", "-rf",
-                                                     "a b", "x;rm -rf ~", "$(id)", "`id`"}}));
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+// The names as given, one argument each, in one install command of the
+// machine's family; Fedora's words where no family is found, as always.
+TEST(CommandLine, SystemPackagesGoToTheFamilysToolOneArgumentEachNeverThroughAShell) {
+    const Lines names{"vim", "-rf", "a b", "x;rm -rf ~", "$(id)", "`id`"};
+    struct Case {
+        std::vector<std::string> tools;
+        Lines install;
+    } cases[] = {
+        {{"sudo", "pacman"}, {"sudo", "pacman", "-S", "--noconfirm"}},
+        {{"sudo", "apt"}, {"sudo", "apt", "install", "-y"}},
+        {{"sudo", "dnf"}, {"sudo", "dnf", "install", "-y"}},
+        {{"sudo", "yum"}, {"sudo", "dnf", "install", "-y"}},
+        {{"sudo"}, {"sudo", "dnf", "install", "-y"}},
+        // The menu's order: an Arch machine may carry apt.
+        {{"sudo", "apt", "pacman"}, {"sudo", "pacman", "-S", "--noconfirm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tools));
+        Sandbox box;
+        box.add_tools(c.tools);
+        Lines arguments{"install", "--system"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        auto result = box.run(arguments);
+        Lines expected = c.install;
+        expected.insert(expected.end(), names.begin(), names.end());
+        EXPECT_EQ(words_of(result), std::vector<Lines>{expected});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
 }
 
-TEST(CommandLine, EachDriverInstallsItsPackageWithDnf) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"nvidia", "sudo dnf install akmod-nvidia"},
-        {"amd", "sudo dnf install mesa-dri-drivers"},
-        {"intel", "sudo dnf install intel-media-driver"},
+// Debian and Arch get the packages their menu's Drivers entry installs;
+// Fedora, and a machine with no family found, dnf's one package without -y.
+TEST(CommandLine, EachDriverInstallsTheFamilysPackages) {
+    struct Case {
+        std::vector<std::string> tools;
+        std::string word;
+        Lines calls;
+    } cases[] = {
+        {{"sudo"}, "nvidia", {"sudo dnf install akmod-nvidia"}},
+        {{"sudo"}, "amd", {"sudo dnf install mesa-dri-drivers"}},
+        {{"sudo"}, "intel", {"sudo dnf install intel-media-driver"}},
+        {{"sudo", "dnf"}, "nvidia", {"sudo dnf install akmod-nvidia"}},
+        {{"sudo", "yum"}, "amd", {"sudo dnf install mesa-dri-drivers"}},
+        {{"sudo", "dnf"}, "intel", {"sudo dnf install intel-media-driver"}},
+        {{"sudo", "apt"}, "nvidia", {"sudo apt install -y nvidia-driver"}},
+        {{"sudo", "apt"}, "amd", {"sudo apt install -y mesa-vulkan-drivers mesa-va-drivers"}},
+        {{"sudo", "apt"}, "intel", {"sudo apt install -y mesa-va-drivers intel-media-va-driver"}},
+        {{"sudo", "pacman"}, "nvidia", {"sudo pacman -S --noconfirm nvidia"}},
+        {{"sudo", "pacman", "apt"}, "amd", {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
     };
-    for (const auto& [word, line] : cases) {
-        SCOPED_TRACE(word);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word + " " + testing::PrintToString(c.tools));
         Sandbox box;
-        box.add_tools({"sudo"});
-        auto result = box.run({"install", "--drivers", word});
-        EXPECT_EQ(result.lines(), Lines{line});
+        box.add_tools(c.tools);
+        auto result = box.run({"install", "--drivers", c.word});
+        EXPECT_EQ(result.lines(), c.calls);
         EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// Arch has two Intel drivers: the command line asks which, as the menu does.
+TEST(CommandLine, IntelOnArchAsksWhichDriver) {
+    const std::pair<std::string, Lines> cases[] = {
+        {"1\n", {"sudo pacman -S --noconfirm intel-media-driver"}},
+        {"2\n", {"sudo pacman -S --noconfirm libva-intel-driver"}},
+        {"3\n", {}},
+    };
+    for (const auto& [answer, calls] : cases) {
+        SCOPED_TRACE(answer);
+        Sandbox box;
+        box.add_tools({"sudo", "pacman"});
+        auto result = box.run({"install", "--drivers", "intel"}, answer);
+        EXPECT_EQ(result.lines(), calls);
+        EXPECT_NE(result.out.find("? Choose driver\n  1) intel-media-driver\n"
+                                  "  2) libva-intel-driver\n  3) Back to Main Menu\n"),
+                  std::string::npos)
+            << result.out;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
@@ -202,6 +258,27 @@ TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
         EXPECT_EQ(result.lines(), c.calls);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
+    }
+}
+
+// A missing flatpak comes from the first package tool of the order the
+// menu uses for it (apt first); dnf's words where none is found.
+TEST(CommandLine, MissingFlatpakComesFromTheFamilysTool) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"sudo", "apt"}, "sudo apt install -y flatpak"},
+        {{"sudo", "pacman"}, "sudo pacman -S --noconfirm flatpak"},
+        {{"sudo", "dnf"}, "sudo dnf install flatpak -y"},
+        {{"sudo"}, "sudo dnf install flatpak -y"},
+        {{"sudo", "pacman", "apt"}, "sudo apt install -y flatpak"},
+    };
+    for (const auto& [tools, install] : cases) {
+        SCOPED_TRACE(install);
+        Sandbox box;
+        box.add_tools(tools);
+        box.on_call("sudo", "provide flatpak\n");
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+        EXPECT_EQ(result.lines(), (Lines{install, flathub, "flatpak install flathub org.a.B -y"}));
+        EXPECT_EQ(result.status, 0);
     }
 }
 

@@ -1,11 +1,12 @@
-// The shell completions offer install, --dry-run, --help and --version, then
-// install's three options, and the three drivers after --drivers, the same
-// after --dry-run or -n; nothing for package names or app IDs. Each shell that
-// is not installed here is skipped.
+// The shell completions offer export (then folders), install, --dry-run,
+// --help and --version, then install's three options, and the three drivers
+// after --drivers, the same after --dry-run or -n; nothing for package names
+// or app IDs. Each shell that is not installed here is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "packaging_support.h"
@@ -34,8 +35,9 @@ Lines sorted_lines(const std::string& text) {
     return lines;
 }
 
-// What the shell offers for the last word of `line` (which may be empty).
-Lines offered(const std::string& shell, const std::string& line) {
+// What the shell offers for the last word of `line` (which may be empty),
+// run in `folder` where one is given.
+Lines offered(const std::string& shell, const std::string& line, const std::string& folder = "") {
     Lines words;
     std::istringstream split(line);
     for (std::string word; split >> word;)
@@ -58,9 +60,11 @@ Lines offered(const std::string& shell, const std::string& line) {
         // The completion system itself is not loaded: _describe stands in for
         // it and shows what it was handed.
         script = "fpath=('" + dir + "' $fpath); autoload -U _setup_command\n" +
-                 "_describe() { shift 3; print -rl -- ${${(P)1}%%:*} }\n" + "words=(" + quoted +
+                 "_describe() { shift 3; print -rl -- ${${(P)1}%%:*} }\n" +
+                 "_files() { print -r -- \"_files $*\" }\n" + "words=(" + quoted +
                  "); CURRENT=" + std::to_string(words.size()) + "; _setup_command; true";
     }
+    if (!folder.empty()) script = "cd '" + folder + "' || exit 4\n" + script;
     std::vector<std::string> argv{shell};
     if (shell == "zsh") argv.push_back("-f");
     if (shell == "fish") argv.push_back("--no-config");
@@ -81,9 +85,10 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--dry-run", "--help", "--version", "install"}},
+        {"setup ", {"--dry-run", "--help", "--version", "export", "install"}},
         {"setup --help ", {}},
         {"setup --version ", {}},
+        {"setup export folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
         {"setup --dry-run ", {"install"}},
@@ -107,6 +112,24 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         EXPECT_EQ(offered(shell, "setup install --d"), Lines{"--drivers"});
         EXPECT_EQ(offered(shell, "setup --v"), Lines{"--version"});
     }
+}
+
+// After export, the folders of the working folder; zsh's own _files finds
+// them, and it is only asked to.
+TEST_P(Completion, OffersFoldersForTheExport) {
+    std::string shell = GetParam();
+    if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
+    auto folder = fs::temp_directory_path() / ("setup-completion-" + shell);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "old-export");
+    fs::create_directories(folder / "other");
+    std::ofstream(folder / "a-file") << "";
+    Lines expected;
+    if (shell == "bash") expected = {"old-export"};
+    if (shell == "fish") expected = {"old-export/"};
+    if (shell == "zsh") expected = {"_files -/"};
+    EXPECT_EQ(offered(shell, "setup export ol", folder.string()), expected);
+    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),

@@ -120,8 +120,12 @@ std::vector<Call> Sandbox::calls() const {
 
 std::vector<std::string> Sandbox::environment(
     const std::map<std::string, std::string>& extra) const {
-    std::map<std::string, std::string> variables{
-        {"PATH", stubs_}, {"STUB_DIR", stubs_}, {"SETUP_SYSTEM_ROOT", system_}};
+    // The machine's own /etc/xdg never reaches a test: the system's
+    // configuration folder is one of the sandbox's, empty unless a test fills it.
+    std::map<std::string, std::string> variables{{"PATH", stubs_},
+                                                 {"STUB_DIR", stubs_},
+                                                 {"SETUP_SYSTEM_ROOT", system_},
+                                                 {"XDG_CONFIG_DIRS", top_ + "/etc-xdg"}};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(passed)) variables[passed] = value;
     }

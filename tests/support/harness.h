@@ -70,8 +70,8 @@ class Sandbox {
     void forget_calls() const;
 
     // The environment a run gets, as KEY=VALUE words: the stub folder as the
-    // whole PATH, the system root, the sanitizers' options passed on, then
-    // `extra`.
+    // whole PATH, the system root, XDG_CONFIG_DIRS in the sandbox (top() +
+    // "/etc-xdg"), no HOME, the sanitizers' options passed on, then `extra`.
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const;
 
     // `program` (the copied binary when empty) with these arguments and that
@@ -88,6 +88,7 @@ class Sandbox {
     const std::string& system() const { return system_; }
     // A file under the system root, its folders made as needed.
     void write_system_file(const std::string& relative_path, const std::string& content) const;
+    const std::string& top() const { return top_; }  // holds all of the above
 
   private:
     RunResult run_command(const Command& started, const std::string& input) const;

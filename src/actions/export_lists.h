@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The catalogue texts an export writes, made from what the package tools
+// print. Pure: text in, text out.
+namespace actions {
+
+struct ExportedList {
+    std::string text;        // the file's whole content
+    std::size_t entries = 0;  // how many packages or apps it holds
+};
+
+// A line list of package names from a tool's output of names separated by
+// blanks or line breaks: one a line, sorted, each once.
+ExportedList package_list(std::string_view output);
+
+// The Flatpak catalogue from `flatpak list --app --columns=application,name`:
+// one "ID<TAB>name" a line. Each app once, sorted by ID; an app without a
+// name shows its ID. Each string is quoted so that the mapping reader gives
+// back exactly these bytes.
+ExportedList flatpak_mapping(std::string_view output);
+
+// `text` as a single-quoted string of the mapping format.
+std::string quoted_for_mapping(std::string_view text);
+
+}  // namespace actions

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a person keeps their own catalogues and scripts, as the XDG Base
+// Directory rules place configuration: their own folder first, then the
+// system's folders in the order given.
+namespace host {
+
+// The variables the rules read, each as it stands in the environment.
+struct ConfigVariables {
+    std::optional<std::string_view> config_home;  // XDG_CONFIG_HOME
+    std::optional<std::string_view> home;         // HOME
+    std::optional<std::string_view> config_dirs;  // XDG_CONFIG_DIRS
+};
+
+// The tool's configuration folders, most wanted first, each ending in
+// "setup/": XDG_CONFIG_HOME (else HOME's .config), then every folder of
+// XDG_CONFIG_DIRS (else /etc/xdg). A relative or empty path anywhere is
+// ignored, as the rules say; so is a HOME that is not absolute.
+std::vector<std::string> config_folders(const ConfigVariables& variables);
+
+// The same from the environment of this run.
+std::vector<std::string> config_folders();
+
+// Whether anything stands at `path`, a link that leads nowhere included, so
+// that a person's broken copy is reported rather than passed over.
+bool something_at(const std::string& path);
+
+}  // namespace host

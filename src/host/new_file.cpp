@@ -1,0 +1,118 @@
+#include "host/new_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/failure.h"
+
+namespace host {
+namespace {
+
+Failure cannot_write(const std::string& path, int error) {
+    return Failure("cannot write " + path + ": " + std::strerror(error));
+}
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Holds back the signals that end a run from the terminal or the session
+// while it lives, so that none strikes between making the temporary and
+// removing or renaming it; one that came meanwhile is delivered afterwards.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal_number);
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+  private:
+    sigset_t saved_{};
+};
+
+// The temporary beside `path`, made afresh: its name and descriptor.
+std::pair<std::string, int> make_temporary(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0;; ++attempt) {
+        std::string temporary =
+            folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      0666);
+        if (fd >= 0) return {temporary, fd};
+        if (errno != EEXIST || attempt == 100) throw cannot_write(path, errno);
+    }
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t done = write(fd, text.data(), text.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+// Renames without replacing what is there; where the file system cannot say
+// so in one step, a hard link does the same.
+int rename_without_replacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (link(from.c_str(), to.c_str()) != 0) return -1;
+    unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+void make_folders(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/') continue;
+        std::string folder = path.substr(0, at);
+        if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        throw Failure("cannot make the folder " + folder + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        throw Failure("cannot make the folder " + path + ": " + std::strerror(ENOTDIR));
+    }
+}
+
+void write_new_file(const std::string& path, std::string_view text) {
+    HeldSignals held;
+    auto [temporary, fd] = make_temporary(path);
+    int error = 0;
+    if (!write_all(fd, text) || fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename_without_replacing(temporary, path) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        if (error == EEXIST) throw Failure(path + " already exists");
+        throw cannot_write(path, error);
+    }
+    // The new name itself reaches the disk with its folder.
+    int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+}  // namespace host

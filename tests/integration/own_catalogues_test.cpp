@@ -1,0 +1,151 @@
+// Catalogues and scripts the person keeps under their configuration folders
+// win over the shipped ones, file by file, in the order of the XDG Base
+// Directory rules: their own folder, then each system folder, then data/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "action_support.h"
+#include "harness.h"
+
+namespace {
+
+using actions_test::write_main_menus;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+void put_file(const std::string& path, const std::string& content) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Where a case puts its copies, under the sandbox's top folder.
+struct Places {
+    std::string user;     // XDG_CONFIG_HOME
+    std::string home;     // HOME, whose .config serves without XDG_CONFIG_HOME
+    std::string first;    // XDG_CONFIG_DIRS, first folder
+    std::string second;   // XDG_CONFIG_DIRS, second folder
+    explicit Places(const harness::Sandbox& box)
+        : user(box.top() + "/user"),
+          home(box.top() + "/home"),
+          first(box.top() + "/sys1"),
+          second(box.top() + "/sys2") {}
+};
+
+TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
+    struct Case {
+        const char* name;
+        Lines copies;  // which places hold a programs.txt
+        bool config_home_set;
+        std::string installed;  // the one entry of the winning copy
+    } cases[] = {
+        {"no copy: the shipped file", {}, true, "shipped"},
+        {"own folder", {"user"}, true, "user"},
+        {"own folder before the system's", {"user", "first", "second"}, true, "user"},
+        {"first system folder", {"first", "second"}, true, "first"},
+        {"second system folder", {"second"}, true, "second"},
+        {"HOME's .config without XDG_CONFIG_HOME", {"home", "first"}, false, "home"},
+        {"XDG_CONFIG_HOME hides HOME's .config", {"home"}, true, "shipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        Places places(box);
+        box.add_tools({"sudo", "apt"});
+        write_main_menus(box, "Select and Install Programs\n");
+        box.write_data("data/prompts/programs.txt", "shipped\n");
+        std::map<std::string, std::string> folders{{"user", places.user + "/setup"},
+                                                   {"home", places.home + "/.config/setup"},
+                                                   {"first", places.first + "/setup"},
+                                                   {"second", places.second + "/setup"}};
+        for (const auto& place : c.copies)
+            put_file(folders[place] + "/prompts/programs.txt", place + "\n");
+        std::map<std::string, std::string> environment{
+            {"HOME", places.home}, {"XDG_CONFIG_DIRS", places.first + ":" + places.second}};
+        if (c.config_home_set) environment["XDG_CONFIG_HOME"] = places.user;
+
+        auto result = box.run({}, "1\n1\n", environment);
+
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + c.installed});
+    }
+}
+
+// A relative XDG_CONFIG_HOME is no folder by the rules: HOME's .config serves,
+// and a copy in the working folder's "cfg" is never read.
+TEST(OwnCatalogues, ARelativeFolderIsIgnored) {
+    harness::Sandbox box;
+    Places places(box);
+    box.add_tools({"sudo", "apt"});
+    write_main_menus(box, "Select and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "shipped\n");
+    put_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
+    put_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
+    auto result = box.run({}, "1\n1\n",
+                          {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
+                           {"HOME", places.home}});
+    EXPECT_EQ(result.lines(), Lines{"sudo apt install -y shipped"});
+
+    put_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
+    auto again = box.run({}, "1\n1\n",
+                         {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
+                          {"HOME", places.home}});
+    EXPECT_EQ(again.lines(), (Lines{"sudo apt install -y shipped", "sudo apt install -y home"}));
+}
+
+// Each file is looked up on its own: the person's main menu, Flatpak list and
+// script, beside the shipped lists they did not copy.
+TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
+    harness::Sandbox box;
+    Places places(box);
+    box.add_tools({"sudo", "apt", "flatpak", "bash"});
+    write_main_menus(box, "Update System\n");
+    box.write_data("data/prompts/flatpaks.txt", "{'org.shipped.App': 'Shipped'}\n");
+    box.write_data("data/prompts/third-party.txt", "shipped-script\n");
+    box.write_data("data/scripts/shipped-script.sh", "");
+    const std::string own = places.user + "/setup/";
+    put_file(own + "prompts/debian.txt",
+             "Select and Install Flatpak Apps\nInstall Programs not Included in Distro repos\n");
+    put_file(own + "prompts/flatpaks.txt", "{'org.own.App': 'Own app'}\n");
+    put_file(own + "prompts/third-party.txt", "own-script\nshipped-script\n");
+    put_file(own + "scripts/own-script.sh", "");
+
+    auto result = box.run({}, "1\n1\n2\n1 2\n", {{"XDG_CONFIG_HOME", places.user}});
+
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("  1) Own app\n  2) Back to Main Menu\n"), std::string::npos)
+        << result.out;
+    ASSERT_EQ(result.calls.size(), 4u) << testing::PrintToString(result.lines());
+    EXPECT_EQ(result.calls[1].line(), "flatpak install -y flathub org.own.App");
+    EXPECT_EQ(result.calls[2].line(), "bash " + own + "scripts/own-script.sh");
+    EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/data/scripts/shipped-script.sh");
+}
+
+// An error names the file that was read, and a copy that cannot be read is
+// reported, not passed over for the shipped one.
+TEST(OwnCatalogues, ErrorsNameTheOwnCopy) {
+    harness::Sandbox box;
+    Places places(box);
+    box.add_tools({"sudo", "apt"});
+    write_main_menus(box, "Select and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "shipped\n");
+    const std::string own = places.user + "/setup/prompts/programs.txt";
+    put_file(own, "vim\n-rf\n");
+    auto result = box.run({}, "1\n1\n", {{"XDG_CONFIG_HOME", places.user}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("setup: " + own + ":2:1: ")) << result.err;
+    EXPECT_TRUE(result.calls.empty());
+
+    fs::remove(own);
+    fs::create_symlink(places.user + "/nowhere", own);
+    auto dangling = box.run({}, "1\n1\n", {{"XDG_CONFIG_HOME", places.user}});
+    EXPECT_EQ(dangling.status, 1);
+    EXPECT_EQ(dangling.err, "setup: cannot read " + own + ": No such file or directory\n");
+    EXPECT_TRUE(dangling.calls.empty());
+}
+
+}  // namespace

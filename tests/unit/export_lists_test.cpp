@@ -1,0 +1,81 @@
+// The texts an export writes, from the package tools' outputs, and that the
+// tool's own readers give back exactly what was exported.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "actions/export_lists.h"
+#include "catalogue/line_list.h"
+#include "catalogue/mapping.h"
+
+namespace {
+
+TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
+    struct Case {
+        const char* name;
+        std::string output;
+        std::string text;
+        std::size_t entries;
+    } cases[] = {
+        {"lines", "vim\ngit\nbash\n", "bash\ngit\nvim\n", 3},
+        {"blank-separated, as dnf 5 prints", "vim git  bash ", "bash\ngit\nvim\n", 3},
+        {"repeated, CR LF, tabs", "git\r\nvim\tgit\n\n", "git\nvim\n", 2},
+        {"nothing", "", "", 0},
+        {"only blanks", " \n\t\n", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = actions::package_list(c.output);
+        EXPECT_EQ(list.text, c.text);
+        EXPECT_EQ(list.entries, c.entries);
+        auto read = catalogue::read_line_list(list.text);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::string_view>>(read));
+        EXPECT_EQ(std::get<std::vector<std::string_view>>(read).size(), c.entries);
+    }
+}
+
+TEST(ExportLists, FlatpakAppsAsAMappingSortedByIdEachOnce) {
+    auto list = actions::flatpak_mapping(
+        "org.gimp.GIMP\tGNU Image Manipulation Program\n"
+        "com.example.Bare\t\n"
+        "org.gimp.GIMP\tGIMP again\n"
+        "\n");
+    EXPECT_EQ(list.entries, 2u);
+    EXPECT_EQ(list.text,
+              "# Flathub application ID: name shown in the list.\n"
+              "{\n"
+              "    'com.example.Bare': 'com.example.Bare',\n"
+              "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n"
+              "}\n");
+}
+
+// Whatever bytes a name holds, the mapping reader gives them back.
+TEST(ExportLists, NamesReadBackExactly) {
+    const std::string names[] = {
+        "It's \"quoted\"",     "back\\slash \\n not a break", "tab\tinside",
+        "bell\a and \x7f",     "caf\xc3\xa9 \xe2\x9c\x93",    "# not a comment",
+        "\xff\xfe raw bytes",  "ends with a backslash \\",
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::string output = "org.example.App\t";
+        // A tab would end the name's column in flatpak's output: the name
+        // with a tab is written by hand here.
+        std::string text = "{" + actions::quoted_for_mapping("org.example.App") + ": " +
+                           actions::quoted_for_mapping(name) + "}";
+        auto read = catalogue::read_mapping(text);
+        ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
+        const auto& entries = std::get<catalogue::Mapping>(read).entries;
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].key, "org.example.App");
+        EXPECT_EQ(entries[0].value, name);
+        if (name.find('\t') == std::string::npos) {
+            auto exported = actions::flatpak_mapping(output + name + "\n");
+            auto again = catalogue::read_mapping(exported.text);
+            ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(again)) << exported.text;
+            EXPECT_EQ(std::get<catalogue::Mapping>(again).entries.at(0).value, name);
+        }
+    }
+}
+
+}  // namespace
