@@ -13,6 +13,7 @@
 #include "host/failure.h"
 #include "host/output.h"
 #include "host/probe.h"
+#include "host/wait_status.h"
 
 extern char** environ;
 
@@ -59,12 +60,6 @@ class ForegroundWait {
     sigset_t saved_mask_{};
 };
 
-int status_of(int wait_status) {
-    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-    return 1;
-}
-
 int spawn_and_wait(const std::string& path, const std::string& shown_name,
                    const std::vector<std::string>& argv_words) {
     flush_output();
@@ -100,7 +95,7 @@ int spawn_and_wait(const std::string& path, const std::string& shown_name,
     while (waitpid(child, &wait_status, 0) < 0) {
         if (errno != EINTR) return 1;
     }
-    return status_of(wait_status);
+    return decode_wait_status(wait_status).status;
 }
 
 }  // namespace
