@@ -15,19 +15,6 @@ namespace fs = std::filesystem;
 namespace harness {
 namespace {
 
-std::string make_temp_folder() {
-    std::string pattern = (fs::temp_directory_path() / "setup-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void write_file(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -55,10 +42,9 @@ std::vector<std::string> RunResult::lines() const {
 }
 
 Sandbox::Sandbox()
-    : top_(make_temp_folder()),
-      root_(top_ + "/root"),
-      stubs_(top_ + "/stubs"),
-      work_(top_ + "/work"),
+    : root_(top_.path() + "/root"),
+      stubs_(top_.path() + "/stubs"),
+      work_(top_.path() + "/work"),
       binary_(root_ + "/setup") {
     fs::create_directories(root_ + "/data/prompts");
     fs::create_directories(root_ + "/data/scripts");
@@ -66,11 +52,6 @@ Sandbox::Sandbox()
     fs::create_directories(work_);
     // A copy, not a link: the binary finds data/ beside its real file.
     fs::copy_file(SETUP_BINARY, binary_);
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
 }
 
 void Sandbox::write_data(const std::string& relative_path, const std::string& content) const {
@@ -148,14 +129,13 @@ RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
                                     const std::string& input) const {
     auto started = command("", arguments, {});
     if (geteuid() == 0) {
-        constexpr uid_t nobody = 65534;
-        for (const auto& entry : fs::recursive_directory_iterator(top_)) {
+        for (const auto& entry : fs::recursive_directory_iterator(top_.path())) {
             if (!entry.is_symlink()) {
                 fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
             }
         }
-        fs::permissions(top_, fs::perms::all, fs::perm_options::add);
-        started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
+        fs::permissions(top_.path(), fs::perms::all, fs::perm_options::add);
+        started.identity = nobody();
     }
     return run_command(started, input);
 }

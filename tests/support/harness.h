@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "process.h"
 
 namespace harness {
@@ -32,7 +33,6 @@ struct RunResult {
 class Sandbox {
   public:
     Sandbox();
-    ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
@@ -79,7 +79,7 @@ class Sandbox {
   private:
     RunResult run_command(const Command& started, const std::string& input) const;
 
-    std::string top_;
+    TempFolder top_;
     std::string root_;
     std::string stubs_;
     std::string work_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -160,6 +161,12 @@ Outcome run_piped(const std::function<int()>& body, std::string_view input, Time
 }
 
 }  // namespace
+
+Identity nobody() {
+    const passwd* entry = getpwnam("nobody");
+    if (entry == nullptr) throw std::runtime_error("no user nobody");
+    return {entry->pw_uid, entry->pw_gid};
+}
 
 std::string describe(const StartFailure& failure) {
     const char* step = "nothing";

@@ -23,6 +23,14 @@ namespace harness {
 using Timeout = std::chrono::milliseconds;
 inline constexpr Timeout default_timeout = std::chrono::seconds(30);
 
+struct Identity {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The user "nobody", for runs that must not have root's powers.
+Identity nobody();
+
 struct Command {
     std::string program;                   // the file run
     std::vector<std::string> argv;         // argv[0] included, as a shell would set it
@@ -31,8 +39,8 @@ struct Command {
     std::string chroot_folder;             // when set, the process runs with this as "/"
     // Set in the child before it becomes the program:
     std::optional<mode_t> umask = std::nullopt;                      // else the test's own
-    std::optional<std::pair<uid_t, gid_t>> identity = std::nullopt;  // dropping needs root
-    std::vector<int> ignored_signals = {};                           // SIG_IGN from the start
+    std::optional<Identity> identity = std::nullopt;  // dropping needs root
+    std::vector<int> ignored_signals = {};            // SIG_IGN from the start
 };
 
 // A step of starting the program that failed in the child, with its errno.
