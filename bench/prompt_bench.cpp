@@ -1,9 +1,12 @@
-// The list prompt on 100,000 entries: opening it, and each kind of key, must
-// each cost well under 5 ms including drawing the frame.
+// Each key of the list prompt on 700,000 entries, the frame drawn after it
+// included: bench/run-hyperfine.sh holds the slowest against its target of
+// 16 ms (a frame at 60 Hz). The entries are package-like names, one in ten
+// with non-ASCII text, so that both paths of the filter are taken.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prompt/frame.h"
@@ -11,17 +14,22 @@
 
 namespace {
 
-constexpr std::size_t entry_count = 100000;
+constexpr std::size_t entry_count = 700000;
 constexpr std::size_t columns = 120;
 constexpr std::size_t rows = 50;
 
 const std::vector<std::string_view>& many_entries() {
     static const std::vector<std::string> texts = [] {
+        const char* words[] = {"lib",  "python3", "gnome", "kde",  "font",   "texlive", "rust",
+                               "node", "perl",    "qt6",   "mesa", "vulkan", "firmware"};
+        constexpr std::size_t word_count = sizeof words / sizeof words[0];
         std::vector<std::string> made;
         made.reserve(entry_count);
         for (std::size_t n = 0; n < entry_count; ++n) {
-            made.push_back("package-" + std::to_string(n * 7919 % entry_count) +
-                           (n % 10 == 0 ? "-Ünïcödé-漢字" : "-tools"));
+            std::size_t shuffled = n * 7919 % entry_count;
+            made.push_back(std::string(words[shuffled % word_count]) + "-" +
+                           words[shuffled / word_count % word_count] + "-" +
+                           std::to_string(shuffled) + (n % 10 == 0 ? " — café Ünïcödé 漢字" : ""));
         }
         return made;
     }();
@@ -33,78 +41,82 @@ prompt::Key text(const char* typed) {
     return {prompt::KeyKind::text, typed};
 }
 
-void draw(const prompt::ListState& state) {
-    benchmark::DoNotOptimize(
-        prompt::draw_frame(state, "Select programs to install", true, columns, rows));
+prompt::Key key(prompt::KeyKind kind) {
+    return {kind, {}};
 }
 
-void BM_OpenAndDraw(benchmark::State& bench) {
-    const auto& entries = many_entries();
-    for (auto _ : bench) {
-        prompt::ListState state = prompt::open_list(entries, true, rows);
-        draw(state);
-    }
-}
-BENCHMARK(BM_OpenAndDraw)->Unit(benchmark::kMillisecond);
-
-// One key on an open list, and the frame after it.
-void run_key(benchmark::State& bench, const std::vector<prompt::Key>& setup,
-             const prompt::Key& key) {
-    const auto& entries = many_entries();
-    prompt::ListState opened = prompt::open_list(entries, true, rows);
-    for (const auto& earlier : setup)
+// One key on a list brought to where `before` leaves it, then the frame: the
+// state is copied and dropped outside the timed part, as the tool moves it.
+// Copying 700,000 entries' state takes far longer than most keys, so each key
+// runs a fixed number of times rather than until the timed part adds up.
+void run_key(benchmark::State& bench, const std::vector<prompt::Key>& before,
+             const prompt::Key& pressed) {
+    prompt::ListState opened = prompt::open_list(many_entries(), true, rows);
+    for (const auto& earlier : before)
         opened = prompt::press_key(std::move(opened), earlier, rows);
     for (auto _ : bench) {
         bench.PauseTiming();
         prompt::ListState state = opened;
         bench.ResumeTiming();
-        state = prompt::press_key(std::move(state), key, rows);
-        draw(state);
+        state = prompt::press_key(std::move(state), pressed, rows);
+        benchmark::DoNotOptimize(
+            prompt::draw_frame(state, "Select programs to install", true, columns, rows));
+        bench.PauseTiming();
+        state = prompt::ListState{};
+        bench.ResumeTiming();
     }
 }
 
-void BM_KeyDown(benchmark::State& bench) {
-    run_key(bench, {}, {prompt::KeyKind::down, {}});
+void open_and_draw(benchmark::State& bench) {
+    for (auto _ : bench) {
+        prompt::ListState state = prompt::open_list(many_entries(), true, rows);
+        benchmark::DoNotOptimize(
+            prompt::draw_frame(state, "Select programs to install", true, columns, rows));
+    }
 }
-BENCHMARK(BM_KeyDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(open_and_draw)->Unit(benchmark::kMillisecond);
 
-void BM_KeyEnd(benchmark::State& bench) {
-    run_key(bench, {}, {prompt::KeyKind::end, {}});
-}
-BENCHMARK(BM_KeyEnd)->Unit(benchmark::kMillisecond);
+using prompt::KeyKind;
+const std::vector<prompt::Key> typing = {text("/")};
+const std::vector<prompt::Key> filtered = {text("/"), text("n"), text("o")};
 
-void BM_KeyMarkAll(benchmark::State& bench) {
-    run_key(bench, {}, text("a"));
-}
-BENCHMARK(BM_KeyMarkAll)->Unit(benchmark::kMillisecond);
-
-// The first letter of a filter tests every entry.
-void BM_KeyFilterFirstLetter(benchmark::State& bench) {
-    run_key(bench, {text("/")}, text("7"));
-}
-BENCHMARK(BM_KeyFilterFirstLetter)->Unit(benchmark::kMillisecond);
-
-// A non-ASCII filter takes the slower, decoding path through every entry.
-void BM_KeyFilterUnicode(benchmark::State& bench) {
-    run_key(bench, {text("/")}, text("ü"));
-}
-BENCHMARK(BM_KeyFilterUnicode)->Unit(benchmark::kMillisecond);
-
-// Backspace widens the filter again, so every entry is tested afresh.
-void BM_KeyFilterBackspace(benchmark::State& bench) {
-    run_key(bench, {text("/"), text("1"), text("2")}, {prompt::KeyKind::backspace, {}});
-}
-BENCHMARK(BM_KeyFilterBackspace)->Unit(benchmark::kMillisecond);
-
-// Esc clears the filter and brings back the whole list.
-void BM_KeyClearFilter(benchmark::State& bench) {
-    run_key(bench, {text("/"), text("1"), text("2")}, {prompt::KeyKind::escape, {}});
-}
-BENCHMARK(BM_KeyClearFilter)->Unit(benchmark::kMillisecond);
-
-void BM_KeyConfirm(benchmark::State& bench) {
-    run_key(bench, {text("a")}, {prompt::KeyKind::enter, {}});
-}
-BENCHMARK(BM_KeyConfirm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_key, down, {}, key(KeyKind::down))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, end, {}, key(KeyKind::end))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, page_down, {}, key(KeyKind::page_down))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, space, {}, text(" "))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(run_key, mark_all, {}, text("a"))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(run_key, slash, {}, text("/"))->Unit(benchmark::kMillisecond)->Iterations(20);
+// The first letter of a filter tests every entry; so does one that no entry
+// holds, and a non-ASCII one, which has to decode the entries it meets.
+BENCHMARK_CAPTURE(run_key, filter_first_letter, typing, text("n"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_no_match, typing, text("q"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_non_ascii, typing, text("ü"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_kelvin_sign_target, typing, text("k"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_next_letter, filtered, text("d"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_backspace, filtered, key(KeyKind::backspace))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, filter_escape, filtered, key(KeyKind::escape))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(run_key, enter_all_marked, {text("a")}, key(KeyKind::enter))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

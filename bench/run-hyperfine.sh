@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Measures every ratio in docs/performance.md in one run on this machine and
-# prints the table. Needs hyperfine (Debian package `hyperfine`) and a Release
-# build holding `setup` and `setup_bench` (Google Benchmark, libbenchmark-dev):
+# Measures the targets of docs/performance.md in one run on this machine and
+# prints their table. Needs hyperfine (Debian package `hyperfine`) and a static
+# Release build holding `setup` and `setup_bench` (Google Benchmark,
+# libbenchmark-dev):
 #
-#   cmake -B build-perf -DCMAKE_BUILD_TYPE=Release
-#   cmake --build build-perf -j2 --target setup setup_bench
-#   bench/run-hyperfine.sh build-perf
+#   cmake -B build-release -DCMAKE_BUILD_TYPE=Release
+#   cmake --build build-release -j2 --target setup setup_bench
+#   bench/run-hyperfine.sh build-release
 #
 # It installs nothing and changes nothing outside a temporary folder. Every
 # outside tool `setup` runs here is a copy of /bin/true on a PATH of its own.
-# Exit status 1 when a ratio misses its target.
+# Exit status 1 when a target is missed.
 set -euo pipefail
 export LC_ALL=C
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$source_dir/build-perf}" && pwd)
+build=$(cd "${1:-$source_dir/build-release}" && pwd)
 many_turns=${SETUP_BENCH_TURNS:-10000}
 few_turns=100
 
@@ -31,87 +32,77 @@ trap 'exec 3>&-; [ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # --- fixtures ---------------------------------------------------------------
 # Package-like names, about 21 bytes a line, one in 97 with non-ASCII text
-# whose bytes the line-list reader has to look at (an em dash, an e acute).
+# (an em dash, an e acute).
 cat >"$work/generate.awk" <<'AWK'
-function name(i,    s) {
-    s = words[i % n + 1] "-" words[int(i / n) % n + 1] "-" i
-    if (i % 97 == 0) s = s " \342\200\224 caf\303\251"
-    return s
-}
 BEGIN {
     n = split("lib python3 gnome kde font texlive rust golang node perl qt6 xfce4 mesa " \
               "vulkan gstreamer1.0-plugins firmware linux-headers docs", words, " ")
-    if (kind == "bytes") {
-        for (i = 0; total < bytes; ++i) { s = name(i); total += length(s) + 1; print s }
-    } else if (kind == "lines") {
-        for (i = 0; i < count; ++i) print name(i)
-    } else {
-        print "# Flathub application ID: name shown in the list."
-        print "{"
-        for (i = 0; i < count; ++i) {
-            if (i % 50 == 0) print "    # " words[i % n + 1]
-            printf "    'org.%s.App%d': \"%s\",\n", words[i % n + 1], i, name(i)
-        }
-        print "}"
+    for (i = 0; i < count; ++i) {
+        s = words[i % n + 1] "-" words[int(i / n) % n + 1] "-" i
+        if (i % 97 == 0) s = s " \342\200\224 caf\303\251"
+        print s
     }
 }
 AWK
-awk -v kind=bytes -v bytes=$((15 * 1024 * 1024)) -f "$work/generate.awk" >"$work/catalogue-15MB.txt"
-awk -v kind=lines -v count=100000 -f "$work/generate.awk" >"$work/family-100k.txt"
-awk -v kind=mapping -v count=100000 -f "$work/generate.awk" >"$work/mapping-100k.txt"
 
 mkdir -p "$work/stubs"
 for tool in sudo pacman; do cp /bin/true "$work/stubs/$tool"; done
 
-# A copy of the binary finds its catalogues beside itself.
-make_root() {  # folder, family file content from a file
-  mkdir -p "$1/data/prompts"
+# A copy of the binary finds its catalogues beside itself: the shipped ones,
+# with the Arch-like main menu replaced where a root is given a menu of its own.
+make_root() {  # folder, main menu file (or nothing for the shipped one)
+  mkdir -p "$1/data"
+  cp -r "$source_dir/data/prompts" "$1/data/prompts"
   cp "$build/setup" "$1/setup"
-  cp "$2" "$1/data/prompts/arch.txt"
+  if [ -n "${2:-}" ]; then cp "$2" "$1/data/prompts/arch.txt"; fi
 }
-make_root "$work/menu" "$work/family-100k.txt"
+make_root "$work/shipped"
+for count in 70000 700000; do
+  awk -v count=$count -f "$work/generate.awk" >"$work/menu-$count.txt"
+  make_root "$work/menu-$count" "$work/menu-$count.txt"
+done
 printf 'Update System\n' >"$work/update.txt"
 make_root "$work/turns" "$work/update.txt"
 
-# The menu run must be what it is meant to be: the whole listing, then the end
-# of input at the question.
-set +e
-(cd "$work" && env PATH="$work/stubs" "$work/menu/setup" </dev/null >"$work/menu.out" 2>"$work/menu.err")
-status=$?
-set -e
-listed=$(wc -l <"$work/menu.out")
-if [ "$status" -ne 1 ] || [ "$listed" -ne 100002 ] || ! grep -q 'end of input' "$work/menu.err"; then
-  echo "the menu run did not list 100,000 entries and stop at the question" >&2
-  exit 2
-fi
+# Each first-prompt run must be what it is meant to be: the whole listing,
+# then the end of input at the question.
+check_menu() {  # root, entries
+  local status listed
+  set +e
+  (cd "$work" && env PATH="$work/stubs" "$1/setup" </dev/null >"$work/menu.out" 2>"$work/menu.err")
+  status=$?
+  set -e
+  listed=$(grep -c '^  [0-9]*) ' "$work/menu.out" || true)
+  if [ "$status" -ne 1 ] || [ "$listed" -ne $(($2 + 1)) ] || ! grep -q 'end of input' "$work/menu.err"; then
+    echo "$1/setup did not list $2 entries and Exit, and stop at the question" >&2
+    exit 2
+  fi
+}
+check_menu "$work/shipped" "$(grep -c '' "$source_dir/data/prompts/arch.txt")"
+check_menu "$work/menu-70000" 70000
+check_menu "$work/menu-700000" 700000
 
 # --- timings ----------------------------------------------------------------
-export SETUP_BENCH_LINES="$work/catalogue-15MB.txt" SETUP_BENCH_FAMILY="$work/family-100k.txt" \
-  SETUP_BENCH_MAPPING="$work/mapping-100k.txt"
-"$build/setup_bench" --benchmark_filter='^(read_|fresh_)' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$work/readers.csv" \
-  --benchmark_out_format=csv >&2
+"$build/setup_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$work/keys.csv" --benchmark_out_format=csv >&2
 
-# hyperfine runs without a shell (-N); PATH is the stub folder alone, so
-# every program is named by its full path. Each run's time is kept, and the
-# tables show medians: on a shared machine a few runs always come out slow.
+# hyperfine runs without a shell (-N), standard input and output /dev/null for
+# every command alike; PATH is the stub folder alone, so every program is named
+# by its full path. Each run's time is kept, and the tables show medians: on a
+# shared machine a few runs always come out slow.
 hyperfine_path=$(command -v hyperfine)
-wc_path=$(command -v wc)
+cat_path=$(command -v cat)
 hyperfine_json() {  # json file, options and commands...
   local json=$1
   shift
-  env PATH="$work/stubs" "$hyperfine_path" -N --style basic --warmup 3 --export-json "$json" "$@" >&2
+  (cd "$work" && env PATH="$work/stubs" "$hyperfine_path" -N --style basic --warmup 3 \
+    --export-json "$json" "$@" >&2)
 }
 times_of() {  # json file, command number from 1: its run times in seconds, a line each
   awk -v want="$2" '
     /"times": \[/ { inside = (++seen == want); next }
     inside && /\]/ { inside = 0 }
     inside { gsub(/[ ,]/, ""); print }' "$1"
-}
-# One command on its own.
-single() {  # name, runs, command
-  hyperfine_json "$work/$1.json" --runs "$2" "$3"
-  times_of "$work/$1.json" 1 >"$work/$1.a"
 }
 # Two commands in four rounds, alternating which goes first, so that a change
 # in the machine's load falls on both alike.
@@ -133,11 +124,10 @@ compare() {  # name, runs per round, ignore failures (yes/no), command a, comman
     fi
   done
 }
-single wc-15MB 30 "$wc_path -l $work/catalogue-15MB.txt"
-single wc-mapping 100 "$wc_path -l $work/mapping-100k.txt"
-compare install 100 no "$work/menu/setup install --system a b c" \
-  "/bin/sh -c 'sudo dnf install -y a b c'"
-compare menu 25 yes "$work/menu/setup" "$wc_path -l $work/family-100k.txt"
+compare install 50 no "$work/shipped/setup install --system a b c" \
+  "/bin/sh -c 'sudo pacman -S --noconfirm a b c'"
+compare shipped 50 yes "$work/shipped/setup" "$cat_path $work/shipped/data/prompts/arch.txt"
+compare scaling 5 yes "$work/menu-700000/setup" "$work/menu-70000/setup"
 
 # --- memory over many turns -------------------------------------------------
 # One run, answered through a pipe: "Update System" a hundred times, then
@@ -164,7 +154,6 @@ rss_few=$(resident VmRSS)
 answers $((many_turns - few_turns)) >&3
 wait_for_prompt $((many_turns + 1))
 rss_many=$(resident VmRSS)
-hwm_many=$(resident VmHWM)
 exec 3>&-
 wait "$pid" || true
 pid=
@@ -174,12 +163,16 @@ median_ms() {  # name, a or b
   sort -g "$work/$1.$2" | awk '{ v[NR] = $1 }
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f", m * 1000 }'
 }
-bench_column() {  # benchmark name, column, printf format
-  awk -F, -v name="\"$1/real_time_median\"" -v column="$2" -v format="$3" '
-    $1 == "name" { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); at[$i] = i } }
-    $1 == name { printf format, $(at[column]) }' "$work/readers.csv"
-}
-bench_ms() { bench_column "$1" real_time %.2f; }
+# The median of every key benchmark, slowest first: "milliseconds name". A key
+# is timed by the processor time it takes (its own work and page faults), which
+# other programs on a shared machine do not stretch as they stretch the clock.
+awk -F, '
+  $1 == "name" { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); at[$i] = i }; next }
+  $1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); print $(at["cpu_time"]), name }' \
+  "$work/keys.csv" | sort -rg >"$work/keys.txt"
+slowest_key=$(awk '$2 != "open_and_draw" { printf "%.2f", $1; exit }' "$work/keys.txt")
+slowest_name=$(awk '$2 != "open_and_draw" { print $2; exit }' "$work/keys.txt")
+
 missed=0
 row() {  # what, ours, reference, unit, target ratio; ratio = ours / reference
   local verdict
@@ -187,50 +180,21 @@ row() {  # what, ours, reference, unit, target ratio; ratio = ours / reference
   [ "${verdict#*|}" = yes ] || missed=1
   printf '| %s | %s %s | %s %s | %s | %sx | %s |\n' "$1" "$2" "$4" "$3" "$4" "${verdict%|*}" "$5" "${verdict#*|}"
 }
-
 echo
-echo "| measurement | setup | reference | ratio | target | holds |"
+echo "| target | setup | reference | ratio | at most | holds |"
 echo "|---|---|---|---|---|---|"
-row "line-list reader, 15 MB catalogue, vs \`wc -l\`" "$(bench_ms read_line_list_file/catalogue_cold)" \
-  "$(median_ms wc-15MB a)" ms 3
-row "mapping reader, 100,000 entries, vs \`wc -l\`" "$(bench_ms read_mapping_file/cold)" \
-  "$(median_ms wc-mapping a)" ms 10
-row "\`setup install --system a b c\` vs \`sh -c\`" "$(median_ms install a)" \
-  "$(median_ms install b)" ms 1.3
-row "first prompt, 100,000-entry menu, vs \`wc -l\`" "$(median_ms menu a)" \
-  "$(median_ms menu b)" ms 3
+row "\`setup install --system a b c\` vs \`sh -c\` running the same stub" \
+  "$(median_ms install a)" "$(median_ms install b)" ms 1.3
+row "shipped catalogues to the first prompt vs \`cat\` of the same file" \
+  "$(median_ms shipped a)" "$(median_ms shipped b)" ms 2
+row "first prompt, 700,000 entries vs 70,000" "$(median_ms scaling a)" "$(median_ms scaling b)" ms 11
+row "slowest key at 700,000 entries ($slowest_name) vs 16 ms" "$slowest_key" 16 ms 1
 growth=$((rss_many - rss_few))
 holds=$([ "$growth" -le 64 ] && echo yes || echo NO)
 [ "$holds" = yes ] || missed=1
-echo "| resident size after $many_turns turns vs $few_turns turns | $rss_many KiB | $rss_few KiB | +$growth KiB | +64 KiB | $holds |"
+echo "| resident size after $many_turns turns vs $few_turns | $rss_many KiB | $rss_few KiB | +$growth KiB | +64 KiB | $holds |"
 echo
-echo "Medians. Peak resident size over the $many_turns turns: $hwm_many KiB."
+echo "Every key at 700,000 entries, the frame drawn after it included (Google Benchmark, processor time, medians of 5):"
 echo
-echo "Where the readers' time goes (Google Benchmark, medians of 5). Cold: every page the reader"
-echo "fills is new to the process, as in the tool. Warm: the allocator hands back memory an earlier"
-echo "iteration used, so no page faults are left."
-echo
-echo "| reader | cold | page faults | warm | warm vs \`wc -l\` |"
-echo "|---|---|---|---|---|"
-warm_row() {  # what, cold benchmark, warm benchmark, reference: hyperfine name and a or b
-  local cold warm reference
-  cold=$(bench_ms "$2")
-  warm=$(bench_ms "$3")
-  reference=$(median_ms "$4" "$5")
-  echo "| $1 | $cold ms | $(bench_column "$2" faults %.0f) | $warm ms |" \
-    "$(awk -v a="$warm" -v b="$reference" 'BEGIN { printf "%.2fx", a / b }') |"
-}
-warm_row "file and line list, 15 MB" read_line_list_file/catalogue_{cold,warm} wc-15MB a
-warm_row "line list alone, 15 MB" read_line_list_text/{cold,warm} wc-15MB a
-warm_row "file and line list, 100,000-entry menu" read_line_list_file/family_{cold,warm} menu b
-warm_row "file and mapping, 100,000 entries" read_mapping_file/{cold,warm} wc-mapping a
-echo
-awk -v ms="$(bench_ms fresh_memory_64MiB)" -v faults="$(bench_column fresh_memory_64MiB faults %.0f)" \
-  'BEGIN { printf "Touching 64 MiB of new memory: %.0f ms, %d page faults, %.1f us each.\n", ms, faults, ms * 1000 / faults }'
-if [ -x /usr/bin/time ]; then
-  # Page faults of whole processes, from wait4's rusage (Debian package `time`).
-  faults_of() { env PATH="$work/stubs" /usr/bin/time -f %R "$@" 2>&1 >/dev/null </dev/null | tail -n 1; }
-  echo "Page faults of one run: first prompt $(faults_of "$work/menu/setup"), \`wc -l\` on the" \
-    "same file $(faults_of "$wc_path" -l "$work/family-100k.txt")."
-fi
+awk '{ printf "- %s: %.2f ms\n", $2, $1 }' "$work/keys.txt" | sed 's|run_key/||'
 exit "$missed"

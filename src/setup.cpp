@@ -5,13 +5,11 @@
 #include "cli/command_line.h"
 #include "host/data_root.h"
 #include "host/failure.h"
-#include "host/memory.h"
 #include "host/output.h"
 #include "host/run.h"
 
 int main(int argc, char** argv) {
     host::take_inherited_signals();
-    host::prefer_huge_pages();
     try {
         host::set_data_root(host::find_data_root(argc > 0 ? argv[0] : nullptr));
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

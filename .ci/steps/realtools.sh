@@ -7,8 +7,10 @@ cd "$(dirname "$0")/../.."
 
 export DEBIAN_FRONTEND=noninteractive
 # rpm (rpmbuild), makepkg, libarchive-tools and zstd build the packages of
-# cases/50-packages.sh; git makes their source tarball.
-apt-get install -y --no-install-recommends debootstrap wget git rpm makepkg libarchive-tools zstd
+# cases/50-packages.sh; git makes their source tarball. python3 and openssl
+# serve the HTTPS redirects of cases/70-scripts.sh.
+apt-get install -y --no-install-recommends debootstrap wget git rpm makepkg libarchive-tools zstd \
+  python3 openssl
 
 if command -v shellcheck >/dev/null; then
   shellcheck -x .ci/steps/realtools.sh tests/realtools/run.sh tests/realtools/lib.sh \

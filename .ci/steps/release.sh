@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake -B build-release -DCMAKE_BUILD_TYPE=Release
+cmake -B build-release -DCMAKE_BUILD_TYPE=Release -DSETUP_TEST_SCRIPTS=OFF
 cmake --build build-release -j"$(nproc)"
 cmake --build build-release --target setup-run
 ctest --test-dir build-release --output-on-failure -j"$(nproc)"

@@ -14,13 +14,52 @@ script_name=${BASH_SOURCE[1]:-$0}
 script_name=${script_name##*/}
 
 say() { printf '%s\n' "$*"; }
+
+# SETUP_DRY_RUN=1 (the tool's dry run, or by hand) previews the run: what
+# decides the run is still read (os-release, the installed packages, whether
+# the vendor serves this release, the fingerprint of a key), but every change
+# is printed instead of made, as "would run: COMMAND" (shell-quoted, to paste),
+# "would write: FILE" and "would download: URL".
+dry_run=0
+[[ ${SETUP_DRY_RUN:-} != 1 ]] || dry_run=1
+
+would_run() {
+    local quoted
+    quoted=$(printf ' %q' "$@")
+    say "would run: ${quoted:1}"
+}
+
+# Every sudo of the scripts changes the system: in a preview it is shown instead.
+sudo() {
+    if ((dry_run)); then
+        would_run sudo "$@"
+    else
+        command sudo "$@"
+    fi
+}
+
+# A change made as the user (yay, which asks for sudo itself), or shown in a preview.
+change() {
+    if ((dry_run)); then
+        would_run "$@"
+    else
+        "$@"
+    fi
+}
 die() {
     printf '%s: %s\n' "$script_name" "$*" >&2
     exit 1
 }
 
-# The same probes, in the same order, as the setup tool itself.
+# The family the tool names in SETUP_FAMILY, else the same probes, in the same
+# order, as the tool itself.
 detect_family() {
+    case ${SETUP_FAMILY:-} in
+        arch | debian | fedora)
+            printf '%s\n' "$SETUP_FAMILY"
+            return 0
+            ;;
+    esac
     if command -v pacman >/dev/null; then
         echo arch
     elif command -v apt >/dev/null; then
@@ -150,33 +189,90 @@ add_dnf_repo() {
     fi
 }
 
-# System files this run added; they are removed again when the run fails.
+# System files this run added, removed again when the run fails; and those it
+# replaced, each with a copy of what was there (saved_copies, in the same
+# order), put back byte for byte, mode and owner included, when it fails.
 added_files=()
+replaced_files=()
+saved_copies=()
 
-# Run on every exit: a failed run takes back the files it added, so that no
-# half-added repository makes every later apt-get update fail or warn.
-finish() {
-    local status=$?
-    if ((status != 0 && ${#added_files[@]} > 0)); then
-        printf '%s: a step failed; removing what this run added: %s\n' "$script_name" \
+# Takes back what the run changed in the system. $1 says why. A second Ctrl-C
+# does not cut the taking back short: the signals are ignored while it runs.
+take_back() {
+    local i
+    ((${#added_files[@]} + ${#replaced_files[@]} > 0)) || return 0
+    trap '' INT TERM HUP
+    if ((${#added_files[@]} > 0)); then
+        printf '%s: %s; removing what this run added: %s\n' "$script_name" "$1" \
             "${added_files[*]}" >&2
         sudo rm -f -- "${added_files[@]}" || true
     fi
+    if ((${#replaced_files[@]} > 0)); then
+        printf '%s: %s; putting back what this run replaced: %s\n' "$script_name" "$1" \
+            "${replaced_files[*]}" >&2
+        for i in "${!replaced_files[@]}"; do
+            sudo cp -p -- "${saved_copies[i]}" "${replaced_files[i]}" || true
+        done
+    fi
+    added_files=() replaced_files=() saved_copies=()
+}
+
+remove_workdir() {
     if [[ -n ${workdir:-} ]]; then
         rm -rf "$workdir"
     fi
 }
 
+# Run on every exit: a failed run takes back what it changed, so that no
+# half-added repository makes every later apt-get update fail or warn.
+finish() {
+    local status=$?
+    ((status == 0)) || take_back "a step failed"
+    remove_workdir
+}
+
+# Ctrl-C, a closed terminal or a kill: the same taking back, then the script
+# ends by the same signal, as its caller expects. (Inside an EXIT trap $? would
+# be 0 after a signal, and the half-added repository would stay.)
+stop_by_signal() {
+    trap - EXIT
+    take_back "stopped by SIG$1"
+    remove_workdir
+    trap - "$1"
+    kill -s "$1" "$$"
+}
+
+watch_exits() {
+    trap finish EXIT
+    trap 'stop_by_signal INT' INT
+    trap 'stop_by_signal TERM' TERM
+    trap 'stop_by_signal HUP' HUP
+}
+
 make_workdir() {
     workdir=$(mktemp -d)
-    trap finish EXIT
+    watch_exits
 }
 
 # Installs the file $1 as the system file $2, readable by all. A file that was
-# not there before is taken back if the run fails; one that was stays.
+# not there before is removed if the run fails; one that was is saved first
+# (as root, keeping its mode and owner) and put back.
 add_system_file() {
-    [[ -e $system_root$2 ]] || added_files+=("$2")
-    trap finish EXIT
+    local copy
+    if ((dry_run)); then
+        say "would write: $2"
+        return 0
+    fi
+    [[ -n ${workdir:-} ]] || make_workdir
+    watch_exits
+    if [[ -e $system_root$2 ]]; then
+        copy=$workdir/saved-${#saved_copies[@]}
+        sudo cp -p -- "$2" "$copy"
+        replaced_files+=("$2")
+        saved_copies+=("$copy")
+    else
+        added_files+=("$2")
+    fi
     sudo install -m 0644 "$1" "$2"
 }
 
@@ -185,7 +281,6 @@ add_system_file() {
 # none came), fetch_status to 0 when an answer came in full (else the
 # downloader's exit status) and downloader to the one used.
 download() {
-    local output line
     http_status="" fetch_status=0
     if command -v curl >/dev/null; then
         downloader=curl
@@ -196,20 +291,50 @@ download() {
         [[ $http_status != 000 ]] || http_status=""
     elif command -v wget >/dev/null; then
         downloader=wget
-        # -S shows the status line of each answer; the last is the final one.
-        output=$(wget --secure-protocol=TLSv1_2 -q -S -O "$1" "$2" 2>&1) || fetch_status=$?
+        wget_follow "$1" "$2"
+    elif ((dry_run)); then
+        # need_downloader_apt only showed how curl would come.
+        say "neither curl nor wget is installed yet: $2 is not asked now, and taken as there."
+        http_status=200
+    else
+        die "neither curl nor wget is installed: one of them is needed to download."
+    fi
+}
+
+# wget follows a redirect to plain HTTP even with --https-only (that covers
+# recursive links only), so it follows none itself: each redirect is followed
+# here, and only to an https:// address. Sets what download sets.
+wget_follow() {
+    local url=$2 output line location hops=0 rest
+    while :; do
+        http_status="" location="" fetch_status=0
+        # -S shows the status line and the headers of the answer.
+        output=$(wget --secure-protocol=TLSv1_2 --max-redirect=0 -q -S -O "$1" "$url" 2>&1) ||
+            fetch_status=$?
         while IFS= read -r line; do
+            line=${line%$'\r'}
             if [[ $line =~ ^[[:space:]]*HTTP/[0-9.]+[[:space:]]+([0-9]{3}) ]]; then
                 http_status=${BASH_REMATCH[1]}
+            elif [[ ${line,,} =~ ^[[:space:]]*location:[[:space:]]*(.*)$ ]]; then
+                location=${line:${#line}-${#BASH_REMATCH[1]}}
             fi
         done <<<"$output"
         # 8 is wget's word for an error answer, which http_status tells in full.
         if ((fetch_status == 8)) && [[ -n $http_status ]]; then
             fetch_status=0
         fi
-    else
-        die "neither curl nor wget is installed: one of them is needed to download."
-    fi
+        [[ $http_status == 3?? && -n $location ]] || return 0
+        rest=${url#*://}
+        case $location in
+            https://*) ;;
+            //*) location=https:$location ;;
+            /*) location=https://${rest%%/*}$location ;;
+            *://*) die "download failed: $2 redirects to $location, which is not HTTPS; not followed." ;;
+            *) [[ $rest == */* ]] && location=${url%/*}/$location || location=$url/$location ;;
+        esac
+        ((++hops <= 10)) || die "download failed: $2 redirects more than 10 times."
+        url=$location
+    done
 }
 
 # Downloads the URL $2 into the file $1 (/dev/null for a probe). Returns 0
@@ -218,6 +343,7 @@ download() {
 # (offline, an unknown host, a refused certificate), a server error or a
 # transfer cut short.
 try_fetch() {
+    ((!dry_run)) || say "would download: $2"
     download "$1" "$2"
     if ((fetch_status == 0)); then
         [[ $http_status == 2?? ]] && return 0
@@ -227,7 +353,13 @@ try_fetch() {
     die "download failed: could not download $2 ($downloader exit status $fetch_status); check the network connection."
 }
 
+# Downloads the URL $2 into the file $1, or ends the script. A preview only
+# names the download, unless $3 is "check": the file decides the run.
 fetch() {
+    if ((dry_run)) && [[ ${3:-} != check ]]; then
+        say "would download: $2"
+        return 0
+    fi
     try_fetch "$1" "$2" || die "download failed: $2 answered HTTP $http_status."
 }
 

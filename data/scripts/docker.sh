@@ -10,32 +10,32 @@ script_dir=${BASH_SOURCE[0]%/*}
 # shellcheck source-path=SCRIPTDIR source=common.bash
 source "$script_dir/common.bash"
 
-# Docker's packages replace these; the old ones would clash with them.
-remove_conflicting_debs() {
+docker_packages=(docker-ce docker-ce-cli containerd.io docker-buildx-plugin docker-compose-plugin)
+
+# Docker's packages replace these; the old ones would clash with them. Prints
+# the installed ones.
+installed_clashing_debs() {
     local candidates=(docker.io docker-doc docker-compose podman-docker containerd runc)
-    local installed=() status package
+    local status package
     [[ $apt_os == ubuntu ]] && candidates+=(docker-compose-v2)
     while read -r status package; do
-        if [[ ${status:1:1} == i ]]; then installed+=("$package"); fi
+        if [[ ${status:1:1} == i ]]; then printf '%s\n' "$package"; fi
     done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${candidates[@]}" 2>/dev/null || true)
-    if ((${#installed[@]} > 0)); then
-        sudo apt-get remove -y "${installed[@]}"
-    fi
 }
 
-# Docker's Fedora instructions remove these first; podman-docker clashes too.
-remove_conflicting_rpms() {
-    local candidates=(docker docker-client docker-client-latest docker-common docker-latest
-        docker-latest-logrotate docker-logrotate docker-selinux docker-engine-selinux
-        docker-engine podman-docker)
-    local installed=() name
-    # rpm prints the name of each installed one and a sentence for each other.
-    while read -r name; do
-        if [[ " ${candidates[*]} " == *" $name "* ]]; then installed+=("$name"); fi
-    done < <(rpm -q --qf '%{NAME}\n' "${candidates[@]}" 2>/dev/null || true)
-    if ((${#installed[@]} > 0)); then
-        sudo dnf remove -y "${installed[@]}"
-    fi
+# The clashing packages go in the same apt run that installs Docker's (a
+# trailing "-" removes): when the install fails, they are all still there.
+install_docker_debs() {
+    local clashing=()
+    mapfile -t clashing < <(installed_clashing_debs)
+    sudo apt-get install -y "${docker_packages[@]}" "${clashing[@]/%/-}"
+}
+
+# --allowerasing lets dnf remove what clashes with Docker's packages (podman-docker,
+# Fedora's docker and moby-engine declare it) within the same transaction:
+# when the install fails, nothing was removed.
+install_docker_rpms() {
+    sudo dnf install -y --allowerasing "${docker_packages[@]}"
 }
 
 install_on_arch() {
@@ -61,10 +61,7 @@ install_on_debian() {
     add_system_file "$workdir/docker.asc" /etc/apt/keyrings/docker.asc
     add_system_file "$workdir/docker.sources" /etc/apt/sources.list.d/docker.sources
     sudo apt-get update
-    # Only once the repository answers: a failed update leaves the old packages be.
-    remove_conflicting_debs
-    sudo apt-get install -y docker-ce docker-ce-cli containerd.io docker-buildx-plugin \
-        docker-compose-plugin
+    install_docker_debs
 }
 
 install_on_fedora() {
@@ -73,16 +70,19 @@ install_on_fedora() {
     require_fedora "Docker's Fedora repository does not fit it."
     make_workdir
     # Docker asks its users to check this fingerprint before accepting the key.
-    fetch "$workdir/docker.gpg" "$key_url"
+    fetch "$workdir/docker.gpg" "$key_url" check
     command -v gpg >/dev/null || sudo dnf install -y gnupg2
-    keys=$(gpg --show-keys --with-colons "$workdir/docker.gpg")
-    [[ $keys == *":$fingerprint:"* ]] ||
-        die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
+    if ! command -v gpg >/dev/null; then
+        # Only in a preview, where gnupg2 was not installed.
+        say "gpg is not installed yet: the key's fingerprint is checked in the real run."
+    else
+        keys=$(gpg --show-keys --with-colons "$workdir/docker.gpg")
+        [[ $keys == *":$fingerprint:"* ]] ||
+            die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
+    fi
     sudo rpm --import "$workdir/docker.gpg"
     add_dnf_repo https://download.docker.com/linux/fedora/docker-ce.repo
-    remove_conflicting_rpms
-    sudo dnf install -y docker-ce docker-ce-cli containerd.io docker-buildx-plugin \
-        docker-compose-plugin
+    install_docker_rpms
     sudo systemctl enable --now docker.service
 }
 
@@ -95,6 +95,7 @@ join_docker_group() {
     fi
     getent group docker >/dev/null || sudo groupadd docker
     sudo usermod -aG docker "$user"
+    ((!dry_run)) || return 0
     say "Added $user to the docker group: it lets docker run without sudo and is as powerful as root."
     say "Log out and back in for the group to take effect."
 }
@@ -124,7 +125,9 @@ main() {
     fi
     install_for_family
     join_docker_group
-    say "docker is installed."
+    ((dry_run)) || say "docker is installed."
 }
 
-main "$@"
+# Sourced (as the real-tools suite does, to try the install steps alone), it
+# only defines.
+[[ ${BASH_SOURCE[0]} != "$0" ]] || main "$@"

@@ -34,6 +34,7 @@ verify_signature() {
         return 0
     fi
     fetch "$workdir/checksums.txt.sig" "$release/checksums.txt.sig"
+    ((!dry_run)) || return 0
     printf '%s\n' "-----BEGIN PUBLIC KEY-----" "$public_key" "-----END PUBLIC KEY-----" \
         >"$workdir/public_key.pem"
     openssl pkeyutl -verify -pubin -inkey "$workdir/public_key.pem" -rawin \
@@ -61,6 +62,10 @@ install_release() {
     fetch "$workdir/$asset" "$release/$asset"
     fetch "$workdir/checksums.txt" "$release/checksums.txt"
     verify_signature
+    if ((dry_run)); then
+        say "would write: $user_binary"
+        return 0
+    fi
     verify_checksum "$asset"
     install -D -m 0755 "$workdir/$asset" "$user_binary"
     if [[ ":$PATH:" != *":$HOME/.local/bin:"* ]]; then
@@ -71,7 +76,7 @@ install_release() {
 # Appended once: a line that already starts oh-my-posh, in any form, is kept.
 # The user's own copy is named in full, as ~/.local/bin is not on PATH everywhere.
 start_from_bashrc() {
-    local bashrc=$HOME/.bashrc line
+    local bashrc=$HOME/.bashrc line text=""
     if [[ -f $bashrc && $(<"$bashrc") == *"oh-my-posh init bash"* ]]; then
         say "$bashrc already starts oh-my-posh."
         return 0
@@ -80,6 +85,15 @@ start_from_bashrc() {
     line='eval "$(oh-my-posh init bash)"'
     # shellcheck disable=SC2016
     [[ $1 == user ]] && line='eval "$(~/.local/bin/oh-my-posh init bash)"'
+    if ((dry_run)); then
+        say "would write: $bashrc"
+        return 0
+    fi
+    # A last line without its line break gets one first, or the two would run together.
+    if [[ -s $bashrc ]]; then
+        IFS= read -r -d '' text <"$bashrc" || true
+        [[ $text == *$'\n' ]] || line=$'\n'$line
+    fi
     printf '%s\n' "$line" >>"$bashrc"
     say "Added oh-my-posh to $bashrc: it shows in new terminals."
 }
@@ -91,12 +105,12 @@ main() {
         [[ -x $user_binary ]] || copy=system
     else
         if [[ $(detect_family) == arch ]] && command -v yay >/dev/null; then
-            yay -S --needed --noconfirm oh-my-posh-bin
+            change yay -S --needed --noconfirm oh-my-posh-bin
             copy=system
         else
             install_release
         fi
-        say "oh-my-posh is installed."
+        ((dry_run)) || say "oh-my-posh is installed."
     fi
     start_from_bashrc "$copy"
 }

@@ -23,7 +23,7 @@ apt_offers() {
 install_on_arch() {
     command -v yay >/dev/null ||
         die "openvpn3 comes from the AUR: install yay first (\"Install Programs from AUR\" in the main menu)."
-    yay -S --needed --noconfirm openvpn3
+    change yay -S --needed --noconfirm openvpn3
 }
 
 # Newer releases carry the client themselves; older ones need OpenVPN's
@@ -78,6 +78,7 @@ install_on_fedora() {
 main() {
     already_installed openvpn3 && return 0
     install_for_family
+    ((!dry_run)) || return 0
     say "openvpn3 is installed. Import a profile with: openvpn3 config-import --config FILE.ovpn"
     say "then connect with: openvpn3 session-start --config FILE.ovpn"
 }

@@ -49,7 +49,7 @@ install_on_fedora() {
 main() {
     already_installed tailscale && return 0
     install_for_family
-    say "tailscale is installed. Connect this machine to your tailnet with: sudo tailscale up"
+    ((dry_run)) || say "tailscale is installed. Connect this machine to your tailnet with: sudo tailscale up"
 }
 
 main "$@"

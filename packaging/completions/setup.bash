@@ -4,7 +4,7 @@ _setup() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local words=""
     case $COMP_CWORD in
-        1) words="install" ;;
+        1) words="install --help --version" ;;
         2) [[ ${COMP_WORDS[1]} == install ]] && words="--system --flatpak --drivers" ;;
         3) [[ ${COMP_WORDS[1]} == install && ${COMP_WORDS[2]} == --drivers ]] &&
             words="nvidia amd intel" ;;

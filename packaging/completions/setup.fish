@@ -9,6 +9,8 @@ end
 
 complete -c setup -f
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
+complete -c setup -n __setup_completing_after -a --help -d 'Show the usage'
+complete -c setup -n __setup_completing_after -a --version -d 'Show the version'
 complete -c setup -n '__setup_completing_after install' -a --system -d 'Install packages with dnf'
 complete -c setup -n '__setup_completing_after install' -a --flatpak -d 'Install apps from Flathub'
 complete -c setup -n '__setup_completing_after install' -a --drivers -d 'Install a graphics driver with dnf'

@@ -75,6 +75,7 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
     FirstFailure status;
     bool registered = false;
     if (!host::on_path("flatpak")) {
+        host::discard_input_left_by_commands();
         host::say("Flatpak is not installed. Install Flatpak? (y/n)");
         auto answer = host::read_input_line();
         if (!answer) throw Failure("end of input while waiting for the answer y or n");

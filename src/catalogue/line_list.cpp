@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "catalogue/utf8.h"
+
 namespace catalogue {
 namespace {
 
@@ -17,17 +19,14 @@ std::size_t break_length(std::string_view text, std::size_t at) {
         case 0x1D:
         case 0x1E:
             return 1;
-        case 0xC2:  // NEL is C2 85 in UTF-8
-            return at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85 ? 2 : 0;
-        case 0xE2:  // U+2028 and U+2029 are E2 80 A8 and E2 80 A9
-            if (at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
-                auto last = static_cast<unsigned char>(text[at + 2]);
-                if (last == 0xA8 || last == 0xA9) return 3;
-            }
-            return 0;
         default:
-            return 0;
+            break;
     }
+    // NEL, and the line and paragraph separators.
+    Decoded decoded = decode_utf8(text, at);
+    bool breaks = decoded.valid && (decoded.code == 0x85 || decoded.code == 0x2028 ||
+                                    decoded.code == 0x2029);
+    return breaks ? decoded.length : 0;
 }
 
 }  // namespace
@@ -43,13 +42,7 @@ std::variant<std::vector<std::string_view>, TextError> read_line_list(std::strin
     std::size_t line = 1;
     std::size_t line_start = start;
     while (at < text.size()) {
-        // Most bytes can start no break and are no NUL: step over them at once.
-        auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x20 && byte != 0xC2 && byte != 0xE2) {
-            ++at;
-            continue;
-        }
-        if (byte == 0) return TextError{line, at - line_start + 1, "NUL byte in entry"};
+        if (text[at] == '\0') return TextError{line, at - line_start + 1, "NUL byte in entry"};
         std::size_t length = break_length(text, at);
         if (length == 0) {
             ++at;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
+
+#include "catalogue/utf8.h"
 
 namespace catalogue {
 namespace {
@@ -57,24 +59,6 @@ void skip_blanks(Cursor& cursor) {
         } else {
             return;
         }
-    }
-}
-
-void append_utf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
 
@@ -239,17 +223,8 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
     ++cursor.at;
 
     Mapping mapping;
-    // The places of the keys in the mapping, for the rule on repeated keys,
-    // found through the keys already there rather than a copy of each.
-    auto& entries = mapping.entries;
-    auto hash_of = [&entries](std::size_t place) {
-        return std::hash<std::string>{}(entries[place].key);
-    };
-    auto same_key = [&entries](std::size_t a, std::size_t b) {
-        return entries[a].key == entries[b].key;
-    };
-    std::unordered_set<std::size_t, decltype(hash_of), decltype(same_key)> places(16, hash_of,
-                                                                                  same_key);
+    // Where each key stands in the mapping, for the rule on repeated keys.
+    std::unordered_map<std::string, std::size_t> place_of;
     while (true) {
         skip_blanks(cursor);
         if (at_char(cursor, '}')) break;
@@ -264,12 +239,14 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
 
         auto value = expect_string(cursor, "expected a string value");
         if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        entries.push_back({std::get<std::string>(std::move(key)),
-                           std::get<std::string>(std::move(value)), key_line, key_column});
-        auto [place, is_new] = places.insert(entries.size() - 1);
-        if (!is_new) {
-            entries[*place].value = std::move(entries.back().value);
-            entries.pop_back();
+        auto [place, is_new] =
+            place_of.try_emplace(std::get<std::string>(key), mapping.entries.size());
+        if (is_new) {
+            mapping.entries.push_back({std::get<std::string>(std::move(key)),
+                                       std::get<std::string>(std::move(value)), key_line,
+                                       key_column});
+        } else {
+            mapping.entries[place->second].value = std::get<std::string>(std::move(value));
         }
 
         skip_blanks(cursor);

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "actions/actions.h"
+#include "cli/usage.h"
 #include "host/output.h"
 #include "menu/menu.h"
 
@@ -15,6 +16,8 @@ Command message(std::string text) {
 
 Command classify_arguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {};
+    if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
+    if (arguments[0] == "--version") return message(version_text());
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
     }

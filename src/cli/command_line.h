@@ -13,7 +13,7 @@ enum class Request {
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, maybe none
     install_drivers,  // the vendor in `driver`
-    message,          // a usage message in `text`
+    message,          // a usage message, the help or the version in `text`
 };
 
 struct Command {

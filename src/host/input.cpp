@@ -1,6 +1,7 @@
 #include "host/input.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,13 @@
 #include "host/failure.h"
 
 namespace host {
+namespace {
+
+// True at start-up: what is in the terminal's input before the first question
+// was typed before the tool was there to show one.
+bool command_ran = true;
+
+}  // namespace
 
 std::optional<std::string> read_input_line() {
     std::string line;
@@ -29,13 +37,28 @@ std::optional<std::string> read_input_line() {
             if (line.empty()) return std::nullopt;
             return line;
         }
-        if (byte == '\n') return line;
+        if (byte == '\n') {
+            // CR LF too: a terminal left without its CR-to-LF translation
+            // (in raw mode, say) sends both for Enter.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        }
         if (line.size() == longest_answer_line) {
             throw Failure("an answer line is longer than " + std::to_string(longest_answer_line) +
                           " bytes");
         }
         line.push_back(byte);
     }
+}
+
+void note_command_ran() {
+    command_ran = true;
+}
+
+void discard_input_left_by_commands() {
+    if (!command_ran) return;
+    command_ran = false;
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 }  // namespace host

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -169,7 +168,9 @@ void enter_raw_mode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // TCSANOW, not TCSAFLUSH: keys typed before the list appeared still count.
+    // TCSANOW, not TCSAFLUSH: keys typed for this list while the one before
+    // was shown still count. What a command left unread is dropped before
+    // (discard_input_left_by_commands), never here: a resume comes this way too.
     tcsetattr(input_fd, TCSANOW, &raw);
     raw_active = 1;
     static constexpr char hide_cursor[] = "\x1b[?25l";
@@ -177,14 +178,6 @@ void enter_raw_mode() {
 }
 
 }  // namespace
-
-TerminalSize terminal_size() {
-    struct winsize size {};
-    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        return {size.ws_col, size.ws_row};
-    }
-    return {};
-}
 
 RawTerminal::RawTerminal() {
     if (tcgetattr(input_fd, &saved_modes) != 0) {

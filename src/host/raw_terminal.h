@@ -6,14 +6,6 @@
 
 namespace host {
 
-struct TerminalSize {
-    std::size_t columns = 80;
-    std::size_t rows = 24;
-};
-
-// The size of the terminal on standard output, or 80x24 when it cannot be told.
-TerminalSize terminal_size();
-
 // What ended one wait for keys. Several things can come at once.
 struct TerminalEvents {
     std::string bytes;         // what was typed: one byte, or none

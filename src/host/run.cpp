@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/failure.h"
+#include "host/input.h"
 #include "host/output.h"
 #include "host/probe.h"
 #include "host/wait_status.h"
@@ -63,6 +64,7 @@ class ForegroundWait {
 int spawn_and_wait(const std::string& path, const std::string& shown_name,
                    const std::vector<std::string>& argv_words) {
     flush_output();
+    note_command_ran();
 
     std::vector<char*> argv;
     argv.reserve(argv_words.size() + 1);

@@ -1,5 +1,6 @@
 #include "host/terminal.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +18,14 @@ bool colour_allowed() {
     if (!isatty(STDOUT_FILENO)) return false;
     const char* no_colour = std::getenv("NO_COLOR");
     return no_colour == nullptr || *no_colour == '\0';
+}
+
+TerminalSize terminal_size() {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        return {size.ws_col, size.ws_row};
+    }
+    return {};
 }
 
 }  // namespace host

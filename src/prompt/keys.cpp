@@ -1,6 +1,6 @@
 #include "prompt/keys.h"
 
-#include "prompt/text_width.h"
+#include "catalogue/utf8.h"
 
 namespace prompt {
 namespace {
@@ -50,7 +50,9 @@ Scan scan_escape(std::string_view bytes) {
         if (bytes.size() < 3) return {};
         return {3, {final_letter_key(bytes[2]), {}}};
     }
-    if (kind != '[') return {1, {KeyKind::escape, {}}};
+    // ESC with another key at once is that key with Alt held, as terminals
+    // send it: the ESC is dropped and the key counts as itself.
+    if (kind != '[') return {1, {KeyKind::ignored, {}}};
     for (std::size_t at = 2; at < bytes.size(); ++at) {
         if (at >= longest_sequence) return {at, {KeyKind::ignored, {}}};
         auto byte = static_cast<unsigned char>(bytes[at]);
@@ -93,14 +95,10 @@ Scan scan_one(std::string_view bytes) {
     auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == static_cast<unsigned char>(escape_byte)) return scan_escape(bytes);
     if (byte < 0x20 || byte == 0x7F) return scan_control(byte);
-    Decoded decoded = decode_utf8(bytes, 0);
+    catalogue::Decoded decoded = catalogue::decode_utf8(bytes, 0);
     if (!decoded.valid) {
         // Half a character waits for the rest; a byte that can start nothing is dropped.
-        bool could_grow = byte >= 0xC2 && byte <= 0xF4 && bytes.size() < 4;
-        for (std::size_t at = 1; could_grow && at < bytes.size(); ++at) {
-            could_grow = (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-        }
-        if (could_grow) return {};
+        if (decoded.incomplete) return {};
         return {1, {KeyKind::ignored, {}}};
     }
     if (decoded.code >= 0x80 && decoded.code < 0xA0)

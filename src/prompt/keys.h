@@ -37,7 +37,8 @@ struct Key {
 // Takes the keys out of bytes read from the terminal. Bytes that may be the
 // start of a longer sequence (an ESC, half a UTF-8 character) stay in
 // `pending` for the next read; when `input_paused` says no more bytes came
-// soon after, a lone ESC is the Escape key.
+// soon after, a lone ESC is the Escape key; an ESC followed at once by a key
+// that starts no sequence is Alt with that key, read as the key alone.
 std::vector<Key> take_keys(std::string& pending, bool input_paused);
 
 }  // namespace prompt

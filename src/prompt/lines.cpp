@@ -1,40 +1,26 @@
 #include "prompt/lines.h"
 
-#include <charconv>
 #include <iostream>
 
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
 #include "prompt/answer.h"
-#include "prompt/text_width.h"
+#include "prompt/escape.h"
 
 namespace prompt {
 
 std::vector<std::size_t> select_by_lines(const Question& question) {
     const auto& entries = question.entries;
-    // Written in pieces of a bounded size: a long list costs no second copy
-    // of itself in memory.
-    constexpr std::size_t piece = 65536;
-    std::string listing;
-    listing.reserve(piece + 64);
-    listing += "? ";
-    listing += question.message;
-    listing += '\n';
-    char number[24];
+    host::discard_input_left_by_commands();
+    std::cout << "? " << question.message << '\n';
+    std::string line;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        listing += "  ";
-        auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
-        listing.append(number, end);
-        listing += ") ";
-        append_escaped(listing, entries[i]);
-        listing += '\n';
-        if (listing.size() >= piece) {
-            std::cout << listing;
-            listing.clear();
-        }
+        line = "  " + std::to_string(i + 1) + ") ";
+        append_escaped(line, entries[i]);
+        line += '\n';
+        std::cout << line;
     }
-    std::cout << listing;
     host::flush_output();
 
     for (;;) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "catalogue/utf8.h"
 #include "prompt/text_match.h"
 
 namespace prompt {
@@ -25,18 +26,14 @@ void follow_cursor(ListState& state, std::size_t terminal_rows) {
     state.top = std::min(state.top, count > rows ? count - rows : 0);
 }
 
-// Applies the filter text. When it only grew, the entries it lets through are
-// a subset of those shown now, so only those are tested again. The cursor
-// stays on its entry when that entry is still shown.
-void apply_filter(ListState& state, bool grew) {
+// Applies the filter text to every entry. The cursor stays on its entry when
+// that entry is still shown.
+void apply_filter(ListState& state) {
     const auto& entries = *state.entries;
     const bool had_cursor = !state.shown.empty();
     const std::size_t current = had_cursor ? state.shown[state.cursor] : 0;
     Needle needle = make_needle(state.filter);
-    if (grew) {
-        std::erase_if(state.shown,
-                      [&](std::size_t index) { return !contains_folded(entries[index], needle); });
-    } else if (needle.folded.empty()) {
+    if (needle.folded.empty()) {
         state.shown.resize(entries.size());
         std::iota(state.shown.begin(), state.shown.end(), std::size_t{0});
     } else {
@@ -49,16 +46,6 @@ void apply_filter(ListState& state, bool grew) {
     bool kept = had_cursor && found != state.shown.end() && *found == current;
     state.cursor = kept ? static_cast<std::size_t>(found - state.shown.begin()) : 0;
     state.top = std::min(state.top, state.cursor);
-}
-
-void drop_last_character(std::string& text) {
-    // Back over continuation bytes to the start of the last character.
-    std::size_t end = text.size();
-    while (end > 0) {
-        --end;
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) break;
-    }
-    text.resize(end);
 }
 
 void move_cursor(ListState& state, KeyKind kind, std::size_t terminal_rows) {
@@ -136,22 +123,22 @@ void clear_filter(ListState& state) {
     state.typing = false;
     if (state.filter.empty()) return;
     state.filter.clear();
-    apply_filter(state, false);
+    apply_filter(state);
 }
 
 void press_while_typing(ListState& state, const Key& key, std::size_t terminal_rows) {
     switch (key.kind) {
         case KeyKind::text:
             state.filter += key.text;
-            apply_filter(state, true);
+            apply_filter(state);
             break;
         case KeyKind::backspace:
             if (state.filter.empty()) {
                 state.typing = false;
                 break;
             }
-            drop_last_character(state.filter);
-            apply_filter(state, false);
+            state.filter.resize(catalogue::last_character_start(state.filter));
+            apply_filter(state);
             break;
         case KeyKind::enter:
             state.typing = false;

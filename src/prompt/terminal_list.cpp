@@ -1,6 +1,7 @@
 #include "prompt/terminal_list.h"
 
 #include "host/failure.h"
+#include "host/input.h"
 #include "host/output.h"
 #include "host/raw_terminal.h"
 #include "host/terminal.h"
@@ -64,6 +65,7 @@ class Screen {
 std::vector<std::size_t> select_in_terminal(const Question& question) {
     const auto& entries = question.entries;
     host::flush_output();
+    host::discard_input_left_by_commands();
     host::RawTerminal terminal;
     Screen screen(terminal, question.message);
     ListState state = open_list(entries, question.multiple, screen.rows(), question.rules);

@@ -47,6 +47,11 @@ struct MarkCase {
     Lines ids;
 };
 
+// A failing case's test name shows its label, not the case's bytes.
+void PrintTo(const MarkCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class MarkedApps : public testing::TestWithParam<MarkCase> {};
 
 // Each marked name, in the order the list returns them, installs every ID that
@@ -92,6 +97,10 @@ struct ListingCase {
     const char* listing;  // the sub-list as shown, up to the next main menu
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class CatalogueListing : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(CatalogueListing, ShowsTheEntriesTheCatalogueHolds) {
@@ -129,6 +138,10 @@ struct BootstrapCase {
     std::vector<std::string> tools;
     const char* install_command;
 };
+
+void PrintTo(const BootstrapCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class FlatpakBootstrap : public testing::TestWithParam<BootstrapCase> {};
 
@@ -186,6 +199,10 @@ struct MalformedCase {
     const char* text;
     const char* place;  // "line:column"
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class MalformedCatalogue : public testing::TestWithParam<MalformedCase> {};
 

@@ -27,6 +27,11 @@ struct FamilyCase {
     Args install_words;  // what follows "sudo" before the package's own words
 };
 
+// A failing case's test name shows its label, not the case's bytes.
+void PrintTo(const FamilyCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ProgramsByFamily : public testing::TestWithParam<FamilyCase> {};
 
 // One command a marked entry, in list order; an entry's blanks and tabs split it
@@ -130,6 +135,10 @@ struct SubListCase {
     const char* list;  // three entries
 };
 
+void PrintTo(const SubListCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class SubList : public testing::TestWithParam<SubListCase> {};
 
 // "Back to Main Menu" wins over everything else marked with it.
@@ -180,6 +189,10 @@ struct BootstrapCase {
     const char* git_directives;
     bool folder_left_from_earlier;
 };
+
+void PrintTo(const BootstrapCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class YayBootstrap : public testing::TestWithParam<BootstrapCase> {};
 
@@ -320,6 +333,10 @@ struct DeclineCase {
     const char* input;    // the entry, what its list needs, No, Exit
     const char* message;  // on a line of its own
 };
+
+void PrintTo(const DeclineCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class MissingHelper : public testing::TestWithParam<DeclineCase> {};
 

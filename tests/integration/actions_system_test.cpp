@@ -26,6 +26,11 @@ struct UpdateCase {
     Lines expected;
 };
 
+// A failing case's test name shows its label, not the case's bytes.
+void PrintTo(const UpdateCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class UpdateSystem : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(UpdateSystem, RunsOneUpgradeThenFlatpakUpdateAndShowsTheMenuAgain) {
@@ -81,6 +86,10 @@ struct DriverCase {
     const char* vendor_answer;  // 1 NVIDIA, 2 AMD, 3 Intel, 4 Back
     Lines expected;
 };
+
+void PrintTo(const DriverCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class Drivers : public testing::TestWithParam<DriverCase> {};
 
@@ -142,6 +151,10 @@ struct IntelCase {
     Lines expected;
 };
 
+void PrintTo(const IntelCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class IntelOnArch : public testing::TestWithParam<IntelCase> {};
 
 TEST_P(IntelOnArch, AsksWhichDriverThenShowsTheMenuAgain) {
@@ -180,6 +193,10 @@ struct RpmFusionCase {
     Lines expected;
     const char* message;
 };
+
+void PrintTo(const RpmFusionCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class EnableRpmFusion : public testing::TestWithParam<RpmFusionCase> {};
 

@@ -82,6 +82,39 @@ TEST(CommandLine, AMessageGoesToStandardOutputAndNothingRuns) {
     }
 }
 
+// The help names every form of the command line; the version is the one
+// CMake's project() gives.
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingRuns) {
+    struct Case {
+        Lines arguments;
+        Lines shown;  // each on a line of its own in the output
+    } cases[] = {
+        {{"--help"},
+         {"Usage:", "  setup ", "  setup install --system PACKAGE...",
+          "  setup install --flatpak [APP-ID...]", "  setup install --drivers nvidia|amd|intel",
+          "  setup -h, --help ", "  setup --version ", "See man setup for the rest."}},
+        {{"-h"}, {"Usage:"}},
+        {{"--version"}, {std::string("setup ") + SETUP_VERSION}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        Sandbox box;
+        box.add_tools({"sudo", "dnf", "flatpak"});
+        auto result = box.run(c.arguments);
+        for (const auto& start : c.shown) {
+            bool found = result.out.rfind(start, 0) == 0 ||
+                         result.out.find("\n" + start) != std::string::npos;
+            EXPECT_TRUE(found) << start << " in " << result.out;
+        }
+        if (c.arguments.front() == "--version") {
+            EXPECT_EQ(result.out, c.shown.front() + "\n");
+        }
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
 TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
     struct Case {
         const char* name;
@@ -146,6 +179,29 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
     auto installed = with_ids.run({"install", "--flatpak", "org.a.B", "org.c.D"}, "y\n");
     EXPECT_EQ(installed.lines(), (Lines{"sudo dnf install flatpak -y", flathub,
                                         "flatpak install flathub org.a.B org.c.D -y"}));
+}
+
+// A line may end in CR LF, as Enter sends it on a terminal in raw mode; the
+// answer itself must still be exactly "y".
+TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
+    struct Case {
+        const char* input;
+        Lines calls;
+    } cases[] = {
+        {"y\r\n", {"sudo dnf install flatpak -y", flathub}},
+        {"y\r\r\n", {}},
+        {"\ry\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        Sandbox box;
+        box.add_tools({"sudo"});
+        box.on_call("sudo", "provide flatpak\n");
+        auto result = box.run({"install", "--flatpak"}, c.input);
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+    }
 }
 
 TEST(CommandLine, EndOfInputAtTheQuestionFails) {

@@ -1,6 +1,6 @@
-// The shell completions offer install, its three options, and the three
-// drivers after --drivers; nothing for package names or app IDs. Each shell
-// that is not installed here is skipped.
+// The shell completions offer install, --help and --version, then install's
+// three options, and the three drivers after --drivers; nothing for package
+// names or app IDs. Each shell that is not installed here is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +81,9 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"install"}},
+        {"setup ", {"--help", "--version", "install"}},
+        {"setup --help ", {}},
+        {"setup --version ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         {"setup install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup install --system ", {}},
@@ -96,9 +98,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     // zsh narrows the offer down to the typed prefix itself.
     if (shell != "zsh") {
         EXPECT_EQ(offered(shell, "setup install --d"), Lines{"--drivers"});
+        EXPECT_EQ(offered(shell, "setup --v"), Lines{"--version"});
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"));
+INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

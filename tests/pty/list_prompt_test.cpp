@@ -180,6 +180,91 @@ TEST(ListPrompt, KeysTypedAheadReachTheNextCommandAsTyped) {
     EXPECT_FALSE(shows(screen_of(job), "^M")) << dump(job);
 }
 
+// What waits in the terminal's input when a question comes after a command
+// (or first thing, after whatever the shell ran) was typed for that command:
+// it answers nothing. Keys typed while a list is shown, for the next list,
+// still count (see above).
+TEST(ListPrompt, KeysLeftOverFromACommandAnswerNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* typed_first;     // in the terminal's input before the tool starts
+        const char* during_command;  // typed while the first command runs, if any
+        const char* question;        // what shows when the tool waits for an answer
+        const char* answer;          // then typed to end the run
+        Lines calls;
+        const char* last_words;
+    } cases[] = {
+        {"Enter typed while the upgrade runs",
+         {},
+         "",
+         "\r",
+         single_hint,
+         "\x1b[F\r",
+         {"sudo pacman -Syu --noconfirm"},
+         "? Main Menu Exit"},
+        {"Enter typed before the menu",
+         {},
+         "\r",
+         nullptr,
+         single_hint,
+         "\x1b[F\r",
+         {},
+         "? Main Menu Exit"},
+        {"y typed before the flatpak question",
+         {"install", "--flatpak", "org.gimp.GIMP"},
+         "y\r",
+         nullptr,
+         "Install Flatpak? (y/n)",
+         "n\r",
+         {},
+         "Exiting..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        lay_out_arch(box, "Update System\n");
+        box.on_call("sudo", "print upgrading\nwaitkey\n", 1);
+        PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}}, c.arguments, c.typed_first);
+        if (c.during_command != nullptr) {
+            ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+            job.send("\r");
+            ASSERT_TRUE(job.wait_for("upgrading")) << dump(job);
+            job.send(c.during_command);
+        }
+        ASSERT_TRUE(job.wait_for(c.question)) << dump(job);
+        job.send(c.answer);
+        EXPECT_EQ(job.wait_exit(), 0) << dump(job);
+        Lines recorded;
+        for (const auto& call : box.calls())
+            recorded.push_back(call.line());
+        EXPECT_EQ(recorded, c.calls) << dump(job);
+        EXPECT_TRUE(shows(screen_of(job), c.last_words)) << dump(job);
+    }
+}
+
+// Alt with a key, sent as ESC and the key, is the key: Alt+a marks the
+// filtered entries (the filter stays), Alt+Enter confirms.
+TEST(ListPrompt, AltWithAKeyActsAsTheKey) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Select and Install Programs\n");
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("\x1b\r");
+    ASSERT_TRUE(job.wait_for(multiple_hint)) << dump(job);
+    job.send("/vl\r");
+    ASSERT_TRUE(job.wait_for("/vl")) << dump(job);
+    job.send(
+        "\x1b"
+        "a");
+    ASSERT_TRUE(job.wait_for("[x] vlc")) << dump(job);
+    job.send("\x1b\r");
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
+    ASSERT_EQ(box.calls().size(), 1u) << dump(job);
+    EXPECT_EQ(box.calls()[0].line(), "sudo pacman -S --noconfirm vlc");
+    EXPECT_EQ(screen_of(job).back(), "? Select programs to install vlc") << dump(job);
+}
+
 // A terminal too small for the whole frame still gets the frame redrawn in
 // place: nothing is pushed into the scroll-back key after key.
 TEST(ListPrompt, ATinyTerminalKeepsOneCopyOfTheList) {

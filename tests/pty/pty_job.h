@@ -18,14 +18,18 @@
 
 namespace pty_test {
 
-// The sandbox's binary, with no arguments, on a terminal of this size that
-// calls itself an xterm.
+// The sandbox's binary, with no arguments unless given, on a terminal of this
+// size that calls itself an xterm; `typed_first` waits in the terminal's input
+// before it starts.
 class PtyJob : public harness::TerminalProcess {
   public:
     explicit PtyJob(const harness::Sandbox& box, unsigned short rows = 24,
                     unsigned short columns = 80,
-                    const std::map<std::string, std::string>& extra_environment = {})
-        : TerminalProcess(box.command({}, {}, with_term(extra_environment)), rows, columns) {}
+                    const std::map<std::string, std::string>& extra_environment = {},
+                    const std::vector<std::string>& arguments = {},
+                    std::string_view typed_first = {})
+        : TerminalProcess(box.command({}, arguments, with_term(extra_environment)), rows, columns,
+                          typed_first) {}
 
   private:
     static std::map<std::string, std::string> with_term(

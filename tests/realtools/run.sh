@@ -47,54 +47,13 @@ skip_or_stop() {
     exit 0
 }
 
-# The first Debian archive in this machine's apt sources that carries a release
-# (not -updates or -security): deb822 .sources files first, then one-line lists.
+# The Debian archive this machine's apt takes its release from (not -updates or
+# -security), as apt itself reads the sources: its Release file labels it
+# Debian, and its release name has no "-" or "/".
 archive_uri() {
-    local -a sources=() lists=()
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -f $file ]] && sources+=("$file")
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [[ -f $file ]] && lists+=("$file")
-    done
-    if ((${#sources[@]} > 0)); then
-        awk '
-            function stanza_end(   n, i, s, u) {
-                if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "") {
-                    n = split(suites, s, " ")
-                    for (i = 1; i <= n; i++) {
-                        if (s[i] !~ /[-\/]/) {
-                            split(uris, u, " ")
-                            print u[1]
-                            found = 1
-                            exit
-                        }
-                    }
-                }
-                types = uris = suites = enabled = ""
-            }
-            FNR == 1 { stanza_end() }
-            /^[ \t]*$/ { stanza_end(); next }
-            /^[ \t]*#/ || /^[ \t]/ { next }
-            {
-                key = tolower($1); sub(/:$/, "", key)
-                value = $0; sub(/^[^:]*:[ \t]*/, "", value)
-            }
-            key == "types" { types = value }
-            key == "uris" { uris = value }
-            key == "suites" { suites = value }
-            key == "enabled" { enabled = tolower(value) }
-            END { if (!found) stanza_end() }
-        ' "${sources[@]}"
-    fi
-    if ((${#lists[@]} > 0)); then
-        awk '$1 == "deb" {
-            i = 2
-            if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
-            if ($(i + 1) !~ /[-\/]/) { print $i; exit }
-        }' "${lists[@]}"
-    fi
+    # shellcheck disable=SC2016 # apt-get expands the $(...) fields
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 'Label: Debian' \
+        2>/dev/null | awk '$2 !~ /[-\/]/ { sub(/\/$/, "", $1); print $1; exit }'
 }
 
 # What the suite must leave as it was: the machine's packages and /etc.
@@ -220,8 +179,9 @@ main() {
     ((EUID == 0)) || skip_or_stop "needs root (debootstrap, mount, chroot)"
     command -v debootstrap >/dev/null || skip_or_stop "debootstrap is not installed"
     local mirror
-    mirror=$(archive_uri | sed -n 1p)
-    [[ -n $mirror ]] || skip_or_stop "this machine's apt sources name no Debian archive"
+    mirror=$(archive_uri)
+    [[ -n $mirror ]] ||
+        skip_or_stop "this machine's apt knows no Debian archive (none in its sources, or no apt-get update yet)"
     timeout 30 wget -q -t 1 -T 20 -O /dev/null "$mirror/dists/$SUITE/Release" ||
         skip_or_stop "the Debian archive $mirror cannot be reached"
 

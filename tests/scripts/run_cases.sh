@@ -15,12 +15,18 @@
 #   without NAME...   standard stubs left out (openssl, curl, ...)
 #   env VAR=VALUE     a setting for the stubs (see the stub table below); the
 #                     value runs to the end of the line
-#   has PATH          a system file there before the run
+#   has PATH          a system file there before the run (mode 0600)
 #   exit N            expected exit status (default 0)
 #   says LINE         a line that standard output must hold
 #   error LINE        a line of standard error, which must hold these lines
 #                     and no others (default: nothing)
 #   bashrc LINE       a line of what ~/.bashrc must hold in the end, in full
+#   old-bashrc LINE   a line of ~/.bashrc before the run; the last one is
+#                     written without a line break after it
+#   preview           run again, in a fresh sandbox, with SETUP_DRY_RUN=1: the
+#                     preview must change nothing and name exactly the changes
+#                     of the first run ("would run: ", "would write: ",
+#                     "would download: ")
 #   rerun             run again after the first run with a stub of the tool on
 #                     PATH and the packages the first run installed: nothing
 #                     may run but package queries, the script says the tool
@@ -36,6 +42,7 @@
 # is "rerun" or "-". When EXIT is 0, SHOWS must end a line of the log (the
 # rest of the log is not compared) and standard error must be empty; else
 # SHOWS is the whole of standard error and nothing may have run under sudo.
+# Each row that exits 0 is previewed too (see "preview").
 #
 # Every run that fails must leave the system files as they were before it.
 # shellcheck disable=SC2016 # the stub bodies are text for the stubs to expand
@@ -55,19 +62,24 @@ trap 'rm -rf "$work"' EXIT
 # The stubs, as /bin/sh scripts that use builtins only (and /bin/rm for the
 # system files). Each but sudo first appends its own command line to the log,
 # prefixed with "sudo " when the sudo stub ran it, then fails with status 100
-# when its command line starts with STUB_FAIL.
+# when its command line starts with STUB_FAIL. STUB_SIGNAL="SIG COMMAND" stands
+# for a Ctrl-C or a kill while COMMAND runs: the stub sends SIG to the script
+# that started it, then fails.
 log_call='{ [ -z "${STUB_SUDO:-}" ] || printf "sudo "; printf "%s" "${0##*/}"
   for a in "$@"; do printf " %s" "$a"; done; printf "\n"; } >>"$STUB_LOG"
-[ -z "${STUB_FAIL:-}" ] || case "${0##*/} $*" in "$STUB_FAIL"*) exit 100;; esac'
+[ -z "${STUB_FAIL:-}" ] || case "${0##*/} $*" in "$STUB_FAIL"*) exit 100;; esac
+[ -z "${STUB_SIGNAL:-}" ] || case "${0##*/} $*" in "${STUB_SIGNAL#* }"*)
+  kill -s "${STUB_SIGNAL%% *}" "$PPID"; exit 1;; esac'
 # The packages installed: STUB_INSTALLED, and those the installing stubs
 # recorded in STUB_PACKAGES.
 read_installed='installed=" ${STUB_INSTALLED:-} "
 if [ -f "$STUB_PACKAGES" ]; then
   while IFS= read -r p; do installed="$installed$p "; done <"$STUB_PACKAGES"
 fi'
-# Records the arguments after the first that are not options as installed.
+# Records the arguments after the first that are neither options nor removals
+# (apt's trailing "-") as installed.
 record_installed='shift
-for a in "$@"; do case $a in -*) ;; *) printf "%s\n" "$a" >>"$STUB_PACKAGES";; esac; done'
+for a in "$@"; do case $a in -* | *-) ;; *) printf "%s\n" "$a" >>"$STUB_PACKAGES";; esac; done'
 # Answers a download from fixtures/downloads/<last part of the URL>: sets code
 # to 200 and writes the file to $out, or to 404 when there is no such file or
 # a part of the URL's path is named in STUB_MISSING, 503 when one is named in
@@ -78,13 +90,17 @@ if [ -n "${STUB_OFFLINE:-}" ]; then
 else
   for w in ${STUB_MISSING:-}; do case "/$path/" in */"$w"/*) code=404;; esac; done
   for w in ${STUB_SERVER_ERROR:-}; do case "/$path/" in */"$w"/*) code=503;; esac; done
+  # STUB_REDIRECT="WORD BASE": a URL with WORD in its path (host included)
+  # answers 302 to BASE/<last part of the URL>. Only the wget stub tells it.
+  [ -z "${STUB_REDIRECT:-}" ] || case "/$path/" in */"${STUB_REDIRECT%% *}"/*)
+    code=302 location=${STUB_REDIRECT#* }/${url##*/};; esac
   [ "$code" != 200 ] || [ -f "$STUB_DOWNLOADS/${url##*/}" ] || code=404
 fi
 case $code in
   200) while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
          <"$STUB_DOWNLOADS/${url##*/}" >"$out";;
   000) ;;
-  *) printf "error page %s\n" "$code" >"$out";;
+  *) printf "answer %s\n" "$code" >"$out";;
 esac'
 declare -A stub_body=(
     [sudo]='export STUB_SUDO=1; exec "$@"'
@@ -92,6 +108,10 @@ declare -A stub_body=(
     # Removes the system files it is given from the sandbox's /.
     [rm]='[ -n "${SETUP_SYSROOT:-}" ] || exit 1
 for a in "$@"; do case $a in /etc/* | /usr/*) /bin/rm -f "$SETUP_SYSROOT$a";; esac; done'
+    # Copies as cp -p does, a system file from or to the sandbox's /.
+    [cp]='set -- $(for a in "$@"; do case $a in /etc/* | /usr/*) printf "%s " "$SETUP_SYSROOT$a";;
+  -*) ;; *) printf "%s " "$a";; esac; done)
+/bin/cp -p -- "$@"'
     [uname]='printf "%s\n" "${STUB_MACHINE:-x86_64}"'
     [dpkg]='printf "amd64\n"'
     # Prints a status line for each named package that is installed.
@@ -160,6 +180,7 @@ done
 case $code in
   200) printf "  HTTP/1.1 200 OK\n" >&2;;
   000) exit 4;;
+  302) printf "  HTTP/1.1 302 Found\n  Location: %s\n" "$location" >&2; exit 8;;
   *) printf "  HTTP/1.1 %s Error\n" "$code" >&2; exit 8;;
 esac'
     # Shows the text of the file it is given to copy, and fails like install
@@ -173,10 +194,13 @@ while IFS= read -r line || [ -n "$line" ]; do printf "  | %s\n" "$line"; done <"
 case $dest in
   /etc/* | /usr/*)
     while IFS= read -r line || [ -n "$line" ]; do printf "%s\n" "$line"; done \
-      <"$src" >"$SETUP_SYSROOT$dest";;
+      <"$src" >"$SETUP_SYSROOT$dest"
+    mode= prev=
+    for a in "$@"; do [ "$prev" != -m ] || mode=$a; prev=$a; done
+    [ -z "$mode" ] || /bin/chmod "$mode" "$SETUP_SYSROOT$dest";;
 esac'
 )
-standard_stubs=(sudo mktemp rm install uname dpkg dpkg-query apt-get apt-cache systemctl id
+standard_stubs=(sudo mktemp rm cp install uname dpkg dpkg-query apt-get apt-cache systemctl id
     getent groupadd usermod gpg rpm openssl sha256sum curl)
 # The folders of / that the scripts write to.
 system_folders=(etc/apt/keyrings etc/apt/sources.list.d usr/share/keyrings)
@@ -194,7 +218,8 @@ write_stub() {
 run_script() {
     local sandbox=$1 assignment
     : >"$sandbox/log"
-    (
+    # The braces keep the shell's word about a run ended by a signal out of the report.
+    { (
         for assignment in $(compgen -e); do unset "$assignment"; done
         export PATH=$sandbox/bin HOME=$sandbox/home USER=tester
         export OS_RELEASE_FILE=$here/fixtures/os-release/$os STUB_LOG=$sandbox/log
@@ -203,7 +228,7 @@ run_script() {
         export SETUP_SYSROOT=$sandbox/root STUB_PACKAGES=$sandbox/packages
         for assignment in "${settings[@]}"; do export "${assignment?}"; done
         cd "$sandbox/home" && exec /bin/bash "$script"
-    ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null
+    ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null; } 2>/dev/null
 }
 
 shown_log() {
@@ -233,9 +258,13 @@ has_line_ending() {  # text end
     return 1
 }
 
-# The system files under the sandbox's /, one a line.
+# The system files under the sandbox's /, each with its mode and its text.
 system_files() {
-    (cd "$1/root" && find . -type f | sort)
+    local path line
+    while IFS= read -r path; do
+        printf '%s %s\n' "$path" "$(stat -c %a "$1/root/$path")"
+        while IFS= read -r line || [[ -n $line ]]; do printf '  | %s\n' "$line"; done <"$1/root/$path"
+    done < <(cd "$1/root" && find . -type f | sort)
 }
 
 # The log of a second run, but for the package queries that tell whether the
@@ -251,21 +280,86 @@ changes_in_log() {
 passed=0
 failed=0
 
-run_case() {
-    local sandbox=$work/$((passed + failed)) stub status stdout line before path folder
-    [[ -n $title ]] || return 0
-    problems=()
+# A fresh sandbox for the case in the folder $1.
+make_sandbox() {
+    local sandbox=$1 folder path stub
     mkdir -p "$sandbox/bin" "$sandbox/home" "$sandbox/tmp"
     for folder in "${system_folders[@]}"; do mkdir -p "$sandbox/root/$folder"; done
     for path in "${system_files_before[@]}"; do
         mkdir -p "$sandbox/root${path%/*}"
         printf 'left by an earlier run\n' >"$sandbox/root$path"
+        chmod 0600 "$sandbox/root$path"
     done
     for stub in "${standard_stubs[@]}" "${tools[@]}"; do
         [[ " ${without[*]} " == *" $stub "* ]] || write_stub "$stub" "$sandbox/bin"
     done
     chmod +x "$sandbox/bin"/*
+    if [[ -n $old_bashrc ]]; then printf '%s' "$old_bashrc" >"$sandbox/home/.bashrc"; fi
+}
+
+# The changes a run made, from its log (in the sandbox $1), as a preview
+# names them: each command run under sudo, and yay, as "would run: ...", each
+# file installed as "would write: FILE", each download as "would download:
+# URL", and a ~/.bashrc that changed (from $2) as "would write: @HOME@/.bashrc".
+changes_of_run() {
+    local line words
+    while IFS= read -r line; do
+        read -ra words <<<"$line"
+        case $line in
+            "sudo install "* | "install "*)
+                [[ " $line " == *" -d "* && $line == sudo* ]] && printf 'would run: %s\n' "$line" ||
+                    printf 'would write: %s\n' "${words[-1]}" ;;
+            "sudo "* | "yay "*) printf 'would run: %s\n' "$line" ;;
+            "curl "* | "wget "*) printf 'would download: %s\n' "${words[-1]}" ;;
+        esac
+    done <<<"$(shown_log "$1")"
+    if [[ $2 != "$(cat "$1/home/.bashrc" 2>/dev/null)" ]]; then
+        printf 'would write: @HOME@/.bashrc\n'
+    fi
+}
+
+# What a preview (in the sandbox $1) printed that it would change, with each
+# command unquoted as a shell would read it.
+changes_of_preview() {
+    local line words
+    while IFS= read -r line; do
+        line=${line//"$1/home"/@HOME@}
+        line=${line//"$1/tmp"/@TMP@}
+        case $line in
+            "would run: "*)
+                eval "words=(${line#would run: })"
+                printf 'would run: %s\n' "${words[*]}"
+                ;;
+            "would "*) printf '%s\n' "$line" ;;
+        esac
+    done <"$1/stdout"
+}
+
+# Runs the case again with SETUP_DRY_RUN=1 in a fresh sandbox: it must make
+# no change (nothing under sudo, no yay, no install, no ~/.bashrc line) and
+# name exactly the changes the real run made, in the same order.
+check_preview() {
+    local real=$1 bashrc_before=$2 preview=$1.preview
+    make_sandbox "$preview"
+    settings+=(SETUP_DRY_RUN=1)
+    run_script "$preview"
+    local status=$?
+    unset 'settings[-1]'
+    expect_equal "exit status of the preview" 0 "$status"
+    expect_equal "standard error of the preview" "" "$(<"$preview/stderr")"
+    expect_equal "changes named by the preview" "$(changes_of_run "$real" "$bashrc_before")" \
+        "$(changes_of_preview "$preview")"
+    expect_equal "changes the preview made" "" "$(changes_of_run "$preview" "$bashrc_before" |
+        grep -v '^would download: ')"
+}
+
+run_case() {
+    local sandbox=$work/$((passed + failed)) status stdout line before bashrc_before
+    [[ -n $title ]] || return 0
+    problems=()
+    make_sandbox "$sandbox"
     before=$(system_files "$sandbox")
+    bashrc_before=$(cat "$sandbox/home/.bashrc" 2>/dev/null)
 
     run_script "$sandbox"
     status=$?
@@ -288,6 +382,10 @@ run_case() {
     for line in "${expected_says[@]}"; do
         has_line "$stdout" "$line" || problem "standard output lacks: $line"$'\n'"$stdout"
     done
+
+    if ((preview)); then
+        check_preview "$sandbox" "$bashrc_before"
+    fi
 
     if ((rerun)); then
         write_stub "$tool" "$sandbox/bin"
@@ -316,8 +414,9 @@ run_case() {
 
 new_case() {
     title=$1 os=none expected_status=0 expected_error="" expected_log="" expected_bashrc=""
+    old_bashrc=""
     rerun=0 tools=() without=() settings=() expected_says=() system_files_before=()
-    whole_log=1 log_ending="" no_sudo=0
+    whole_log=1 log_ending="" no_sudo=0 preview=0
 }
 
 # One row of a table, run as a case of its own.
@@ -336,7 +435,7 @@ run_row() {
     [[ $row_rerun == - ]] || rerun=1
     whole_log=0
     if [[ $row_exit == 0 ]]; then
-        log_ending=$shows
+        log_ending=$shows preview=1
     else
         expected_error=$shows no_sudo=1
     fi
@@ -385,7 +484,9 @@ while IFS= read -r line || [[ -n $line ]]; do
         says) expected_says+=("$argument") ;;
         error) expected_error+=${expected_error:+$'\n'}$argument ;;
         bashrc) expected_bashrc+=${expected_bashrc:+$'\n'}$argument ;;
+        old-bashrc) old_bashrc+=${old_bashrc:+$'\n'}$argument ;;
         rerun) rerun=1 ;;
+        preview) preview=1 ;;
         log) in_log=1 ;;
         *)
             printf '%s: unknown line: %s\n' "$cases" "$line" >&2

@@ -80,7 +80,10 @@ Outcome run_forked(const std::function<int()>& body, std::string_view input = ""
 // terminal's output is collected as the waits read it.
 class TerminalProcess {
   public:
-    TerminalProcess(const Command& command, unsigned short rows, unsigned short columns);
+    // `typed_first` is in the terminal's input before the program starts, as
+    // keys typed while the shell still ran something else.
+    TerminalProcess(const Command& command, unsigned short rows, unsigned short columns,
+                    std::string_view typed_first = {});
     ~TerminalProcess();  // kills whatever is still running
     TerminalProcess(const TerminalProcess&) = delete;
     TerminalProcess& operator=(const TerminalProcess&) = delete;

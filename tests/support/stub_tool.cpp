@@ -13,7 +13,10 @@
 //                  "read: LINE", a carriage return shown as ^M
 //   print TEXT     write TEXT and a line break to standard output
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
+//   waitkey        wait (10 s at most) until something typed can be read from
+//                  standard input, and leave it there unread
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +118,12 @@ int main(int argc, char** argv) {
                 typed += byte == '\r' ? std::string("^M") : std::string(1, byte);
             std::printf("read: %s\n", typed.c_str());
             std::fflush(stdout);
+        }
+        if (verb == "waitkey") {
+            struct pollfd input {
+                STDIN_FILENO, POLLIN, 0
+            };
+            poll(&input, 1, 10000);
         }
         if (verb == "interrupt") {
             std::fflush(stdout);

@@ -26,7 +26,7 @@ namespace harness {
 using namespace child;
 
 TerminalProcess::TerminalProcess(const Command& command, unsigned short rows,
-                                 unsigned short columns) {
+                                 unsigned short columns, std::string_view typed_first) {
     Prepared prepared(command);
     struct winsize size {};
     size.ws_row = rows;
@@ -38,6 +38,7 @@ TerminalProcess::TerminalProcess(const Command& command, unsigned short rows,
     close_on_exec(master_);
     close_on_exec(slave_);
     tcgetattr(slave_, &modes_before_);
+    if (!typed_first.empty()) send(typed_first);
 
     int pid_pipe[2], report[2];
     make_pipe(pid_pipe);

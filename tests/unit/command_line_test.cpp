@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "cli/usage.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,17 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         {{"upgrade", "--system", "vim"}, Request::message, {}, unknown},
         {{"Install", "--system", "vim"}, Request::message, {}, unknown},
         {{"--system", "install"}, Request::message, {}, unknown},
+        // Help and version only as the first word, spelled exactly.
+        {{"-h"}, Request::message, {}, cli::usage_text()},
+        {{"--help"}, Request::message, {}, cli::usage_text()},
+        {{"--help", "install", "--system", "vim"}, Request::message, {}, cli::usage_text()},
+        {{"--version"}, Request::message, {}, cli::version_text()},
+        {{"install", "--help"}, Request::message, {}, invalid},
+        {{"install", "--system", "--help"}, Request::install_system, {"--help"}, ""},
+        {{"-help"}, Request::message, {}, unknown},
+        {{"--HELP"}, Request::message, {}, unknown},
+        {{"-v"}, Request::message, {}, unknown},
+        {{"version"}, Request::message, {}, unknown},
     };
     for (const auto& c : cases) {
         auto command = cli::classify_arguments(c.arguments);

@@ -37,8 +37,16 @@ TEST(TakeKeys, ReadsTheKeysTerminalsSend) {
         {"a /é漢", {text("a"), text(" "), text("/"), text("é"), text("漢")}},
         // Keys the list has no use for vanish whole, not as stray letters.
         {"\x1b[3~x\x1b[200~y\x1b[15;2~", {text("x"), text("y")}},
-        {"\x1b\x1b[A", {kind(KeyKind::escape), kind(KeyKind::up)}},
+        // Alt with a key: the ESC before it is dropped, the key counts as itself.
+        {"\x1b\x1b[A", {kind(KeyKind::up)}},
+        {"\x1b"
+         "a\x1b\r\x1b\x7f\x1b/\x1b\xc3\xa9",
+         {text("a"), kind(KeyKind::enter), kind(KeyKind::backspace), text("/"), text("é")}},
         {"\x01\t\xc2\x85", {}},
+        // The start of a character no further byte could complete is dropped
+        // at once, not held for the next read.
+        {"\xe0\x80", {}},
+        {"\xed\xa0", {}},
         {"\xff"
          "a",
          {text("a")}},
@@ -78,6 +86,12 @@ TEST(TakeKeys, ALoneEscapeIsTheEscapeKeyOnceInputPauses) {
     EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
     EXPECT_EQ(take_keys(pending, true), std::vector<Key>{kind(KeyKind::escape)});
     EXPECT_EQ(pending, "");
+
+    // The key after an ESC that came with it, in the next read: Alt with that key.
+    pending = "\x1b";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{});
+    pending += "a";
+    EXPECT_EQ(take_keys(pending, false), std::vector<Key>{text("a")});
 
     pending = "\x1b[1";  // a sequence cut off for good is dropped, not typed
     EXPECT_EQ(take_keys(pending, true), std::vector<Key>{});

@@ -12,6 +12,11 @@ struct Case {
     Entries entries;
 };
 
+// A failing case's test name shows its label, not the case's bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {

@@ -26,6 +26,11 @@ struct GoodCase {
     Pairs expected;
 };
 
+// A failing case's test name shows its label, not the case's bytes.
+void PrintTo(const GoodCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class GoodMapping : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodMapping, ReadsEntriesInOrder) {
@@ -85,6 +90,10 @@ struct BadCase {
     std::size_t column;
     const char* message;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadMapping : public testing::TestWithParam<BadCase> {};
 

@@ -5,42 +5,8 @@
 namespace {
 
 using prompt::codepoint_width;
-using prompt::decode_utf8;
 using prompt::display_width;
 using prompt::fit_text;
-
-TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
-    struct Case {
-        std::string bytes;
-        char32_t code;
-        std::size_t length;
-        bool valid;
-    } cases[] = {
-        {"a", U'a', 1, true},
-        {"\xc3\xa9", U'\u00e9', 2, true},
-        {"\xe6\xbc\xa2", U'\u6f22', 3, true},
-        {"\xf0\x9f\x98\x80", U'\U0001F600', 4, true},
-        {"\x80", 0, 1, false},              // continuation byte alone
-        {"\xc0\x80", 0, 1, false},          // overlong NUL
-        {"\xe0\x80\xaf", 0, 1, false},      // overlong slash
-        {"\xed\xa0\x80", 0, 1, false},      // surrogate
-        {"\xf4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
-        {"\xe6\xbc", 0, 1, false},          // cut short
-        {"\xe6"
-         "a"
-         "\xa2",
-         0, 1, false},  // interrupted
-        {"\xff", 0, 1, false},
-    };
-    for (const auto& c : cases) {
-        auto decoded = decode_utf8(c.bytes, 0);
-        EXPECT_EQ(decoded.valid, c.valid) << c.bytes;
-        EXPECT_EQ(decoded.length, c.length) << c.bytes;
-        if (c.valid) {
-            EXPECT_EQ(decoded.code, c.code) << c.bytes;
-        }
-    }
-}
 
 TEST(CodepointWidth, FollowsTheUnicodeTablesNotTheLocale) {
     struct Case {

@@ -79,11 +79,213 @@ scripts_apt_fails() {
     check_apt_update_clean
 }
 
+# A file's bytes, mode and owner, in the root.
+file_state() {
+    root_run stat -c '%a %U:%G %s' "$1" && root_run sha256sum "$1"
+}
+
+# Ctrl-C during an apt step of docker.sh: SIGINT to the whole process group, as
+# a terminal sends it, while apt-get update runs (held there by a Pre-Invoke
+# hook). The key the run added goes; the user's own docker.sources, replaced
+# by the run, comes back byte for byte with its mode and owner; the script
+# ends by SIGINT.
+scripts_ctrl_c() {
+    scripts_ready
+    local sources=/etc/apt/sources.list.d/docker.sources before state_before pid="" status=0
+    printf '%s\n' "# the user's own, switched off" "Types: deb" \
+        "URIs: https://download.docker.com/linux/debian" "Suites: bookworm" \
+        "Components: stable" "Enabled: no" >"$ROOT$sources"
+    root_run chown "root:$RT_USER" "$sources"
+    root_run chmod 0640 "$sources"
+    before=$(apt_state)
+    state_before=$(file_state "$sources")
+    rm -f "$ROOT/tmp/apt-step"
+    printf '%s\n' 'APT::Update::Pre-Invoke { "touch /tmp/apt-step; sleep 60"; };' \
+        >"$ROOT/etc/apt/apt.conf.d/99realtools-hold"
+    RT_NET=none RT_PATH=$fake_curl_folder:$RT_USER_PATH user_run bash "$scripts_folder/docker.sh" \
+        </dev/null >"$CASE_DIR/script.log" 2>&1 &
+    local runner=$!
+    for _ in $(seq 300); do
+        [[ -e $ROOT/tmp/apt-step ]] && break
+        sleep 0.1
+    done
+    [[ -e $ROOT/tmp/apt-step ]] || { rm -f "$ROOT/etc/apt/apt.conf.d/99realtools-hold"; fail "docker.sh never reached apt-get update" "$CASE_DIR/script.log"; }
+    pid=$(pgrep -f -- "bash $scripts_folder/docker.sh" | head -n 1)
+    kill -INT -- "-$(ps -o pgid= -p "$pid" | tr -d ' ')"
+    wait "$runner" || status=$?
+    rm -f "$ROOT/etc/apt/apt.conf.d/99realtools-hold"
+    cat "$CASE_DIR/script.log"
+    check_status 130 "$status" "docker.sh after Ctrl-C"
+    check_has "$CASE_DIR/script.log" "docker.sh: stopped by SIGINT; removing what this run added: /etc/apt/keyrings/docker.asc"
+    check_has "$CASE_DIR/script.log" "docker.sh: stopped by SIGINT; putting back what this run replaced: $sources"
+    [[ $(file_state "$sources") == "$state_before" ]] ||
+        fail "$sources is not as it was: $(file_state "$sources") against $state_before"
+    check_apt_unchanged "$before"
+    check_apt_update_clean
+    rm -f "$ROOT$sources"
+}
+
+# A flat apt repository in /srv/docker-apt of stand-ins for Docker's packages;
+# docker-ce needs rt-absent, which none serves, when $1 is "broken".
+docker_apt_repository() {
+    root_run bash -s "$1" >>"$CASE_DIR/repository.log" 2>&1 <<'SCRIPT'
+set -euo pipefail
+rm -rf /srv/docker-apt /var/tmp/docker-debs
+mkdir -p /srv/docker-apt /var/tmp/docker-debs
+deb() {  # NAME [FIELD...]
+    local tree=/var/tmp/docker-debs/$1
+    mkdir -p "$tree/DEBIAN" "$tree/usr/share/realtools"
+    printf '%s\n' "Package: $1" "Version: 1" "Architecture: all" \
+        "Maintainer: setup tests <root@localhost>" "${@:2}" \
+        "Description: stand-in for the setup tool's tests" >"$tree/DEBIAN/control"
+    echo "$1" >"$tree/usr/share/realtools/$1"
+    dpkg-deb --root-owner-group -b "$tree" "/var/tmp/docker-debs/$1.deb" >/dev/null
+}
+deb docker.io
+[[ $1 == broken ]] && deb docker-ce "Depends: rt-absent" || deb docker-ce "Conflicts: docker.io"
+for name in docker-ce-cli containerd.io docker-buildx-plugin docker-compose-plugin; do deb "$name"; done
+cd /srv/docker-apt
+for name in docker-ce docker-ce-cli containerd.io docker-buildx-plugin docker-compose-plugin; do
+    cp "/var/tmp/docker-debs/$name.deb" .
+    dpkg-deb -f "$name.deb"
+    echo "Filename: ./$name.deb"
+    echo "Size: $(stat -c %s "$name.deb")"
+    echo "SHA256: $(sha256sum "$name.deb" | cut -d' ' -f1)"
+    echo
+done >Packages
+{
+    echo "Date: $(date -Ru)"
+    echo "SHA256:"
+    echo " $(sha256sum Packages | cut -d' ' -f1) $(stat -c %s Packages) Packages"
+} >Release
+echo 'deb [trusted=yes] file:/srv/docker-apt ./' >/etc/apt/sources.list.d/docker-realtools.list
+apt-get update -q
+dpkg -i /var/tmp/docker-debs/docker.io.deb
+SCRIPT
+}
+
+# docker.sh's own install step, sourced and run by the user with the real apt:
+# with docker.io installed, a failing install keeps it, a working one replaces it.
+scripts_docker_apt_transaction() {
+    scripts_ready
+    local step="source $scripts_folder/docker.sh; apt_os=debian; install_docker_debs" status=0
+    docker_apt_repository broken || fail "the stand-in repository" "$CASE_DIR/repository.log"
+    user_run bash -c "$step" </dev/null >"$CASE_DIR/broken.log" 2>&1 || status=$?
+    cat "$CASE_DIR/broken.log"
+    check_failed "$status" "the install with docker-ce broken"
+    check_deb docker.io
+    check_no_deb docker-ce
+    docker_apt_repository working || fail "the stand-in repository" "$CASE_DIR/repository.log"
+    status=0
+    user_run bash -c "$step" </dev/null >"$CASE_DIR/working.log" 2>&1 || status=$?
+    cat "$CASE_DIR/working.log"
+    check_status 0 "$status" "the install with docker-ce working"
+    check_no_deb docker.io
+    check_deb docker-ce
+    root_run apt-get purge -y -q docker-ce docker-ce-cli containerd.io docker-buildx-plugin \
+        docker-compose-plugin >>"$CASE_DIR/repository.log" 2>&1
+    rm -rf "$ROOT/etc/apt/sources.list.d/docker-realtools.list" "$ROOT/srv/docker-apt"
+    root_run apt-get update -q >>"$CASE_DIR/repository.log" 2>&1
+}
+
+# The same with Debian's dnf and rpm: podman-docker installed, which declares
+# a conflict with docker-ce as Fedora's does.
+scripts_docker_dnf_transaction() {
+    scripts_ready
+    need_debs dnf rpm createrepo-c
+    local step="source $scripts_folder/docker.sh; install_docker_rpms" status=0
+    root_run bash -s >"$CASE_DIR/rpms.log" 2>&1 <<'SCRIPT' || fail "the rpm stand-ins" "$CASE_DIR/rpms.log"
+set -euo pipefail
+top=/var/tmp/docker-rpmbuild
+rm -rf "$top" /srv/docker-rpms /srv/docker-rpms-broken
+mkdir -p "$top/SPECS" /srv/docker-rpms /srv/docker-rpms-broken /etc/yum.repos.d /opt/dnf-bin
+rpm_build() {  # NAME [TAG...]
+    local name=$1
+    shift
+    {
+        printf '%s\n' "Name: $name" "Version: 1" "Release: 1" \
+            "Summary: stand-in for the setup tool's tests" "License: MIT" "BuildArch: noarch" \
+            "AutoReq: no" "$@" "%description" "Stand-in for the setup tool's tests." \
+            "%install" "mkdir -p %{buildroot}/usr/share/realtools" \
+            "echo $name >%{buildroot}/usr/share/realtools/$name" "%files" "/usr/share/realtools/$name"
+    } >"$top/SPECS/$name.spec"
+    rpmbuild --quiet --define "_topdir $top" -bb "$top/SPECS/$name.spec"
+}
+rpm_build podman-docker "Conflicts: docker-ce"
+for name in docker-ce-cli containerd.io docker-buildx-plugin docker-compose-plugin; do rpm_build "$name"; done
+cp "$top"/RPMS/noarch/docker-*.rpm "$top"/RPMS/noarch/containerd*.rpm /srv/docker-rpms-broken/
+rpm_build docker-ce "Requires: rt-absent"
+cp "$top"/RPMS/noarch/docker-ce-1-1.noarch.rpm /srv/docker-rpms-broken/
+rpm_build docker-ce
+cp "$top"/RPMS/noarch/docker-*.rpm "$top"/RPMS/noarch/containerd*.rpm /srv/docker-rpms/
+createrepo_c --quiet /srv/docker-rpms
+createrepo_c --quiet /srv/docker-rpms-broken
+rpm -i --nodeps "$top"/RPMS/noarch/podman-docker-1-1.noarch.rpm
+ln -sf /usr/bin/sudo /usr/bin/dnf /usr/bin/rpm /opt/dnf-bin/
+SCRIPT
+    docker_repo() {
+        printf '%s\n' '[docker-realtools]' 'name=docker stand-ins' "baseurl=file:///srv/$1" \
+            'gpgcheck=0' 'metadata_expire=0' >"$ROOT/etc/yum.repos.d/docker-realtools.repo"
+    }
+    docker_repo docker-rpms-broken
+    RT_PATH=/opt/dnf-bin user_run /bin/bash -c "$step" </dev/null >"$CASE_DIR/broken.log" 2>&1 ||
+        status=$?
+    cat "$CASE_DIR/broken.log"
+    check_failed "$status" "the install with docker-ce broken"
+    root_run rpm -q podman-docker >/dev/null || fail "podman-docker went with the failed install"
+    ! root_run rpm -q docker-ce >/dev/null || fail "docker-ce is installed after the failed install"
+    docker_repo docker-rpms
+    status=0
+    RT_PATH=/opt/dnf-bin user_run /bin/bash -c "$step" </dev/null >"$CASE_DIR/working.log" 2>&1 ||
+        status=$?
+    cat "$CASE_DIR/working.log"
+    check_status 0 "$status" "the install with docker-ce working"
+    ! root_run rpm -q podman-docker >/dev/null || fail "podman-docker stayed beside docker-ce"
+    root_run rpm -q docker-ce >/dev/null || fail "docker-ce is not installed"
+    rm -f "$ROOT/etc/yum.repos.d/docker-realtools.repo"
+}
+
+# The real wget follows a redirect from https to plain http, --https-only or
+# not: the scripts' downloads must refuse it, and still follow one to https.
+# A local server in a network namespace of its own answers both.
+scripts_wget_redirects() {
+    scripts_ready
+    need_debs wget
+    local tls=$ROOT/srv/tls log=$CASE_DIR/redirects.log
+    rm -rf "$tls"
+    mkdir -p "$tls" "$ROOT/opt/wget-only"
+    ln -sf /usr/bin/wget "$ROOT/opt/wget-only/wget"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 \
+        -addext subjectAltName=IP:127.0.0.1 -keyout "$tls/key.pem" -out "$tls/cert.pem" \
+        >"$CASE_DIR/openssl.log" 2>&1 || fail "the test certificate" "$CASE_DIR/openssl.log"
+    printf 'ca_certificate = /srv/tls/cert.pem\n' >"$tls/wgetrc"
+    chmod a+r "$tls/cert.pem" "$tls/wgetrc"
+    timeout 120 unshare --net bash "$REPO/tests/realtools/fixtures/scripts/redirects.sh" "$ROOT" \
+        >"$log" 2>&1 || fail "the redirect server" "$log"
+    cat "$log"
+    # What the guard is for: wget alone goes on to plain http.
+    check_has "$log" "wget-to-http reached: 8080 /file"
+    check_has "$log" "script-to-http status 1"
+    check_has "$log" "script-to-http said: bash: download failed: https://127.0.0.1:8443/to-http redirects to http://127.0.0.1:8080/file, which is not HTTPS; not followed."
+    check_lacks "$log" "script-to-http reached: 8080"
+    check_has "$log" "script-to-https status 0"
+    check_has "$log" "script-to-https reached: 8443 /file"
+    check_has "$log" "script-to-https got: payload"
+}
+
 for script in "$REPO"/data/scripts/*.sh; do
     script=$(basename "$script" .sh)
     run_case "$script.sh offline: fails saying the download failed, leaves no source or key" \
         scripts_offline "$script"
 done
+run_case "docker.sh: Ctrl-C during apt-get update takes its key away, puts the user's source back" \
+    scripts_ctrl_c
+run_case "docker.sh with the real apt: docker.io stays when the install fails, goes when it works" \
+    scripts_docker_apt_transaction
+run_case "docker.sh with the real dnf: podman-docker stays when the install fails, goes when it works" \
+    scripts_docker_dnf_transaction
+run_case "the downloads through wget refuse a redirect to plain http, follow one to https" \
+    scripts_wget_redirects
 for script in docker tailscale openvpn3; do
     run_case "$script.sh with apt failing after the downloads: takes its source and key away" \
         scripts_apt_fails "$script"

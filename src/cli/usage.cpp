@@ -1,0 +1,49 @@
+#include "cli/usage.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "cli/version.h"
+
+namespace cli {
+namespace {
+
+struct Form {
+    std::string_view words;
+    std::string_view meaning;
+};
+
+// Every form of the command line, one line each: a new option or command adds
+// its line here.
+constexpr Form forms[] = {
+    {"setup", "the interactive menu"},
+    {"setup install --system PACKAGE...", "install packages with sudo dnf install -y"},
+    {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
+    {"setup install --drivers nvidia|amd|intel", "install a graphics driver with sudo dnf"},
+    {"setup -h, --help", "show this help"},
+    {"setup --version", "show the version"},
+};
+
+}  // namespace
+
+std::string usage_text() {
+    std::size_t width = 0;
+    for (const Form& form : forms)
+        width = std::max(width, form.words.size());
+    std::string text = "Usage:\n";
+    for (const Form& form : forms) {
+        text += "  ";
+        text += form.words;
+        text.append(width - form.words.size() + 2, ' ');
+        text += form.meaning;
+        text += '\n';
+    }
+    text += "See man setup for the rest.";
+    return text;
+}
+
+std::string version_text() {
+    return std::string("setup ") + setup_version;
+}
+
+}  // namespace cli
