@@ -50,7 +50,7 @@ struct StartFailure {
 };
 std::string describe(const StartFailure& failure);  // "chroot: Operation not permitted"
 
-struct Outcome {
+struct Finished {
     int status = -1;  // exit status, or 128 + signal
     int signal = 0;   // the signal that ended it, if one did
     std::string out;
@@ -62,7 +62,7 @@ struct Outcome {
 // Standard input reads `input` and then its end; standard output and error
 // are collected apart. Status 126 when the chroot or the change of folder
 // failed, 127 when the program could not be run.
-Outcome run_process(const Command& command, std::string_view input = "",
+Finished run_process(const Command& command, std::string_view input = "",
                     Timeout timeout = default_timeout);
 
 // Starts the program with /dev/null for its input and outputs and returns its
@@ -71,7 +71,7 @@ pid_t start_background(const Command& command);
 
 // The same plumbing around a function of the test program itself, called in a
 // forked child that ends with its return value (125 if it throws).
-Outcome run_forked(const std::function<int()>& body, std::string_view input = "",
+Finished run_forked(const std::function<int()>& body, std::string_view input = "",
                    Timeout timeout = default_timeout);
 
 // The program on a pseudo-terminal of its own, run the way a shell runs a job:
