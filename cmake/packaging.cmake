@@ -19,7 +19,7 @@ add_executable(setup_loader ${CMAKE_SOURCE_DIR}/packaging/loader.cpp
                             ${CMAKE_SOURCE_DIR}/packaging/temp_parent.cpp
                             ${CMAKE_SOURCE_DIR}/packaging/unpack.cpp)
 add_executable(setup_pack ${CMAKE_SOURCE_DIR}/packaging/pack.cpp)
-target_link_libraries(setup_loader PRIVATE setup_sha256)
+target_link_libraries(setup_loader PRIVATE setup_sha256 setup_host_base)
 target_link_libraries(setup_pack PRIVATE setup_sha256)
 if(SETUP_STATIC)
   target_link_options(setup PRIVATE -static)

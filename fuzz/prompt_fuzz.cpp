@@ -153,7 +153,7 @@ void check_state(const prompt::ListState& state, const std::vector<std::string_v
     require(marked == state.marked_count);
     require(state.multiple || marked == 0);
 
-    if (state.outcome == prompt::Outcome::confirmed) {
+    if (state.outcome == prompt::ListEnd::confirmed) {
         const auto& answer = state.answer;
         require(!answer.empty());
         require(state.multiple || answer.size() == 1);
@@ -217,12 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto before = state.outcome;
             state = prompt::press_key(std::move(state), key, rows);
             // Once the prompt is done, no key changes what it answered.
-            if (before != prompt::Outcome::open) require(state.outcome == before);
+            if (before != prompt::ListEnd::open) require(state.outcome == before);
             check_state(state, entries, rows);
             check_frame(state, message, colour, columns, rows);
         }
     }
-    if (state.outcome == prompt::Outcome::confirmed) {
+    if (state.outcome == prompt::ListEnd::confirmed) {
         std::string line = prompt::collapsed_line(message, entries, state.answer, colour);
         for (char32_t code : strict_code_points(without_colour_codes(line, colour)))
             require(!is_forbidden(code));

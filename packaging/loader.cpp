@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "host/probe.h"
+#include "host/signals.h"
+#include "host/wait_status.h"
 #include "loader_common.h"
 #include "temp_folder.h"
 #include "unpack.h"
@@ -35,7 +38,7 @@ extern char** environ;
 using loader::Archive;
 using loader::DamagedPackage;
 using loader::describe;
-using loader::FileDescriptor;
+using host::Descriptor;
 using loader::holds_program;
 using loader::LoaderError;
 using loader::PrivateFolder;
@@ -43,12 +46,6 @@ using loader::read_archive;
 using loader::unpack;
 
 namespace {
-
-bool is_executable_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
 
 // The package file itself. Without /proc (a bare chroot) it is found the way
 // the shell that started it found it.
@@ -60,17 +57,7 @@ std::string own_file(const char* argv0) {
     std::string name = argv0 != nullptr ? argv0 : "";
     if (name.empty()) throw LoaderError("cannot find the package file: no program name");
     if (name.find('/') != std::string::npos) return name;
-    const char* env = std::getenv("PATH");
-    std::string dirs = env != nullptr ? env : "/bin:/usr/bin";
-    std::size_t start = 0;
-    for (;;) {
-        auto colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon - start);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        if (is_executable_file(candidate)) return candidate;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
+    if (auto found = host::find_program(name)) return *found;
     throw LoaderError("cannot find the package file " + name + " through PATH");
 }
 
@@ -108,10 +95,7 @@ int held_back_signal() {
 }
 
 // How the tool ended, and so how the loader ends once it has cleaned up.
-struct Ending {
-    int status = 0;
-    int signal = 0;  // the signal that ended the tool, if one did
-};
+using Ending = host::ProcessEnd;
 
 // Runs `name` in the folder open as `folder`, reached through the descriptor
 // rather than the folder's path. Returns only on failure, with the error.
@@ -193,8 +177,7 @@ Ending run_tool(const PrivateFolder& folder, int argc, char** argv, const sigset
     while (waitpid(child, &wait_status, 0) < 0) {
         if (errno != EINTR) return {1, 0};
     }
-    if (WIFSIGNALED(wait_status)) return {128 + WTERMSIG(wait_status), WTERMSIG(wait_status)};
-    return {WEXITSTATUS(wait_status), 0};
+    return host::decode_wait_status(wait_status);
 }
 
 Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
@@ -203,7 +186,7 @@ Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
         // Checked whole before a folder is made or anything in it can run;
         // let go of once written out, as the loader waits out the whole run.
         std::string package_path = own_file(argc > 0 ? argv[0] : nullptr);
-        FileDescriptor package(open(package_path.c_str(), O_RDONLY | O_CLOEXEC));
+        Descriptor package(open(package_path.c_str(), O_RDONLY | O_CLOEXEC));
         if (package.get() < 0) throw LoaderError(describe("cannot open " + package_path, errno));
         Archive archive = read_archive(package.get(), package_path);
         folder.emplace(archive.longest_path);
@@ -222,15 +205,7 @@ Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
     struct rlimit no_core {};
     setrlimit(RLIMIT_CORE, &no_core);
     prctl(PR_SET_DUMPABLE, 0);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(signal_number, &default_action, nullptr);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);
+    host::raise_by_default(signal_number);
     _exit(128 + signal_number);  // a signal whose default is to carry on
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-// What the parts of the loader share: its errors and a descriptor that closes
-// itself.
-
-#include <unistd.h>
+// What the parts of the loader share: its errors, and the tool's own
+// descriptor that closes itself.
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <utility>
+
+#include "host/descriptor.h"
 
 namespace loader {
 
@@ -28,24 +27,6 @@ inline std::string describe(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-class FileDescriptor {
-  public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_ = -1;
-};
+using host::Descriptor;
 
 }  // namespace loader

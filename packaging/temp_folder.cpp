@@ -65,7 +65,7 @@ void empty_folder(int folder, int depth) {
     make_writable(folder);
     for (const auto& name : names_in(folder)) {
         if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) continue;
-        FileDescriptor inner(openat(folder, name.c_str(), folder_flags));
+        Descriptor inner(openat(folder, name.c_str(), folder_flags));
         if (inner.get() < 0) continue;
         empty_folder(inner.get(), depth + 1);
         unlinkat(folder, name.c_str(), AT_REMOVEDIR);
@@ -141,7 +141,7 @@ void clear_abandoned(int parent) {
         pid_t loader = loader_of(name);
         if (loader <= 0 || loader == getpid()) continue;
         if (kill(loader, 0) == 0 || errno != ESRCH) continue;
-        FileDescriptor folder(openat(parent, name.c_str(), folder_flags));
+        Descriptor folder(openat(parent, name.c_str(), folder_flags));
         struct stat info {};
         if (folder.get() < 0 || fstat(folder.get(), &info) != 0 || info.st_uid != geteuid()) {
             continue;
@@ -169,7 +169,7 @@ PrivateFolder::PrivateFolder(std::size_t longest_entry) {
         }
         name_ = name;
         path_ = parent_path + "/" + name;
-        folder_ = FileDescriptor(openat(parent_.get(), name.c_str(), folder_flags));
+        folder_ = Descriptor(openat(parent_.get(), name.c_str(), folder_flags));
         if (folder_.get() < 0) {
             int error = errno;
             unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
@@ -182,7 +182,7 @@ PrivateFolder::PrivateFolder(std::size_t longest_entry) {
     // own folder, made private whatever the umask left of its mode.
     struct stat info {};
     if (fstat(folder_.get(), &info) != 0 || info.st_uid != geteuid()) {
-        folder_ = FileDescriptor();
+        folder_ = Descriptor();
         throw LoaderError(path_ + " is not this user's own folder");
     }
     // A file system without locks leaves the pid in the name as the only sign

@@ -31,8 +31,8 @@ class PrivateFolder {
   private:
     void remove();
 
-    FileDescriptor parent_;
-    FileDescriptor folder_;
+    Descriptor parent_;
+    Descriptor folder_;
     std::string name_;
     std::string path_;
 };

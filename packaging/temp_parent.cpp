@@ -88,7 +88,7 @@ TemporaryParent choose_temporary_parent(std::size_t room) {
             continue;
         }
         std::string path = resolved;
-        FileDescriptor parent(open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Descriptor parent(open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (parent.get() < 0 || !allows_running_programs(parent.get())) continue;
         // PATH_MAX counts the final NUL.
         if (path.size() + room >= PATH_MAX) {

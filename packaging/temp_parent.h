@@ -10,7 +10,7 @@
 namespace loader {
 
 struct TemporaryParent {
-    FileDescriptor fd;
+    Descriptor fd;
     std::string path;  // symbolic links resolved
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host/write_all.h"
 #include "run_archive.h"
 #include "sha256.h"
 
@@ -30,14 +31,9 @@ bool read_exactly(int fd, std::uint64_t offset, unsigned char* out, std::size_t 
     return true;
 }
 
-void write_all(int fd, const unsigned char* data, std::size_t size, const std::string& path) {
-    while (size > 0) {
-        ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throw LoaderError(describe("cannot write " + path, errno));
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
+void write_out(int fd, const unsigned char* data, std::size_t size, const std::string& path) {
+    int error = host::write_all(fd, data, size);
+    if (error != 0) throw LoaderError(describe("cannot write " + path, error));
 }
 
 std::vector<unsigned char> read_checked(int fd, const std::string& path) {
@@ -118,18 +114,18 @@ void unpack(const Archive& archive, const PrivateFolder& folder) {
             if (mkdirat(folder.fd(), relative, S_IRWXU) != 0) {
                 throw LoaderError(describe("cannot make " + shown, errno));
             }
-            FileDescriptor made(
+            Descriptor made(
                 openat(folder.fd(), relative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (made.get() < 0 || fchmod(made.get(), entry.mode | S_IRWXU) != 0) {
                 throw LoaderError(describe("cannot make " + shown, errno));
             }
             continue;
         }
-        FileDescriptor out(openat(folder.fd(), relative,
+        Descriptor out(openat(folder.fd(), relative,
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                   S_IRUSR | S_IWUSR));
         if (out.get() < 0) throw LoaderError(describe("cannot make " + shown, errno));
-        write_all(out.get(), archive.bytes.data() + entry.content, entry.size, shown);
+        write_out(out.get(), archive.bytes.data() + entry.content, entry.size, shown);
         if (fchmod(out.get(), entry.mode | S_IRUSR | S_IWUSR) != 0) {
             throw LoaderError(describe("cannot make " + shown, errno));
         }

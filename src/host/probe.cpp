@@ -11,13 +11,13 @@ namespace {
 // What the C library's own search uses when PATH is unset.
 constexpr std::string_view default_path = "/bin:/usr/bin";
 
+}  // namespace
+
 bool is_executable_file(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            access(path.c_str(), X_OK) == 0;
 }
-
-}  // namespace
 
 std::optional<std::string> find_program(std::string_view name) {
     if (name.empty()) return std::nullopt;

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "host/failure.h"
+#include "host/signals.h"
+#include "host/write_all.h"
 
 namespace host {
 namespace {
@@ -81,14 +83,9 @@ bool replaced[NSIG];
 sigset_t watched;
 sigset_t saved_mask;
 
+// What cannot be written is lost: the terminal is being given back anyway.
 void write_raw(const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(output_fd, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
+    write_all(output_fd, bytes, length);
 }
 
 // Clears the prompt's lines, shows the cursor and puts the saved modes back.
@@ -126,22 +123,9 @@ void on_flag_signal(int signal_number) {
     if (signal_number == SIGINT) interrupted_flag = 1;
 }
 
-// Lets `signal_number` do what it does by default, now, from inside its handler.
-void take_default_action(int signal_number) {
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal_number, &fallback, nullptr);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);
-}
-
 void on_fatal_signal(int signal_number) {
     give_back();
-    take_default_action(signal_number);
+    raise_by_default(signal_number);
 }
 
 void on_stop_signal(int signal_number);
@@ -157,7 +141,7 @@ void install(int signal_number, void (*handler)(int)) {
 
 void on_stop_signal(int signal_number) {
     give_back();
-    take_default_action(signal_number);
+    raise_by_default(signal_number);
     // Running again after the stop: the loop redraws in raw mode.
     install(signal_number, on_stop_signal);
     continued_flag = 1;

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <utility>
 
+#include "host/descriptor.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
 #include "host/probe.h"
+#include "host/wait_status.h"
 
 extern char** environ;
 
@@ -63,9 +65,9 @@ class ForegroundWait {
 };
 
 Ending ending_of(int wait_status) {
-    if (WIFEXITED(wait_status)) return {Ending::Kind::exited, WEXITSTATUS(wait_status)};
-    if (WIFSIGNALED(wait_status)) return {Ending::Kind::killed, WTERMSIG(wait_status)};
-    return {Ending::Kind::exited, 1};
+    auto end = decode_wait_status(wait_status);
+    if (end.signal != 0) return {Ending::Kind::killed, end.signal};
+    return {Ending::Kind::exited, end.status};
 }
 
 constexpr Ending not_started{Ending::Kind::not_started, 0};
@@ -82,14 +84,6 @@ bool read_all(int fd, std::string& text) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
 }
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 
 std::string_view name_of(std::string_view word) {
@@ -157,10 +151,10 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
             posix_spawn_file_actions_destroy(&actions);
             throw Failure("cannot run " + shown_name + ": " + std::strerror(errno));
         }
-        read_end.fd = ends[0];
-        write_end.fd = ends[1];
+        read_end = Descriptor(ends[0]);
+        write_end = Descriptor(ends[1]);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, write_end.fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, write_end.get(), 1);
     }
 
     pid_t child = 0;
@@ -175,12 +169,10 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
 
     bool whole = true;
     if (output != nullptr) {
-        close(write_end.fd);
-        write_end.fd = -1;
-        whole = read_all(read_end.fd, *output);
+        write_end = Descriptor();
+        whole = read_all(read_end.get(), *output);
         // A program still writing past the limit ends on a broken pipe.
-        close(read_end.fd);
-        read_end.fd = -1;
+        read_end = Descriptor();
     }
 
     int wait_status = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/descriptor.h"
 #include "host/failure.h"
 
 namespace host {
@@ -21,23 +22,15 @@ Failure too_big(const std::string& path) {
     return cannot_read(path, "larger than " + std::to_string(largest_catalogue >> 20) + " MiB");
 }
 
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-};
-
 }  // namespace
 
 std::string read_text_file(const std::string& path) {
     // Without O_NONBLOCK a FIFO put in a catalogue's place would hold the
     // tool at open() until something writes to it.
-    Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (file.fd < 0) throw cannot_read(path, std::strerror(errno));
+    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) throw cannot_read(path, std::strerror(errno));
     struct stat info {};
-    if (fstat(file.fd, &info) != 0) throw cannot_read(path, std::strerror(errno));
+    if (fstat(file.get(), &info) != 0) throw cannot_read(path, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) throw cannot_read(path, std::strerror(EISDIR));
     if (!S_ISREG(info.st_mode)) throw cannot_read(path, "not a regular file");
     if (info.st_size > static_cast<off_t>(largest_catalogue)) throw too_big(path);
@@ -51,7 +44,7 @@ std::string read_text_file(const std::string& path) {
             if (size > largest_catalogue) throw too_big(path);
             text.resize(std::min(largest_catalogue + 1, size + std::max<std::size_t>(size, 65536)));
         }
-        ssize_t got = read(file.fd, text.data() + size, text.size() - size);
+        ssize_t got = read(file.get(), text.data() + size, text.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw cannot_read(path, std::strerror(errno));
         if (got == 0) break;

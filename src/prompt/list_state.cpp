@@ -104,7 +104,7 @@ void confirm(ListState& state) {
     if (!state.multiple) {
         if (state.shown.empty()) return;
         state.answer = {state.shown[state.cursor]};
-        state.outcome = Outcome::confirmed;
+        state.outcome = ListEnd::confirmed;
         return;
     }
     if (state.marked_count == 0) {
@@ -116,7 +116,7 @@ void confirm(ListState& state) {
     for (std::size_t index = 0; index < state.marked.size(); ++index) {
         if (state.marked[index] != 0) state.answer.push_back(index);
     }
-    state.outcome = Outcome::confirmed;
+    state.outcome = ListEnd::confirmed;
 }
 
 void clear_filter(ListState& state) {
@@ -218,12 +218,12 @@ ListState open_list(const std::vector<std::string_view>& entries, bool multiple,
 }
 
 ListState press_key(ListState state, const Key& key, std::size_t terminal_rows) {
-    if (state.outcome != Outcome::open) return state;
+    if (state.outcome != ListEnd::open) return state;
     state.refused = false;
     if (key.kind == KeyKind::interrupt) {
-        state.outcome = Outcome::interrupted;
+        state.outcome = ListEnd::interrupted;
     } else if (key.kind == KeyKind::end_of_input) {
-        state.outcome = Outcome::end_of_input;
+        state.outcome = ListEnd::end_of_input;
     } else if (state.typing) {
         press_while_typing(state, key, terminal_rows);
     } else {

@@ -11,7 +11,7 @@
 
 namespace prompt {
 
-enum class Outcome { open, confirmed, interrupted, end_of_input };
+enum class ListEnd { open, confirmed, interrupted, end_of_input };
 
 // Everything the list prompt shows and remembers. It refers to the entries
 // without copying them: the filter is a list of indices.
@@ -27,7 +27,7 @@ struct ListState {
     std::string filter;
     bool typing = false;   // keys go to the filter text
     bool refused = false;  // the last Enter found nothing marked
-    Outcome outcome = Outcome::open;
+    ListEnd outcome = ListEnd::open;
     std::vector<std::size_t> answer;  // entry indices in list order, once confirmed
 };
 

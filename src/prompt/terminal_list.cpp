@@ -72,7 +72,7 @@ std::vector<std::size_t> select_in_terminal(const Question& question) {
     screen.draw(state);
 
     std::string pending;
-    while (state.outcome == Outcome::open) {
+    while (state.outcome == ListEnd::open) {
         host::TerminalEvents events = terminal.wait(pending.empty() ? -1 : escape_wait_ms);
         if (events.continued) {
             if (terminal.resume()) {
@@ -88,11 +88,11 @@ std::vector<std::size_t> select_in_terminal(const Question& question) {
             screen.measure();
             state = fit_to_terminal(std::move(state), screen.rows());
         }
-        if (events.interrupted) state.outcome = Outcome::interrupted;
+        if (events.interrupted) state.outcome = ListEnd::interrupted;
 
         pending += events.bytes;
         for (const Key& key : take_keys(pending, events.quiet || events.closed)) {
-            if (state.outcome != Outcome::open) break;
+            if (state.outcome != ListEnd::open) break;
             if (key.kind == KeyKind::suspend) {
                 terminal.suspend();
                 screen.forget_drawn();
@@ -102,17 +102,17 @@ std::vector<std::size_t> select_in_terminal(const Question& question) {
             }
             state = press_key(std::move(state), key, screen.rows());
         }
-        if (events.closed && state.outcome == Outcome::open) state.outcome = Outcome::end_of_input;
+        if (events.closed && state.outcome == ListEnd::open) state.outcome = ListEnd::end_of_input;
         // Keys that came together (a paste, a held key) are drawn once.
-        if (state.outcome == Outcome::open && !terminal.input_waiting()) screen.draw(state);
+        if (state.outcome == ListEnd::open && !terminal.input_waiting()) screen.draw(state);
     }
 
-    if (state.outcome == Outcome::confirmed) {
+    if (state.outcome == ListEnd::confirmed) {
         screen.collapse(entries, state.answer);
         return state.answer;
     }
     screen.collapse(entries, {});
-    if (state.outcome == Outcome::interrupted) {
+    if (state.outcome == ListEnd::interrupted) {
         throw Failure("interrupted", ExitStatus::interrupted);
     }
     throw Failure("end of input while waiting for an answer");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "packaging_support.h"
+#include "process.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ Lines offered(const std::string& shell, const std::string& line, const std::stri
     if (shell == "zsh") argv.push_back("-f");
     if (shell == "fish") argv.push_back("--no-config");
     argv.insert(argv.end(), {"-c", script});
-    auto result = packaging::run_process({find_shell(shell), argv, {"PATH=/usr/bin:/bin"}, "", ""});
+    auto result = harness::run_process({find_shell(shell), argv, {"PATH=/usr/bin:/bin"}, "", ""});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     return sorted_lines(result.out);

@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 class InstallLayout : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto installed = packaging::run_process(
+        auto installed = harness::run_process(
             {CMAKE_COMMAND_PATH,
              {CMAKE_COMMAND_PATH, "--install", SETUP_BUILD_DIR, "--prefix", prefix()},
              {"PATH=/usr/bin:/bin"},
@@ -29,7 +29,7 @@ class InstallLayout : public ::testing::Test {
     std::string prefix() const { return folder_.path() + "/prefix"; }
 
   private:
-    packaging::TempFolder folder_;
+    harness::TempFolder folder_;
 };
 
 TEST_F(InstallLayout, PutsEveryFileInItsPlace) {
@@ -56,7 +56,7 @@ TEST_F(InstallLayout, ManPageNamesTheProjectVersion) {
 }
 
 TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData) {
-    packaging::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Installed entry\n");
+    harness::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Installed entry\n");
     harness::Sandbox box;
     box.add_tools({"pacman"});
     auto result = box.run_as(prefix() + "/bin/setup", {}, "2\n");

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using harness::Sandbox;
-using packaging::TempFolder;
+using harness::TempFolder;
 using single_file::Lines;
 using single_file::pack_script;
 using single_file::pack_with_data;
@@ -77,7 +77,7 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderSomeoneElseCouldChange) {
         std::string above = holder.path() + "/above";
         std::string tmp = above + "/tmp";
         fs::create_directories(tmp);
-        auto other = packaging::nobody();
+        auto other = harness::nobody();
         if (c.owner == Owner::other) {
             ASSERT_EQ(chown(tmp.c_str(), other.uid, other.gid), 0);
         }
@@ -89,7 +89,7 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderSomeoneElseCouldChange) {
         struct stat info {};
         ASSERT_EQ(stat(std::string(c.at_fault) == "above" ? above.c_str() : tmp.c_str(), &info), 0);
 
-        auto result = packaging::run_process(script_run(package, tmp));
+        auto result = harness::run_process(script_run(package, tmp));
         EXPECT_EQ(result.status, 0) << result.err;
         std::string why = c.why;
         if (why == "is writable by its group") why += " (gid " + std::to_string(info.st_gid) + ")";
@@ -114,7 +114,7 @@ TEST(SingleFileRefusals, RootsStickyFolderIsTrustedAsTmpIs) {
     auto package = pack_script(folder, where_script);
     PrivateTmp tmp;
     ASSERT_EQ(chmod(tmp.path().c_str(), 01777), 0);
-    auto result = packaging::run_process(script_run(package, tmp));
+    auto result = harness::run_process(script_run(package, tmp));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "unpacked in " + tmp.path() + "\n");

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "packaging_support.h"
+#include "process.h"
 
 namespace single_file {
 
 using Lines = std::vector<std::string>;
-using packaging::TempFolder;
+using harness::TempFolder;
 
 // Every entry under `folder` as a sorted relative path; links are listed, not followed.
 inline Lines entries_under(const std::string& folder) {
@@ -45,7 +47,7 @@ inline std::string pack_with_data(const TempFolder& folder,
                                   const std::map<std::string, std::string>& files,
                                   const std::string& program = SETUP_BINARY) {
     for (const auto& [path, content] : files) {
-        packaging::write_file(folder.path() + "/data/" + path, content);
+        harness::write_file(folder.path() + "/data/" + path, content);
     }
     std::filesystem::create_directories(folder.path() + "/data");
     std::string output = folder.path() + "/fixture.run";
@@ -55,19 +57,19 @@ inline std::string pack_with_data(const TempFolder& folder,
 
 // A package whose program is this shell script, with an empty data/.
 inline std::string pack_script(const TempFolder& folder, const std::string& script) {
-    packaging::write_file(folder.path() + "/program", "#!/bin/sh\n" + script, true);
+    harness::write_file(folder.path() + "/program", "#!/bin/sh\n" + script, true);
     return pack_with_data(folder, {}, folder.path() + "/program");
 }
 
 // A run of `package` with the system's own tools on PATH, for script programs.
-inline packaging::Process script_run(const std::string& package, const std::string& tmpdir,
+inline harness::Command script_run(const std::string& package, const std::string& tmpdir,
                                      const Lines& extra_environment = {}) {
     Lines environment{"PATH=/usr/bin:/bin", "TMPDIR=" + tmpdir};
     environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
     return {package, {package}, environment, "", ""};
 }
 
-inline packaging::Process script_run(const std::string& package, const PrivateTmp& tmp,
+inline harness::Command script_run(const std::string& package, const PrivateTmp& tmp,
                                      const Lines& extra_environment = {}) {
     return script_run(package, tmp.path(), extra_environment);
 }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using harness::Sandbox;
-using packaging::TempFolder;
+using harness::TempFolder;
 using single_file::Lines;
 using single_file::pack_script;
 using single_file::pack_with_data;
@@ -166,7 +166,7 @@ TEST(SingleFile, CleansUpAfterAnInterrupt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        packaging::write_file(folder.path() + "/program", c.program, true);
+        harness::write_file(folder.path() + "/program", c.program, true);
         auto package = pack_with_data(folder, {}, folder.path() + "/program");
         Sandbox box;
         PrivateTmp tmp;
@@ -182,7 +182,7 @@ TEST(SingleFile, RemovesWhatItUnpackedThroughItsOwnHandleNeverThroughLinksOrName
     // folder away and puts one of their own under its name.
     TempFolder folder;
     std::string outside = folder.path() + "/outside";
-    packaging::write_file(outside + "/keep", "keep\n");
+    harness::write_file(outside + "/keep", "keep\n");
     auto package = pack_script(folder,
                                "set -e\n"
                                "for d in \"$TMPDIR\"/setup.run.*; do\n"
@@ -193,7 +193,7 @@ TEST(SingleFile, RemovesWhatItUnpackedThroughItsOwnHandleNeverThroughLinksOrName
                                "  echo \"${d##*/}\"\n"
                                "done\n");
     PrivateTmp tmp;
-    auto result = packaging::run_process(script_run(package, tmp, {"OUTSIDE=" + outside}));
+    auto result = harness::run_process(script_run(package, tmp, {"OUTSIDE=" + outside}));
     EXPECT_EQ(result.status, 0) << result.err;
     std::string swapped = result.out.substr(0, result.out.find('\n'));
     ASSERT_NE(swapped, "");
@@ -222,7 +222,7 @@ TEST(SingleFile, DiesOfTheSignalThatEndedTheTool) {
         TempFolder folder;
         auto package = pack_script(folder, c.program);
         PrivateTmp tmp;
-        auto result = packaging::run_process(script_run(package, tmp));
+        auto result = harness::run_process(script_run(package, tmp));
         EXPECT_EQ(result.signal, c.signal) << result.err;
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, "");
@@ -234,18 +234,18 @@ TEST(SingleFile, UnpacksWhateverTheUmask) {
     // Permission bits do not stop root, so as root the run drops to nobody.
     TempFolder folder;
     auto package = pack_with_data(folder, {{"prompts/arch.txt", "Fixture entry\n"}});
-    packaging::write_file(folder.path() + "/tools/pacman", "", true);
+    harness::write_file(folder.path() + "/tools/pacman", "", true);
     std::string tmp = folder.path() + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    packaging::Process run{
-        package, {package}, {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp}, "2\n", "", 0277};
+    harness::Command run{
+        package, {package}, {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp}, "", "", 0277};
     if (geteuid() == 0) {
-        run.identity = packaging::nobody();
+        run.identity = harness::nobody();
         ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod((folder.path() + "/tools/pacman").c_str(), 0755), 0);
         ASSERT_EQ(chown(tmp.c_str(), run.identity->uid, run.identity->gid), 0);
     }
-    auto result = packaging::run_process(run);
+    auto result = harness::run_process(run, "2\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "? Main Menu\n  1) Fixture entry\n  2) Exit\n");
     EXPECT_EQ(result.err, "");
@@ -268,7 +268,7 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
                                "exec sleep 30\n");
     PrivateTmp tmp;
     std::string pid_file = folder.path() + "/tool.pid";
-    pid_t loader = packaging::start_process(script_run(package, tmp, {"PIDFILE=" + pid_file}));
+    pid_t loader = harness::start_background(script_run(package, tmp, {"PIDFILE=" + pid_file}));
     bool started = eventually([&] { return read_pid(pid_file) > 0; }, 10);
     kill(loader, SIGKILL);
     waitpid(loader, nullptr, 0);
@@ -284,18 +284,18 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
     // setup.run.<pid of the package>.<six characters>.
     std::string prefix = tmp.path() + "/setup.run.";
     std::string gone = std::to_string(loader);
-    packaging::write_file(prefix + std::to_string(getpid()) + ".Alive0/file", "its package runs\n");
-    packaging::write_file(prefix + gone + ".Locked/file",
+    harness::write_file(prefix + std::to_string(getpid()) + ".Alive0/file", "its package runs\n");
+    harness::write_file(prefix + gone + ".Locked/file",
                           "in use, as by a package in another process namespace\n");
     int lock = open((prefix + gone + ".Locked").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     std::string outside = folder.path() + "/outside";
-    packaging::write_file(outside + "/keep", "keep\n");
+    harness::write_file(outside + "/keep", "keep\n");
     fs::create_directory_symlink(outside, prefix + gone + ".Linked");
-    packaging::write_file(tmp.path() + "/unrelated/file", "not a package's\n");
+    harness::write_file(tmp.path() + "/unrelated/file", "not a package's\n");
     if (geteuid() == 0) {
-        auto other = packaging::nobody();
-        packaging::write_file(prefix + gone + ".Others/file", "another user's\n");
+        auto other = harness::nobody();
+        harness::write_file(prefix + gone + ".Others/file", "another user's\n");
         ASSERT_EQ(chown((prefix + gone + ".Others").c_str(), other.uid, other.gid), 0);
     }
     Lines expected;
@@ -305,7 +305,7 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
         }
     }
 
-    auto next = packaging::run_process(script_run(package, tmp));
+    auto next = harness::run_process(script_run(package, tmp));
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(tmp.leftovers(), expected);
     EXPECT_EQ(packaging::list_tree(outside), Lines{"keep"});
@@ -332,7 +332,7 @@ TEST(SingleFile, HandsTheToolTheSignalDispositionsItWasGiven) {
         PrivateTmp tmp;
         auto run = script_run(package, tmp);
         run.ignored_signals = c.ignored;
-        auto result = packaging::run_process(run);
+        auto result = harness::run_process(run);
         EXPECT_EQ(result.status, 7) << result.err;
         unsigned long long ignored = 0;
         ASSERT_EQ(std::sscanf(result.out.c_str(), "SigIgn: %llx", &ignored), 1) << result.out;

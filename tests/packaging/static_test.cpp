@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files.h"
 #include "packaging_support.h"
+#include "process.h"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +76,16 @@ class EmptyChroot : public ::testing::Test {
         SKIP_UNLESS_STATIC();
         const std::string& r = folder_.path();
         fs::copy_file(SETUP_BINARY, r + "/setup");
-        packaging::write_file(r + "/data/prompts/arch.txt", "Flat entry\n");
+        harness::write_file(r + "/data/prompts/arch.txt", "Flat entry\n");
         fs::create_directories(r + "/lib/setup");
         fs::copy_file(SETUP_BINARY, r + "/lib/setup/setup");
-        packaging::write_file(r + "/lib/setup/data/prompts/arch.txt", "Linked entry\n");
+        harness::write_file(r + "/lib/setup/data/prompts/arch.txt", "Linked entry\n");
         fs::create_directories(r + "/bin");
         fs::create_symlink("../lib/setup/setup", r + "/bin/setup");
-        packaging::write_file(r + "/tools/pacman", "", true);
+        harness::write_file(r + "/tools/pacman", "", true);
 
-        packaging::TempFolder staging;
-        packaging::write_file(staging.path() + "/data/prompts/arch.txt", "Packed entry\n");
+        harness::TempFolder staging;
+        harness::write_file(staging.path() + "/data/prompts/arch.txt", "Packed entry\n");
         fs::create_directories(r + "/packages");
         packaging::pack(r + "/packages/setup.run", SETUP_BINARY, staging.path() + "/data");
         fs::create_directories(r + "/tmp");
@@ -91,7 +93,7 @@ class EmptyChroot : public ::testing::Test {
     const std::string& root() const { return folder_.path(); }
 
   private:
-    packaging::TempFolder folder_;
+    harness::TempFolder folder_;
 };
 
 TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
@@ -137,12 +139,15 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = packaging::run_process(
-            {c.program, c.argv, {std::string("PATH=") + c.path, "TMPDIR=/tmp"}, c.input, root()});
-        if (result.chroot_error == EPERM) {
+        auto result = harness::run_process(
+            {c.program, c.argv, {std::string("PATH=") + c.path, "TMPDIR=/tmp"}, "", root()},
+            c.input);
+        bool chroot_failed = result.start.step == harness::StartFailure::Step::chroot;
+        if (chroot_failed && result.start.error == EPERM) {
             GTEST_SKIP() << "chroot is not allowed here (it needs root): " << c.name;
         }
-        ASSERT_EQ(result.chroot_error, 0) << std::strerror(result.chroot_error);
+        ASSERT_EQ(result.start.step, harness::StartFailure::Step::none)
+            << harness::describe(result.start);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.expected_out);
         EXPECT_EQ(result.err, "");

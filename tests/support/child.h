@@ -55,8 +55,8 @@ class Prepared {
         }
         if (folder != nullptr && chdir(folder) != 0) fail(report_fd, StartFailure::Step::chdir);
         if (command_.identity &&
-            (setgroups(0, nullptr) != 0 || setgid(command_.identity->second) != 0 ||
-             setuid(command_.identity->first) != 0)) {
+            (setgroups(0, nullptr) != 0 || setgid(command_.identity->gid) != 0 ||
+             setuid(command_.identity->uid) != 0)) {
             fail(report_fd, StartFailure::Step::identity);
         }
         if (command_.umask) umask(*command_.umask);

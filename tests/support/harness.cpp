@@ -16,19 +16,6 @@ namespace fs = std::filesystem;
 namespace harness {
 namespace {
 
-std::string make_temp_folder() {
-    std::string pattern = (fs::temp_directory_path() / "setup-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void write_file(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -56,12 +43,11 @@ std::vector<std::string> RunResult::lines() const {
 }
 
 Sandbox::Sandbox()
-    : top_(make_temp_folder()),
-      root_(top_ + "/root"),
-      stubs_(top_ + "/stubs"),
-      work_(top_ + "/work"),
+    : root_(top_.path() + "/root"),
+      stubs_(top_.path() + "/stubs"),
+      work_(top_.path() + "/work"),
       binary_(root_ + "/setup"),
-      system_(top_ + "/system") {
+      system_(top_.path() + "/system") {
     fs::create_directories(root_ + "/data/prompts");
     fs::create_directories(root_ + "/data/scripts");
     fs::create_directories(stubs_);
@@ -69,11 +55,6 @@ Sandbox::Sandbox()
     fs::create_directories(system_);
     // A copy, not a link: the binary finds data/ beside its real file.
     fs::copy_file(SETUP_BINARY, binary_);
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
 }
 
 void Sandbox::write_data(const std::string& relative_path, const std::string& content) const {
@@ -125,7 +106,7 @@ std::vector<std::string> Sandbox::environment(
     std::map<std::string, std::string> variables{{"PATH", stubs_},
                                                  {"STUB_DIR", stubs_},
                                                  {"SETUP_SYSTEM_ROOT", system_},
-                                                 {"XDG_CONFIG_DIRS", top_ + "/etc-xdg"}};
+                                                 {"XDG_CONFIG_DIRS", top_.path() + "/etc-xdg"}};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(passed)) variables[passed] = value;
     }
@@ -184,19 +165,19 @@ Command Sandbox::unprivileged_command(
     if (geteuid() == 0) {
         // The sandbox becomes nobody's, but for what a test gave to yet
         // another user on purpose; modes stay as the test set them.
-        constexpr uid_t nobody = 65534;
-        auto hand_over = [](const fs::path& path) {
+        const Identity user = nobody();
+        auto hand_over = [&user](const fs::path& path) {
             struct stat info {};
             if (lstat(path.c_str(), &info) == 0 && info.st_uid == 0) {
-                if (lchown(path.c_str(), nobody, nobody) != 0) {
+                if (lchown(path.c_str(), user.uid, user.gid) != 0) {
                     throw std::runtime_error("cannot hand " + path.string() + " to nobody");
                 }
             }
         };
-        hand_over(top_);
-        for (const auto& entry : fs::recursive_directory_iterator(top_))
+        hand_over(top_.path());
+        for (const auto& entry : fs::recursive_directory_iterator(top_.path()))
             hand_over(entry.path());
-        started.identity = std::make_pair(nobody, static_cast<gid_t>(nobody));
+        started.identity = user;
     }
     return started;
 }

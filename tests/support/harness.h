@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "process.h"
 
 namespace harness {
@@ -32,7 +33,6 @@ struct RunResult {
 class Sandbox {
   public:
     Sandbox();
-    ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
@@ -88,12 +88,12 @@ class Sandbox {
     const std::string& system() const { return system_; }
     // A file under the system root, its folders made as needed.
     void write_system_file(const std::string& relative_path, const std::string& content) const;
-    const std::string& top() const { return top_; }  // holds all of the above
+    const std::string& top() const { return top_.path(); }  // holds all of the above
 
   private:
     RunResult run_command(const Command& started, const std::string& input) const;
 
-    std::string top_;
+    TempFolder top_;
     std::string root_;
     std::string stubs_;
     std::string work_;

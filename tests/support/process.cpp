@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -45,7 +46,7 @@ class NoSigpipe {
 
 // Forks `body` with pipes for its standard input, output and error; feeds the
 // input while draining both outputs, so that neither side blocks.
-Outcome run_piped(const std::function<int()>& body, std::string_view input, Timeout timeout,
+Finished run_piped(const std::function<int()>& body, std::string_view input, Timeout timeout,
                   const std::string& what) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     make_pipe(in_pipe);
@@ -82,7 +83,7 @@ Outcome run_piped(const std::function<int()>& body, std::string_view input, Time
     close(err_pipe[1]);
 
     NoSigpipe no_sigpipe;
-    Outcome outcome;
+    Finished outcome;
     std::size_t written = 0;
     int in_fd = in_pipe[1];
     // A write larger than the room in the pipe would otherwise wait for a
@@ -161,6 +162,12 @@ Outcome run_piped(const std::function<int()>& body, std::string_view input, Time
 
 }  // namespace
 
+Identity nobody() {
+    const passwd* entry = getpwnam("nobody");
+    if (entry == nullptr) throw std::runtime_error("no user nobody");
+    return {entry->pw_uid, entry->pw_gid};
+}
+
 std::string describe(const StartFailure& failure) {
     const char* step = "nothing";
     switch (failure.step) {
@@ -182,11 +189,11 @@ std::string describe(const StartFailure& failure) {
     return std::string(step) + ": " + std::strerror(failure.error);
 }
 
-Outcome run_forked(const std::function<int()>& body, std::string_view input, Timeout timeout) {
+Finished run_forked(const std::function<int()>& body, std::string_view input, Timeout timeout) {
     return run_piped(body, input, timeout, "a forked child");
 }
 
-Outcome run_process(const Command& command, std::string_view input, Timeout timeout) {
+Finished run_process(const Command& command, std::string_view input, Timeout timeout) {
     Prepared prepared(command);
     int report[2];
     make_pipe(report);

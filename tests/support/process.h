@@ -23,6 +23,14 @@ namespace harness {
 using Timeout = std::chrono::milliseconds;
 inline constexpr Timeout default_timeout = std::chrono::seconds(30);
 
+struct Identity {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The user "nobody", for runs that must not have root's powers.
+Identity nobody();
+
 struct Command {
     std::string program;                   // the file run
     std::vector<std::string> argv;         // argv[0] included, as a shell would set it
@@ -31,8 +39,8 @@ struct Command {
     std::string chroot_folder;             // when set, the process runs with this as "/"
     // Set in the child before it becomes the program:
     std::optional<mode_t> umask = std::nullopt;                      // else the test's own
-    std::optional<std::pair<uid_t, gid_t>> identity = std::nullopt;  // dropping needs root
-    std::vector<int> ignored_signals = {};                           // SIG_IGN from the start
+    std::optional<Identity> identity = std::nullopt;  // dropping needs root
+    std::vector<int> ignored_signals = {};            // SIG_IGN from the start
 };
 
 // A step of starting the program that failed in the child, with its errno.
@@ -42,7 +50,7 @@ struct StartFailure {
 };
 std::string describe(const StartFailure& failure);  // "chroot: Operation not permitted"
 
-struct Outcome {
+struct Finished {
     int status = -1;  // exit status, or 128 + signal
     int signal = 0;   // the signal that ended it, if one did
     std::string out;
@@ -54,7 +62,7 @@ struct Outcome {
 // Standard input reads `input` and then its end; standard output and error
 // are collected apart. Status 126 when the chroot or the change of folder
 // failed, 127 when the program could not be run.
-Outcome run_process(const Command& command, std::string_view input = "",
+Finished run_process(const Command& command, std::string_view input = "",
                     Timeout timeout = default_timeout);
 
 // Starts the program with /dev/null for its input and outputs and returns its
@@ -63,7 +71,7 @@ pid_t start_background(const Command& command);
 
 // The same plumbing around a function of the test program itself, called in a
 // forked child that ends with its return value (125 if it throws).
-Outcome run_forked(const std::function<int()>& body, std::string_view input = "",
+Finished run_forked(const std::function<int()>& body, std::string_view input = "",
                    Timeout timeout = default_timeout);
 
 // The program on a pseudo-terminal of its own, run the way a shell runs a job:

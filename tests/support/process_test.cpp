@@ -59,7 +59,7 @@ TEST(RunProcess, PassesTheEndingOnAndNamesAStepThatFailed) {
 }
 
 TEST(RunProcess, AChildThatHangsIsKilledAndFailsTheTest) {
-    harness::Outcome outcome;
+    harness::Finished outcome;
     auto started = std::chrono::steady_clock::now();
     // A grandchild holding the output open must not keep the runner waiting either.
     EXPECT_NONFATAL_FAILURE(

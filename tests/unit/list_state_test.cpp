@@ -9,7 +9,7 @@ namespace {
 using prompt::Key;
 using prompt::KeyKind;
 using prompt::ListState;
-using prompt::Outcome;
+using prompt::ListEnd;
 using Indices = std::vector<std::size_t>;
 
 constexpr std::size_t tall = 40;
@@ -61,30 +61,30 @@ TEST(ListState, KeySequencesGiveTheirAnswer) {
     struct Case {
         bool multiple;
         std::string keys;
-        Outcome outcome;
+        ListEnd outcome;
         Indices answer;
     } cases[] = {
-        {false, "enter", Outcome::confirmed, {0}},
-        {false, "down down enter", Outcome::confirmed, {2}},
-        {false, "up enter", Outcome::confirmed, {4}},        // wraps to the bottom
-        {false, "end down enter", Outcome::confirmed, {0}},  // wraps to the top
-        {false, "end home enter", Outcome::confirmed, {0}},
-        {false, "space a enter", Outcome::confirmed, {0}},      // no marks in single choice
-        {false, "/ vlc enter enter", Outcome::confirmed, {3}},  // first Enter keeps the list
-        {false, "/ zzz enter enter", Outcome::open, {}},        // nothing to choose
-        {true, "space down down space enter", Outcome::confirmed, {0, 2}},
-        {true, "end space home space enter", Outcome::confirmed, {0, 4}},  // list order
-        {true, "space space enter", Outcome::open, {}},                    // unmarked again
-        {true, "a enter", Outcome::confirmed, {0, 1, 2, 3, 4}},
-        {true, "a a enter", Outcome::open, {}},
-        {true, "/ fire enter a esc enter", Outcome::confirmed, {0, 2}},
-        {true, "/ fire enter space down space enter", Outcome::confirmed, {0, 2}},
+        {false, "enter", ListEnd::confirmed, {0}},
+        {false, "down down enter", ListEnd::confirmed, {2}},
+        {false, "up enter", ListEnd::confirmed, {4}},        // wraps to the bottom
+        {false, "end down enter", ListEnd::confirmed, {0}},  // wraps to the top
+        {false, "end home enter", ListEnd::confirmed, {0}},
+        {false, "space a enter", ListEnd::confirmed, {0}},      // no marks in single choice
+        {false, "/ vlc enter enter", ListEnd::confirmed, {3}},  // first Enter keeps the list
+        {false, "/ zzz enter enter", ListEnd::open, {}},        // nothing to choose
+        {true, "space down down space enter", ListEnd::confirmed, {0, 2}},
+        {true, "end space home space enter", ListEnd::confirmed, {0, 4}},  // list order
+        {true, "space space enter", ListEnd::open, {}},                    // unmarked again
+        {true, "a enter", ListEnd::confirmed, {0, 1, 2, 3, 4}},
+        {true, "a a enter", ListEnd::open, {}},
+        {true, "/ fire enter a esc enter", ListEnd::confirmed, {0, 2}},
+        {true, "/ fire enter space down space enter", ListEnd::confirmed, {0, 2}},
         // Marks survive the filter: made before, under and after it.
-        {true, "down space / vlc enter space esc enter", Outcome::confirmed, {1, 3}},
-        {true, "space / zzz enter enter", Outcome::confirmed, {0}},
-        {true, "down space ^C", Outcome::interrupted, {}},
-        {false, "/ fi ^D", Outcome::end_of_input, {}},
-        {true, "^Z", Outcome::open, {}},
+        {true, "down space / vlc enter space esc enter", ListEnd::confirmed, {1, 3}},
+        {true, "space / zzz enter enter", ListEnd::confirmed, {0}},
+        {true, "down space ^C", ListEnd::interrupted, {}},
+        {false, "/ fi ^D", ListEnd::end_of_input, {}},
+        {true, "^Z", ListEnd::open, {}},
     };
     for (const auto& c : cases) {
         ListState state = press(prompt::open_list(apps, c.multiple, tall), c.keys);
@@ -111,7 +111,7 @@ TEST(ListState, MarkAllLeavesTheBackEntryAlone) {
 
 TEST(ListState, AnEmptyMultipleChoiceIsRefusedUntilTheNextKey) {
     ListState state = press(prompt::open_list(apps, true, tall), "enter");
-    EXPECT_EQ(state.outcome, Outcome::open);
+    EXPECT_EQ(state.outcome, ListEnd::open);
     EXPECT_TRUE(state.refused);
     state = press(std::move(state), "down");
     EXPECT_FALSE(state.refused);

@@ -1,0 +1,27 @@
+#pragma once
+
+// Files the tests make for themselves.
+
+#include <string>
+
+namespace harness {
+
+// A private folder under the system's temporary folder, removed with all it
+// holds when the test is done with it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Writes `content` to `path`, making the folders above it; `executable` adds
+// the owner's execute bit. Throws when the file cannot be written whole.
+void write_file(const std::string& path, const std::string& content, bool executable = false);
+
+}  // namespace harness
