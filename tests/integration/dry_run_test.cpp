@@ -110,8 +110,10 @@ std::vector<Case> all_cases() {
                          "y\n",
                          provide_flatpak});
         for (const char* driver : {"nvidia", "amd", "intel"}) {
+            // On Arch the command line asks which Intel driver, as the menu does.
+            bool asks = name == "arch" && std::string(driver) == "intel";
             cases.push_back({name + ": install --drivers " + driver, tools,
-                             {"install", "--drivers", driver}, ""});
+                             {"install", "--drivers", driver}, asks ? "2\n" : ""});
         }
     }
     return cases;
@@ -155,7 +157,8 @@ harness::RunResult real_run(const Case& c) {
     box.add_tools(c.tools);
     write_catalogues(box);
     if (c.prepare) c.prepare(box);
-    auto result = box.run(c.arguments, c.input);
+    // As an ordinary user: root is refused the AUR, and needs no sudo.
+    auto result = box.run_unprivileged(c.arguments, c.input);
     result.out = described(result.calls, box);
     return result;
 }
@@ -174,7 +177,7 @@ TEST(DryRun, ShowsExactlyTheCommandsARealRunStartsAndStartsNone) {
 
         Args dry_arguments{"--dry-run"};
         dry_arguments.insert(dry_arguments.end(), c.arguments.begin(), c.arguments.end());
-        auto dry = box.run(dry_arguments, c.input);
+        auto dry = box.run_unprivileged(dry_arguments, c.input);
         EXPECT_EQ(dry.status, 0) << dry.err;
         EXPECT_TRUE(dry.out.starts_with(intro)) << dry.out;
         EXPECT_EQ(count_of(dry.out, intro), 1);
@@ -271,7 +274,7 @@ TEST(DryRun, SaysWhereALaterStepWouldFindTheMachineChanged) {
         harness::Sandbox box;
         box.add_tools(s.tools);
         write_catalogues(box);
-        auto result = box.run({"--dry-run"}, s.input);
+        auto result = box.run_unprivileged({"--dry-run"}, s.input);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(result.calls.empty());
         EXPECT_NE(result.out.find(s.shown), std::string::npos) << result.out;

@@ -82,7 +82,8 @@ TEST(FailureReport, TheMenuReportsBeforeTheNextMainMenu) {
     actions_test::write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "one\ntwo\nthree\n");
 
-    auto result = box.run({}, "1\n1 2 3\n2\n");
+    // As an ordinary user: root is refused the AUR.
+    auto result = box.run_unprivileged({}, "1\n1 2 3\n2\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);
@@ -128,7 +129,7 @@ TEST(FailureReport, AFailureOfTheToolStillReportsTheCommandsFirst) {
     actions_test::write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "pkg-a\n");
 
-    auto result = box.run({}, "1\n1\n1\n2\n");
+    auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(count_of(result.err, "\n"), 1) << result.err;

@@ -92,8 +92,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup export folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
-        {"setup --dry-run ", {"install"}},
-        {"setup -n ", {"install"}},
+        {"setup --dry-run ", {"export", "install"}},
+        {"setup -n ", {"export", "install"}},
         {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
         {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup --dry-run install --system ", {}},
