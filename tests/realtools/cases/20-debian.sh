@@ -12,14 +12,33 @@ debian_tool() {
     printf '%s\n' hello "$debian_missing" figlet >"$ROOT/opt/debian/data/prompts/programs.txt"
 }
 
-# Without sudo every package gets the tool's line about sudo, and the run
-# still ends with status 0: menu installs ignore failures.
-debian_without_sudo() {
+# Root on a fresh Debian has no sudo and needs none: the tool runs apt itself,
+# hello and figlet install, and the unknown name between them gets apt's own
+# error. The run still ends with status 0: menu installs ignore failures.
+debian_root_without_sudo() {
+    ! root_run sh -c 'command -v sudo' >/dev/null || fail "the fresh root has sudo"
+    local setup
+    setup=$(debian_tool)
+    drive root_no_sudo "Main Menu|Select and Install Programs" \
+        "Select programs to install|hello|$debian_missing|figlet" -- root_run "$setup"
+    check_status 0 "$DRIVE_STATUS" "the install as root without sudo"
+    check_has "$CASE_DIR/root_no_sudo.err" "E: Unable to locate package $debian_missing"
+    check_lacks "$CASE_DIR/root_no_sudo.err" "sudo"
+    check_deb hello
+    check_deb figlet
+    root_run apt-get purge -y -q hello figlet >"$CASE_DIR/purge.log" 2>&1 ||
+        fail "removing hello and figlet again" "$CASE_DIR/purge.log"
+}
+
+# An ordinary user without sudo: every package gets the tool's line about
+# sudo, nothing installs, and the run still ends with status 0.
+debian_user_without_sudo() {
     ! root_run sh -c 'command -v sudo' >/dev/null || fail "the fresh root has sudo"
     local setup lines
     setup=$(debian_tool)
+    root_run id -u plain >/dev/null 2>&1 || root_run useradd --create-home plain
     drive no_sudo "Main Menu|Select and Install Programs" \
-        "Select programs to install|hello|figlet" -- root_run "$setup"
+        "Select programs to install|hello|figlet" -- _in_root plain /home/plain "$RT_USER_PATH" "$setup"
     check_status 0 "$DRIVE_STATUS" "the install without sudo"
     lines=$(grep -c sudo "$CASE_DIR/no_sudo.err" || true)
     [[ $lines == 2 ]] || fail "$lines lines about sudo for two packages" "$CASE_DIR/no_sudo.err"
@@ -90,7 +109,10 @@ debian_update_system() {
     [[ $version == 2 ]] || fail "rt-upgrade is at $version after Update System, not 2"
 }
 
-run_case "Debian without sudo: a line about sudo per package, status 0" debian_without_sudo
+run_case "Debian, root without sudo: apt runs without it, the packages install, status 0" \
+    debian_root_without_sudo
+run_case "Debian, a user without sudo: a line about sudo per package, status 0" \
+    debian_user_without_sudo
 run_case "Debian with sudo: two packages install, an unknown one shows apt's error" \
     debian_with_sudo
 run_case "Debian: Update System runs apt update and apt upgrade -y for real" debian_update_system
