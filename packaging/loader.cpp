@@ -35,10 +35,10 @@
 
 extern char** environ;
 
+using host::Descriptor;
 using loader::Archive;
 using loader::DamagedPackage;
 using loader::describe;
-using host::Descriptor;
 using loader::holds_program;
 using loader::LoaderError;
 using loader::PrivateFolder;

@@ -122,8 +122,8 @@ void unpack(const Archive& archive, const PrivateFolder& folder) {
             continue;
         }
         Descriptor out(openat(folder.fd(), relative,
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                  S_IRUSR | S_IWUSR));
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR));
         if (out.get() < 0) throw LoaderError(describe("cannot make " + shown, errno));
         write_out(out.get(), archive.bytes.data() + entry.content, entry.size, shown);
         if (fchmod(out.get(), entry.mode | S_IRUSR | S_IWUSR) != 0) {

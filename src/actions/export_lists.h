@@ -9,7 +9,7 @@
 namespace actions {
 
 struct ExportedList {
-    std::string text;        // the file's whole content
+    std::string text;         // the file's whole content
     std::size_t entries = 0;  // how many packages or apps it holds
 };
 

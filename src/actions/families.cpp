@@ -62,8 +62,7 @@ const Family fedora{FamilyId::fedora,
                     program({"sudo", "dnf", "install"}),
                     // dnf 4 ends each name with a line break of its own, dnf 5
                     // prints exactly the format: a blank after each serves both.
-                    program({"dnf", "repoquery", "--userinstalled", "--queryformat",
-                             "%{name} "})};
+                    program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})};
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
 // already layered (--idempotent) or already in the image (--allow-inactive)
 // is no failure: a second run of the tool goes through like the first.

@@ -25,8 +25,9 @@ void install_flatpak_itself() {
         run(install_command(*family, {"flatpak"}));
     }
     run(flathub_registration());
-    say_in_dry_run("flatpak would be installed by the commands above; the next turn finds the "
-                   "machine as it is.");
+    say_in_dry_run(
+        "flatpak would be installed by the commands above; the next turn finds the "
+        "machine as it is.");
 }
 
 // Keeps the first failure: later commands still run, but the run's status

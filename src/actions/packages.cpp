@@ -28,8 +28,9 @@ void bootstrap_yay() {
         return;
     }
     run(yay_build());
-    say_in_dry_run("yay would be installed by the commands above; the next turn finds the "
-                   "machine as it is.");
+    say_in_dry_run(
+        "yay would be installed by the commands above; the next turn finds the "
+        "machine as it is.");
 }
 
 }  // namespace

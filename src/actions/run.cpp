@@ -98,8 +98,10 @@ int run(const Command& command) {
         }
         if (state.dry) {
             if (!state.said_sudo_missing) {
-                host::say("sudo is not installed: a real run could not start the commands "
-                          "through sudo; " + sudo_hint());
+                host::say(
+                    "sudo is not installed: a real run could not start the commands "
+                    "through sudo; " +
+                    sudo_hint());
                 state.said_sudo_missing = true;
             }
             return show(command);
@@ -110,8 +112,7 @@ int run(const Command& command) {
     if (state.dry) return show(command);
     auto ending = start(command);
     // The password was given (or cached): keep it so for the rest of the run.
-    if (ending.succeeded() && uses_sudo(command) &&
-        !host::running_as_root()) {
+    if (ending.succeeded() && uses_sudo(command) && !host::running_as_root()) {
         host::keep_sudo_fresh();
     }
     return remember(command, ending);

@@ -24,8 +24,8 @@ std::size_t break_length(std::string_view text, std::size_t at) {
     }
     // NEL, and the line and paragraph separators.
     Decoded decoded = decode_utf8(text, at);
-    bool breaks = decoded.valid && (decoded.code == 0x85 || decoded.code == 0x2028 ||
-                                    decoded.code == 0x2029);
+    bool breaks =
+        decoded.valid && (decoded.code == 0x85 || decoded.code == 0x2028 || decoded.code == 0x2029);
     return breaks ? decoded.length : 0;
 }
 

@@ -33,7 +33,8 @@ std::vector<std::string> split_words(std::string_view value) {
 std::optional<TextError> find_option_word(const std::vector<std::string_view>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (auto at = option_word_at(entries[i])) {
-            return TextError{i + 1, *at + 1, "a word starts with \"-\" and would be read as an option"};
+            return TextError{i + 1, *at + 1,
+                             "a word starts with \"-\" and would be read as an option"};
         }
     }
     return std::nullopt;

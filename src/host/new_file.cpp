@@ -53,8 +53,8 @@ std::pair<std::string, int> make_temporary(const std::string& path) {
     for (int attempt = 0;; ++attempt) {
         std::string temporary =
             folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                      0666);
+        int fd =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) return {temporary, fd};
         if (errno != EEXIST || attempt == 100) throw cannot_write(path, errno);
     }

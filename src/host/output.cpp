@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <iostream>
+#include <string>
 
 #include "host/failure.h"
 

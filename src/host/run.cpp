@@ -1,8 +1,8 @@
 #include "host/run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +84,6 @@ bool read_all(int fd, std::string& text) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
 }
-
 
 std::string_view name_of(std::string_view word) {
     return word.substr(0, word.find('='));
