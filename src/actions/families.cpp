@@ -100,12 +100,23 @@ const std::array<Driver, 3> drivers{{
      "intel-media-driver"},
 }};
 
+namespace {
+
+// Whether the machine is this family: one of its tools is on PATH, and for an
+// image-based row the system is one. The tool is looked for first, so that
+// only a machine carrying rpm-ostree has its system files read.
+bool is_family(const Family& family) {
+    for (auto tool : family.probes) {
+        if (host::on_path(tool)) return !family.image_based || host::image_based_system();
+    }
+    return false;
+}
+
+}  // namespace
+
 const Family* find_family(const ProbeOrder& order) {
     for (const Family* family : order) {
-        if (family->image_based && !host::image_based_system()) continue;
-        for (auto tool : family->probes) {
-            if (host::on_path(tool)) return family;
-        }
+        if (is_family(*family)) return family;
     }
     return nullptr;
 }
@@ -115,8 +126,7 @@ const Family* detect_distro() {
 }
 
 const Family& fedora_flavour() {
-    if (host::on_path("rpm-ostree") && host::image_based_system()) return fedora_atomic;
-    return fedora;
+    return is_family(fedora_atomic) ? fedora_atomic : fedora;
 }
 
 const Family& command_line_family(const ProbeOrder& order) {

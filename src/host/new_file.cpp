@@ -25,7 +25,7 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Holds back the signals that end a run from the terminal or the session
+// Holds back the signals that end a run from the terminal or a hang-up
 // while it lives, so that none strikes between making the temporary and
 // removing or renaming it; one that came meanwhile is delivered afterwards.
 class HeldSignals {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -185,6 +186,13 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
     return ending_of(wait_status);
 }
 
+// Where PATH finds `program`; nothing, said in one line, when it does not.
+std::optional<std::string> path_or_report(const std::string& program) {
+    auto path = find_program(program);
+    if (!path) report_error("cannot run " + program + ": command not found");
+    return path;
+}
+
 std::vector<std::string> argv_of(const std::string& program,
                                  const std::vector<std::string>& arguments) {
     std::vector<std::string> words;
@@ -227,19 +235,15 @@ Ending run_shell(const std::string& line, const std::vector<std::string>& enviro
 
 Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment) {
-    auto path = find_program(program);
-    if (!path) {
-        report_error("cannot run " + program + ": command not found");
-        return not_started;
-    }
+    auto path = path_or_report(program);
+    if (!path) return not_started;
     return spawn_and_wait(*path, program, argv_of(program, arguments), environment);
 }
 
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments) {
     Captured captured;
-    auto path = find_program(program);
+    auto path = path_or_report(program);
     if (!path) {
-        report_error("cannot run " + program + ": command not found");
         captured.status = not_started.status();
         return captured;
     }
@@ -260,8 +264,8 @@ void take_inherited_signals() {
 std::string enter_own_folder(const std::string& path) {
     // Opened without following a link and checked through the same
     // descriptor that is entered, so nothing can be swapped in between.
-    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
+    Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) {
         if (errno == ELOOP || errno == ENOTDIR) {
             struct stat link {};
             bool is_link = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
@@ -270,20 +274,15 @@ std::string enter_own_folder(const std::string& path) {
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }
     struct stat info {};
-    std::string refusal;
-    if (fstat(folder, &info) != 0) {
-        refusal = std::string("cannot be checked: ") + std::strerror(errno);
-    } else if (info.st_uid != geteuid()) {
-        refusal = "is owned by another user";
-    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        refusal = "may be changed by other users";
-    } else if (fchdir(folder) != 0) {
-        int error = errno;
-        close(folder);
-        throw Failure("cannot enter the folder " + path + ": " + std::strerror(error));
+    if (fstat(folder.get(), &info) != 0) {
+        return std::string("cannot be checked: ") + std::strerror(errno);
     }
-    close(folder);
-    return refusal;
+    if (info.st_uid != geteuid()) return "is owned by another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be changed by other users";
+    if (fchdir(folder.get()) != 0) {
+        throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
+    }
+    return "";
 }
 
 }  // namespace host

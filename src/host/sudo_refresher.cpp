@@ -45,8 +45,9 @@ bool refresh_once(const std::string& sudo) {
     // Dies with the tool, even under SIGKILL; the tool may be gone already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != tool) _exit(0);
-    // Out of the terminal's foreground group and off its files, but still in
-    // its session: sudo keeps its credentials per terminal.
+    // Out of the terminal's foreground group and off its files, but still
+    // under the same controlling terminal: sudo keeps its credentials per
+    // terminal.
     setpgid(0, 0);
     int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nothing >= 0) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "host/descriptor.h"
 #include "host/failure.h"
 #include "host/output.h"
 
@@ -90,13 +91,12 @@ bool secure_boot_on() {
 }
 
 std::optional<LockHolder> record_lock_holder(std::string_view path) {
-    int fd = open(system_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    Descriptor file(open(system_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    int result = fcntl(fd, F_GETLK, &probe);
-    close(fd);
+    int result = fcntl(file.get(), F_GETLK, &probe);
     if (result != 0 || probe.l_type == F_UNLCK) return std::nullopt;
     // An open-file-description lock has no single owner: pid -1.
     if (probe.l_pid <= 0) return LockHolder{"?", 0};
