@@ -25,7 +25,7 @@ namespace harness {
 
 using namespace child;
 
-TerminalProcess::TerminalProcess(const Command& command, unsigned short rows,
+TerminalProcess::TerminalProcess(const Invocation& command, unsigned short rows,
                                  unsigned short columns, std::string_view typed_first) {
     Prepared prepared(command);
     struct winsize size {};
