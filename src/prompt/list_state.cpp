@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "catalogue/utf8.h"
 #include "prompt/text_match.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -137,7 +137,7 @@ void press_while_typing(ListState& state, const Key& key, std::size_t terminal_r
                 state.typing = false;
                 break;
             }
-            state.filter.resize(catalogue::last_character_start(state.filter));
+            state.filter.resize(utf8::last_character_start(state.filter));
             apply_filter(state);
             break;
         case KeyKind::enter:

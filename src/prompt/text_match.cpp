@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -49,7 +49,7 @@ char32_t folded_at(std::string_view text, std::size_t position, std::size_t& len
         length = 1;
         return lower_bytes[byte];
     }
-    catalogue::Decoded decoded = catalogue::decode_utf8(text, position);
+    utf8::Decoded decoded = utf8::decode(text, position);
     length = decoded.length;
     return decoded.valid ? fold_case(decoded.code) : broken_byte_base + byte;
 }
