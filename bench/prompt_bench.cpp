@@ -1,7 +1,8 @@
 // Each key of the list prompt on 700,000 entries, the frame drawn after it
 // included: bench/run-hyperfine.sh holds the slowest against its target of
 // 16 ms (a frame at 60 Hz). The entries are package-like names, one in ten
-// with non-ASCII text, so that both paths of the filter are taken.
+// with non-ASCII text, so that both paths of the filter are taken. Also a long
+// paste into the filter, held against one second.
 #include <benchmark/benchmark.h>
 
 #include <string>
