@@ -52,7 +52,8 @@ ListState press_key(ListState state, const Key& key, std::size_t terminal_rows);
 // The state after keys that came in one burst (a paste, keys typed ahead),
 // as after each of them in turn, but for two things: a Ctrl-C among them ends
 // the list at once, whatever came before it, and each run of characters typed
-// into the filter filters the list once, not once a character.
+// into the filter filters the list once, not once a character (the cursor
+// stays on the entry it was on before the run, where that one is still shown).
 ListState press_keys(ListState state, std::span<const Key> keys, std::size_t terminal_rows);
 
 // Keeps the cursor inside the window after the terminal changed size.
