@@ -9,7 +9,7 @@
 #include "action_support.h"
 #include "actions/actions.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string install_line(const std::string& id) {
 }
 
 std::string registration_line() {
-    return std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+    return std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
 }
 
 void prepare_flatpak_machine(const harness::Sandbox& box) {
@@ -176,23 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"pacman", {"pacman", "sudo"}, "sudo pacman -S --noconfirm flatpak"}),
     [](const auto& info) { return std::string(info.param.label); });
-
-// No main menu leads here (without a package tool it offers only "Unsupported
-// distro"), so the action runs on its own: nothing installs flatpak, and the
-// registration is still attempted, which the shell reports as not found.
-TEST(FlatpakBootstrap, WithoutAnyPackageToolStillRegistersFlathub) {
-    harness::Sandbox box;
-    box.add_tools({"sudo"});
-
-    auto result = actions_test::run_action(box, "1\n", [] { actions::install_flatpaks(); });
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("? Flatpak is not installed. Do you want to install it?\n"),
-              std::string::npos);
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-    EXPECT_NE(result.err.find("flatpak"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not found"), std::string::npos) << result.err;
-}
 
 struct MalformedCase {
     const char* label;

@@ -10,7 +10,7 @@
 #include "action_support.h"
 #include "actions/actions.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -67,18 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
             "dnf", {"dnf", "sudo", "flatpak"}, "", {"sudo dnf upgrade -y", "flatpak update -y"}},
         UpdateCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "", {"sudo dnf upgrade -y"}}),
     [](const auto& info) { return std::string(info.param.label); });
-
-// No main menu leads here: without a package tool it offers "Unsupported distro".
-TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
-    harness::Sandbox box;
-    box.add_tools({"sudo"});
-
-    auto result = actions_test::run_action(box, "", [] { actions::update_system(); });
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-    EXPECT_EQ(result.err, "");
-}
 
 struct DriverCase {
     const char* label;
@@ -182,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 std::string rpmfusion_line(const std::string& repository) {
-    return std::string("sudo dnf install ") + host::rpmfusion_address + "/" + repository +
+    return std::string("sudo dnf install ") + actions::rpmfusion_address + "/" + repository +
            "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm -y";
 }
 

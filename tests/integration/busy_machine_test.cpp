@@ -18,7 +18,7 @@
 
 #include "action_support.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 using actions_test::count_of;

@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using harness::Sandbox;
 using Lines = std::vector<std::string>;
 
 const std::string flathub =
-    std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
 
 // Each call as its name and arguments, so that an argument holding a blank
 // shows as one.

@@ -9,7 +9,7 @@
 
 #include "action_support.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::string layered = "sudo rpm-ostree install --idempotent --allow-inacti
 
 std::string rpmfusion_line(const std::string& start, const std::string& repository,
                            const std::string& end) {
-    return start + host::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" + repository +
+    return start + actions::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" + repository +
            "-release-41.noarch.rpm" + end;
 }
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Select and Install Flatpak Apps",
                    "1\n2\n",
                    {"flatpak remote-add --if-not-exists flathub " +
-                        std::string(host::flathub_repo_address),
+                        std::string(actions::flathub_repo_address),
                     "flatpak install -y flathub org.example.App"},
                    0}),
     [](const auto& info) { return std::string(info.param.label); });
