@@ -169,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, FlatpakBootstrap,
     testing::Values(
         BootstrapCase{
-            "apt_before_pacman", {"pacman", "apt", "sudo"}, "sudo apt install -y flatpak"},
+            "pacman_before_apt", {"pacman", "apt", "sudo"}, "sudo pacman -S --noconfirm flatpak"},
         BootstrapCase{"apt", {"apt", "sudo"}, "sudo apt install -y flatpak"},
         BootstrapCase{
-            "dnf_before_pacman", {"pacman", "dnf", "sudo"}, "sudo dnf install -y flatpak"},
+            "pacman_before_dnf", {"pacman", "dnf", "sudo"}, "sudo pacman -S --noconfirm flatpak"},
         BootstrapCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"pacman", {"pacman", "sudo"}, "sudo pacman -S --noconfirm flatpak"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -122,14 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
             "fedora_intel", {"dnf", "sudo"}, "3", {"sudo dnf install -y intel-media-driver"}},
         DriverCase{
             "yum_only_still_names_dnf", {"yum", "sudo"}, "1", {"sudo dnf install -y akmod-nvidia"}},
-        DriverCase{"arch_with_apt_uses_apt",
+        // The run's one family: pacman comes first, as for every other entry.
+        DriverCase{"arch_with_apt_uses_pacman",
                    {"pacman", "apt", "sudo"},
                    "2",
-                   {"sudo apt install -y mesa-vulkan-drivers mesa-va-drivers"}},
-        DriverCase{"arch_with_dnf_intel_asks_nothing",
+                   {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
+        DriverCase{"arch_with_dnf_uses_pacman",
                    {"pacman", "dnf", "sudo"},
-                   "3",
-                   {"sudo dnf install -y intel-media-driver"}},
+                   "2",
+                   {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
         DriverCase{"back", {"pacman", "sudo"}, "4", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -170,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 std::string rpmfusion_line(const std::string& repository) {
-    return std::string("sudo dnf install ") + actions::rpmfusion_address + "/" + repository +
-           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm -y";
+    return std::string("sudo dnf install -y ") + actions::rpmfusion_address + "/" + repository +
+           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm";
 }
 
 struct RpmFusionCase {
@@ -247,10 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
                                                        both_installed,
                                                        "RPM Fusion could not be enabled.",
                                                        "exit status 1: nonfree"},
-                                         // No probe: the lines run on any machine, and fail without
-                                         // sudo and dnf; without sudo they are not even started.
-                                         RpmFusionCase{"no_sudo_on_debian",
-                                                       {"apt", "rpm"},
+                                         // Without sudo the lines are not even started.
+                                         RpmFusionCase{"no_sudo",
+                                                       {"dnf", "rpm"},
                                                        0,
                                                        {},
                                                        "RPM Fusion could not be enabled.",

@@ -34,13 +34,14 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         const char* entry;
         std::string answers;
         std::vector<std::string> tools;
+        Lines ran;  // what needs no package lock still runs
     };
-    for (const auto& [entry, answers, tools] :
-         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}},
-          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}},
-          Case{"Update System", "1\n2\n", {"pacman", "sudo", "yay"}},
-          Case{"Drivers", "1\n1\n2\n", {"pacman", "sudo"}},
-          Case{"Install Programs from AUR", "1\n1\n2\n", {"pacman", "sudo", "yay"}}}) {
+    for (const auto& [entry, answers, tools, ran] :
+         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}, {}},
+          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}, {"flatpak update -y"}},
+          Case{"Update System", "1\n2\n", {"pacman", "sudo", "yay"}, {}},
+          Case{"Drivers", "1\n1\n2\n", {"pacman", "sudo"}, {}},
+          Case{"Install Programs from AUR", "1\n1\n2\n", {"pacman", "sudo", "yay"}, {}}}) {
         harness::Sandbox box;
         box.add_tools(tools);
         box.write_system_file("var/lib/pacman/db.lck", "");
@@ -52,7 +53,7 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         auto result = box.run_unprivileged({}, answers);
 
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.lines(), Lines{}) << entry;
+        EXPECT_EQ(result.lines(), ran) << entry;
         EXPECT_EQ(result.err,
                   "setup: /var/lib/pacman/db.lck is left from an interrupted pacman run (no "
                   "pacman is running): remove it with \"sudo rm /var/lib/pacman/db.lck\" and try "

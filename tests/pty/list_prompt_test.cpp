@@ -67,9 +67,10 @@ TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer
                   (Lines{"sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
 
         Lines screen = screen_of(job);
-        ASSERT_GE(screen.size(), 2u) << dump(job);
-        EXPECT_EQ(screen[0], "? Main Menu Select and Install Programs");
-        EXPECT_EQ(screen[1], "? Select programs to install gimp, krita");
+        ASSERT_GE(screen.size(), 3u) << dump(job);
+        EXPECT_EQ(screen[0], "Arch-like machine (pacman)");
+        EXPECT_EQ(screen[1], "? Main Menu Select and Install Programs");
+        EXPECT_EQ(screen[2], "? Select programs to install gimp, krita");
         EXPECT_FALSE(shows(screen, single_hint) || shows(screen, multiple_hint) ||
                      shows(screen, "[ ]"))
             << testing::PrintToString(screen);
@@ -141,9 +142,11 @@ TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) 
 
 TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     harness::Sandbox box;
+    // Only entries the tool has actions for: 39 Drivers, then Exit.
     std::string menu;
-    for (int n = 1; n <= 40; ++n)
-        menu += "entry " + std::to_string(n) + "\n";
+    for (int n = 1; n <= 39; ++n)
+        menu += "Drivers\n";
+    menu += "Exit\n";
     lay_out_arch(box, menu);
     PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
 
@@ -151,12 +154,12 @@ TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     ASSERT_TRUE(job.wait_for("(22 more below)")) << dump(job);
     job.resize(10, 40);
     ASSERT_TRUE(job.wait_for("(36 more below)")) << dump(job);
-    job.send("/39");
-    ASSERT_TRUE(job.wait_for("/39")) << dump(job);
+    job.send("/Exi");
+    ASSERT_TRUE(job.wait_for("/Exi")) << dump(job);
     job.send("\r\r");
-    EXPECT_EQ(job.wait_exit(), 0) << dump(job);  // an entry with no action ends the run
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
     Lines screen = screen_of(job, 10, 40);
-    EXPECT_EQ(screen.back(), "? Main Menu entry 39") << testing::PrintToString(screen);
+    EXPECT_EQ(screen.back(), "? Main Menu Exit") << testing::PrintToString(screen);
 }
 
 // Keys typed ahead while the list is shown, for the command that comes next,
