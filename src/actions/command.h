@@ -30,7 +30,7 @@ struct AfterNote {
 
 struct Command {
     std::vector<std::string> words{};  // the program, then its arguments
-    bool shell = false;              // true: words holds one fixed line
+    bool shell = false;                // true: words holds one fixed line
     // Changes to the command's own environment: "NAME=value" sets NAME, a
     // bare "NAME" removes it. Not part of shell_text.
     std::vector<std::string> environment{};

@@ -23,8 +23,7 @@ Family image_based_fedora(Family family) {
     family.described = "image-based Fedora (rpm-ostree)";
     family.probes = {"rpm-ostree"};
     family.image_based = true;
-    family.install =
-        program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"});
+    family.install = program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"});
     family.upgrade = program({"sudo", "rpm-ostree", "upgrade"});
     family.after_install_note = {"The changes take effect after a reboot (rpm-ostree).",
                                  "The changes would take effect after a reboot (rpm-ostree)."};
@@ -45,9 +44,10 @@ const Family arch{
     .upgrade = program({"sudo", "pacman", "-Syu", "--noconfirm"}),
     .admin_group = "wheel",
     .lock = pacman_lock,
-    .secure_boot_note = "Secure Boot is on: the NVIDIA module loads only when you sign it with a "
-                        "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
-                        "the Arch Wiki).",
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only when you sign it with a "
+        "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
+        "the Arch Wiki).",
     .explicit_packages = program({"pacman", "-Qqen"}),
 };
 const Family debian{
@@ -60,9 +60,10 @@ const Family debian{
     .install = program({"sudo", "apt", "install", "-y"}),
     .upgrade = shell_line("sudo apt update && sudo apt upgrade -y"),
     .admin_group = "sudo",
-    .secure_boot_note = "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
-                        "enrolled: after the install run \"sudo mokutil --import "
-                        "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
+        "enrolled: after the install run \"sudo mokutil --import "
+        "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
     .explicit_packages = program({"apt-mark", "showmanual"}),
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
@@ -156,8 +157,7 @@ Command upgrade_command(const Family& family) {
 }
 
 Command asking_driver_command(const Family& family, const Driver& driver) {
-    return around(with_words(*family.asking_driver_install, {driver.command_line_package}),
-                  family);
+    return around(with_words(*family.asking_driver_install, {driver.command_line_package}), family);
 }
 
 const Driver* find_driver(std::string_view word) {
@@ -175,8 +175,8 @@ std::vector<std::string_view> driver_vendors() {
 }
 
 Command flathub_registration() {
-    return program({"flatpak", "remote-add", "--if-not-exists", "flathub",
-                    std::string(flathub_repo_address)});
+    return program(
+        {"flatpak", "remote-add", "--if-not-exists", "flathub", std::string(flathub_repo_address)});
 }
 
 Command flatpak_update() {
@@ -199,8 +199,7 @@ Command yay_install(const std::vector<std::string>& packages) {
 std::vector<Command> yay_bootstrap_before_build() {
     auto build_tools = program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"});
     build_tools.lock = arch.lock;
-    return {build_tools,
-            program({"git", "clone", std::string(aur_address) + "/yay.git"})};
+    return {build_tools, program({"git", "clone", std::string(aur_address) + "/yay.git"})};
 }
 
 Command yay_build() {

@@ -25,8 +25,8 @@ struct Family {
     // Only where the system is image-based (an ostree deployment): a member
     // of a family whose usual package tool cannot change such a system.
     bool image_based = false;
-    Command install;  // the packages' names follow
-    Command upgrade;  // the whole system
+    Command install;               // the packages' names follow
+    Command upgrade;               // the whole system
     std::string_view admin_group;  // whose members sudo lets in
     PackageLock lock{};            // none on Debian: apt waits by itself
     // Said once after an action that ran the family's install or upgrade.

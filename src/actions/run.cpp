@@ -20,9 +20,9 @@ struct RunnerState {
     bool dry = false;
     const Family* family = nullptr;
     bool said_sudo_missing = false;
-    std::vector<std::string> failures;      // report lines not yet shown
-    std::vector<AfterNote> notes;           // notes not yet said, each once
-    std::vector<std::string_view> stale;    // lock paths found stale: named once
+    std::vector<std::string> failures;    // report lines not yet shown
+    std::vector<AfterNote> notes;         // notes not yet said, each once
+    std::vector<std::string_view> stale;  // lock paths found stale: named once
 };
 
 RunnerState state;

@@ -63,8 +63,7 @@ std::vector<std::string_view> argument_list_of(std::string_view path, std::strin
 
 Mapping read_flatpak_catalogue() {
     const std::string path = catalogue_path("data/prompts/flatpaks.txt");
-    auto result =
-        naming_the_file(path, [&] { return read_mapping(host::read_text_file(path)); });
+    auto result = naming_the_file(path, [&] { return read_mapping(host::read_text_file(path)); });
     if (auto* error = std::get_if<TextError>(&result)) {
         throw Failure(describe_text_error(path, *error));
     }

@@ -27,7 +27,8 @@ Invocation classify_request(const Words& arguments) {
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
-        if (arguments.size() > 2) return usage_error("Too many arguments: export takes one folder.");
+        if (arguments.size() > 2)
+            return usage_error("Too many arguments: export takes one folder.");
         std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
         return {.request = Request::export_lists, .words = {std::move(folder)}};
     }
@@ -40,7 +41,8 @@ Invocation classify_request(const Words& arguments) {
         if (rest.empty()) return usage_error("No packages specified for system install.");
         return {.request = Request::install_system, .words = std::move(rest)};
     }
-    if (option == "--flatpak") return {.request = Request::install_flatpak, .words = std::move(rest)};
+    if (option == "--flatpak")
+        return {.request = Request::install_flatpak, .words = std::move(rest)};
     if (option == "--drivers" && !rest.empty()) {
         // Words after the driver's name are ignored.
         const actions::Driver* driver = actions::find_driver(rest.front());

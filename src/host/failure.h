@@ -7,7 +7,7 @@
 enum class ExitStatus : int {
     ok = 0,
     failure = 1,
-    usage = 2,  // the command line asks for nothing the tool knows
+    usage = 2,          // the command line asks for nothing the tool knows
     not_started = 127,  // a command of `setup install` could not be started, as a shell says it
     interrupted = 130,
 };

@@ -8,8 +8,8 @@
 
 #include "action_support.h"
 #include "actions/actions.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ std::string install_line(const std::string& id) {
 }
 
 std::string registration_line() {
-    return std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+    return std::string("flatpak remote-add --if-not-exists flathub ") +
+           actions::flathub_repo_address;
 }
 
 void prepare_flatpak_machine(const harness::Sandbox& box) {

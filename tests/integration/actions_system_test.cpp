@@ -1,6 +1,7 @@
 // System update, GPU drivers and RPM Fusion from the main menu, against stub
-// tools. Their commands are fixed lines run through the shell, so the stubs
-// record the words the shell split them into.
+// tools. Debian's upgrade and RPM Fusion's release packages are fixed lines
+// run through the shell, so the stubs record the words the shell split them
+// into; the other commands reach the stubs as argument words.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 
 #include "action_support.h"
 #include "actions/actions.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -215,8 +216,8 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
         if (GetParam().failed.find(std::string(" ") + repository) == std::string::npos) continue;
         std::string line = rpmfusion_line(repository);
         line.replace(line.find("41"), 2, "$(rpm -E %fedora)");
-        report += "Failed (" + GetParam().failed.substr(0, GetParam().failed.find(':')) + "): " +
-                  line + "\n";
+        report += "Failed (" + GetParam().failed.substr(0, GetParam().failed.find(':')) +
+                  "): " + line + "\n";
     }
     EXPECT_NE(result.out.find("\n" + message + "\n" + report + "? Main Menu\n"), std::string::npos)
         << result.out;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 using actions_test::count_of;
@@ -182,6 +182,31 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   {"install", "--drivers", "amd"},
                                                   "sudo dnf install mesa-dri-drivers"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Installing flatpak itself for `install --flatpak` waits for the package
+// database like every other install.
+TEST(HeldLockWait, FlatpakItselfWaitsOnTheCommandLine) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("sudo", "provide flatpak\n");
+    std::filesystem::create_symlink("/proc", box.system() + "/proc");
+    const std::string lock = box.system() + "/var/lib/pacman/db.lck";
+    box.write_system_file("var/lib/pacman/db.lck", "");
+    Reaper holder{start_holder("pacman", "", lock, 1500ms)};
+    ASSERT_GT(holder.pid, 0);
+
+    auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(count_of(result.out, "Waiting for pacman (pid " + std::to_string(holder.pid) +
+                                       ") to release /var/lib/pacman/db.lck...\n"),
+              1)
+        << result.out;
+    EXPECT_EQ(result.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
+                                     "flatpak remote-add --if-not-exists flathub " +
+                                         std::string(actions::flathub_repo_address),
+                                     "flatpak install flathub org.a.B -y"}));
+}
 
 // Ctrl-C while waiting ends the run as at a prompt, the terminal as it was.
 TEST(HeldLockWait, EndsAtCtrlC) {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/addresses.h"
 #include "cli/command_line.h"
 #include "harness.h"
-#include "actions/addresses.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ const std::string layered = "sudo rpm-ostree install --idempotent --allow-inacti
 
 std::string rpmfusion_line(const std::string& start, const std::string& repository,
                            const std::string& end) {
-    return start + actions::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" + repository +
-           "-release-41.noarch.rpm" + end;
+    return start + actions::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" +
+           repository + "-release-41.noarch.rpm" + end;
 }
 
 // ---- Image-based Fedora -------------------------------------------------
@@ -84,9 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
             "rpmfusion",
             "Enable RPM Fusion",
             "2\n",
-            {"rpm -E %fedora", rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "free", ""),
+            {"rpm -E %fedora",
+             rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "free", ""),
              "rpm -E %fedora",
-             rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "nonfree", "")},
+             rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "nonfree",
+                            "")},
             1},
         AtomicCase{"flatpaks_unchanged",
                    "Select and Install Flatpak Apps",
@@ -96,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "flatpak install -y flathub org.example.App"},
                    0}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A dry run claims no outcome of commands it only showed: its lines say
+// "would", once for each action.
+TEST(ImageBasedFedoraDryRun, SaysWhatWouldHappenAndClaimsNothing) {
+    harness::Sandbox box;
+    box.add_tools({"dnf", "rpm-ostree", "sudo", "rpm"});
+    mark(box, Marker::ostree_booted);
+    write_main_menus(box, "Enable RPM Fusion\nSelect and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\ngit lfs\n");
+
+    auto result = box.run_unprivileged({"--dry-run"}, "1\n2\n1 2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    EXPECT_EQ(count_of(result.out, "RPM Fusion would be enabled by the commands above.\n"), 1)
+        << result.out;
+    EXPECT_EQ(count_of(result.out, "The changes would take effect after a reboot (rpm-ostree).\n"),
+              2)
+        << result.out;
+    for (const char* claim : {"RPM Fusion has been enabled.", "RPM Fusion could not be enabled.",
+                              "The changes take effect"}) {
+        EXPECT_EQ(count_of(result.out, claim), 0) << claim;
+    }
+}
 
 struct AtomicCommandLineCase {
     const char* label;

@@ -24,7 +24,8 @@ void write_family_files(const Sandbox& box) {
 // One detection order for the whole run, named once before the first menu;
 // --family overrides it.
 TEST(Families, ThePackageToolsOnPathPickTheMainMenu) {
-    const std::string arch = "Arch-like machine (pacman)\n? Main Menu\n  1) Install Programs from AUR\n";
+    const std::string arch =
+        "Arch-like machine (pacman)\n? Main Menu\n  1) Install Programs from AUR\n";
     const std::string debian = "Debian-like machine (apt)\n? Main Menu\n  1) Update System\n";
     const std::string fedora = "Fedora-like machine (dnf)\n? Main Menu\n  1) Enable RPM Fusion\n";
     struct Case {
@@ -40,9 +41,11 @@ TEST(Families, ThePackageToolsOnPathPickTheMainMenu) {
         {{}, {"yum"}, fedora},
         {{}, {"sudo", "flatpak", "yay"}, "? Main Menu\n  1) Unsupported distro\n"},
         {{"--family", "debian"}, {"pacman", "apt"}, debian},
-        {{"--family", "fedora-atomic"}, {"pacman"},
+        {{"--family", "fedora-atomic"},
+         {"pacman"},
          "image-based Fedora (rpm-ostree)\n? Main Menu\n  1) Enable RPM Fusion\n"},
-        {{"-n", "--family", "arch"}, {"sudo"},
+        {{"-n", "--family", "arch"},
+         {"sudo"},
          "Dry run: nothing will be installed or changed; each command is shown instead.\n" + arch},
     };
     for (const auto& c : cases) {

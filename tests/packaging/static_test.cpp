@@ -138,7 +138,8 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
          {"setup.run"},
          "/tools:/packages",
          "2\n",
-         "Arch-like machine (pacman)\n? Main Menu\n  1) Select and Install Flatpak Apps\n  2) Exit\n"},
+         "Arch-like machine (pacman)\n? Main Menu\n  1) Select and Install Flatpak Apps\n  2) "
+         "Exit\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

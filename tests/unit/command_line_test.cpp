@@ -107,9 +107,8 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
                                       : nullptr)
             << shown;
         EXPECT_EQ(command.words, c.words) << shown;
-        EXPECT_EQ(
-            command.driver != nullptr ? command.driver->command_line_package : command.text,
-            c.text)
+        EXPECT_EQ(command.driver != nullptr ? command.driver->command_line_package : command.text,
+                  c.text)
             << shown;
     }
 }
