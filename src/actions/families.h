@@ -16,8 +16,9 @@ namespace actions {
 enum class FamilyId { arch, debian, fedora };
 
 // The file a family's package tool locks while it works. With `owner` set,
-// the file's presence is the lock and the process of that name holds it;
-// otherwise a record lock (fcntl) on it, whose holder the kernel names.
+// the file's presence is the lock, held by whichever process has it open, and
+// left behind by an `owner` run that was cut short; otherwise a record lock
+// (fcntl) on it, whose holder the kernel names.
 struct PackageLock {
     std::string_view path;
     std::string_view owner;
