@@ -30,8 +30,11 @@ LockCheck check_lock(const PackageLock& lock) {
     if (!host::system_file_exists(lock.path)) return {};
     auto open_by = host::open_file_holder(lock.path);
     if (open_by.holder) return {LockState::held, *open_by.holder};
-    if (!open_by.every_process_seen) return {LockState::maybe_held, {}};
-    return {LockState::stale, {}};
+    if (open_by.every_process_seen) return {LockState::stale, {}};
+    // An ordinary user cannot see which files root's processes have open: a
+    // running `owner` is taken for the holder, as it most likely is.
+    if (auto owner = host::process_named(lock.owner)) return {LockState::held, *owner};
+    return {LockState::maybe_held, {}};
 }
 
 std::string holder_text(const host::LockHolder& holder) {

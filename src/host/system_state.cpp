@@ -161,6 +161,17 @@ OpenFileHolder open_file_holder(std::string_view path) {
     return found;
 }
 
+std::optional<LockHolder> process_named(std::string_view name) {
+    Folder processes(opendir(system_path("/proc").c_str()));
+    if (processes == nullptr) return std::nullopt;
+    while (dirent* entry = readdir(processes.get())) {
+        if (!is_number(entry->d_name)) continue;
+        long pid = std::atol(entry->d_name);
+        if (command_name(pid) == name) return LockHolder{std::string(name), pid};
+    }
+    return std::nullopt;
+}
+
 void wait_while(std::string_view announcement, const std::function<bool()>& still_held) {
     InterruptCatch catcher;
     say(announcement);

@@ -35,6 +35,9 @@ struct LockHolder {
 // is not followed.
 std::optional<LockHolder> record_lock_holder(std::string_view path);
 
+// A running process whose command name is `name`, if any.
+std::optional<LockHolder> process_named(std::string_view name);
+
 // Who has a file open, as /proc (under the system root too) shows it.
 struct OpenFileHolder {
     std::optional<LockHolder> holder;  // one process with the file open

@@ -206,6 +206,9 @@ struct HeldCase {
     bool record_lock;                    // else the file's presence
     std::vector<std::string> arguments;  // none: the main menu, answered by "1\n1\n"
     const char* expected;
+    // As an ordinary user, who cannot see root's open files: a running
+    // pacman is taken for the holder.
+    bool as_user;
 };
 
 class HeldLock : public testing::TestWithParam<HeldCase> {};
@@ -225,7 +228,9 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
     ASSERT_GT(holder.pid, 0);
 
     auto started = std::chrono::steady_clock::now();
-    auto result = box.run(param.arguments, param.arguments.empty() ? "1\n1\n" : "");
+    const std::string answers = param.arguments.empty() ? "1\n1\n" : "";
+    auto result = param.as_user ? box.run_unprivileged(param.arguments, answers)
+                                : box.run(param.arguments, answers);
     auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -245,28 +250,40 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   "/var/lib/pacman/db.lck",
                                                   false,
                                                   {},
-                                                  "sudo pacman -S --noconfirm vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  false},
+                                         HeldCase{"pacman_as_a_user",
+                                                  {"pacman", "sudo"},
+                                                  "pacman",
+                                                  "/var/lib/pacman/db.lck",
+                                                  false,
+                                                  {"install", "--system", "vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  true},
                                          HeldCase{"packagekitd_pacman",
                                                   {"pacman", "sudo"},
                                                   "packagekitd",
                                                   "/var/lib/pacman/db.lck",
                                                   false,
                                                   {"install", "--system", "vim"},
-                                                  "sudo pacman -S --noconfirm vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  false},
                                          HeldCase{"dnf",
                                                   {"dnf", "sudo"},
                                                   "dnf",
                                                   "/var/lib/rpm/.rpm.lock",
                                                   true,
                                                   {"install", "--system", "vim"},
-                                                  "sudo dnf install -y vim"},
+                                                  "sudo dnf install -y vim",
+                                                  false},
                                          HeldCase{"packagekitd",
                                                   {"dnf", "sudo"},
                                                   "packagekitd",
                                                   "/var/lib/rpm/.rpm.lock",
                                                   true,
                                                   {"install", "--drivers", "amd"},
-                                                  "sudo dnf install mesa-dri-drivers"}),
+                                                  "sudo dnf install mesa-dri-drivers",
+                                                  false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Ctrl-C while waiting ends the run as at a prompt, the terminal as it was.
