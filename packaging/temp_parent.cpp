@@ -12,14 +12,14 @@
 #include <functional>
 #include <vector>
 
-#include "host/safe_path.h"
+#include "host/base/safe_path.h"
 
 namespace loader {
 namespace {
 
 // Anyone who may rename entries in a folder on the way to the unpacked one
 // could swap it for a folder of their own while the tool reads its data/ by
-// path: the way must be safe (host/safe_path.h), and still lead to the folder
+// path: the way must be safe (host/base/safe_path.h), and still lead to the folder
 // open as `parent`.
 std::string unsafe_way_to(const std::string& path, int parent) {
     struct stat info {};

@@ -10,7 +10,7 @@
 
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/safe_path.h"
+#include "host/base/safe_path.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +9,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 
-#include "host/descriptor.h"
-#include "host/failure.h"
-#include "host/output.h"
+#include "host/base/descriptor.h"
 
 namespace host {
 namespace {
@@ -49,30 +45,6 @@ struct CloseFolder {
     void operator()(DIR* folder) const { closedir(folder); }
 };
 using Folder = std::unique_ptr<DIR, CloseFolder>;
-
-volatile sig_atomic_t interrupt_seen = 0;
-
-void note_interrupt(int) {
-    interrupt_seen = 1;
-}
-
-// Catches Ctrl-C for as long as it lives, so that a wait can end cleanly.
-class InterruptCatch {
-  public:
-    InterruptCatch() {
-        interrupt_seen = 0;
-        struct sigaction catcher {};
-        catcher.sa_handler = note_interrupt;
-        sigemptyset(&catcher.sa_mask);
-        sigaction(SIGINT, &catcher, &saved_);
-    }
-    ~InterruptCatch() { sigaction(SIGINT, &saved_, nullptr); }
-    InterruptCatch(const InterruptCatch&) = delete;
-    InterruptCatch& operator=(const InterruptCatch&) = delete;
-
-  private:
-    struct sigaction saved_ {};
-};
 
 }  // namespace
 
@@ -170,18 +142,6 @@ std::optional<LockHolder> process_named(std::string_view name) {
         if (command_name(pid) == name) return LockHolder{std::string(name), pid};
     }
     return std::nullopt;
-}
-
-void wait_while(std::string_view announcement, const std::function<bool()>& still_held) {
-    InterruptCatch catcher;
-    say(announcement);
-    while (still_held()) {
-        struct timespec half_second {
-            0, 500'000'000
-        };
-        nanosleep(&half_second, nullptr);
-        if (interrupt_seen != 0) throw Failure("interrupted", ExitStatus::interrupted);
-    }
 }
 
 }  // namespace host

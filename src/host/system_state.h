@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +46,5 @@ struct OpenFileHolder {
 // A process with `path` open, whatever its name: the one whose /proc/PID/fd
 // holds the file of the same device and inode. No file at `path`: no holder.
 OpenFileHolder open_file_holder(std::string_view path);
-
-// Says `announcement`, then polls `still_held` about every half second until
-// it says no. Ctrl-C ends the wait as it ends a prompt: a Failure with the
-// interrupted status. Ctrl-C is caught before the line shows, so that a
-// person who answers the line at once still gets a clean end.
-void wait_while(std::string_view announcement, const std::function<bool()>& still_held);
 
 }  // namespace host

@@ -1,4 +1,4 @@
-#include "host/safe_path.h"
+#include "host/base/safe_path.h"
 
 #include <unistd.h>
 
