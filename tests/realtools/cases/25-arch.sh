@@ -110,7 +110,7 @@ arch_yay_installs() {
 # setup as root in a PID namespace of its own, with a /proc of its own: there
 # root sees every process's open files, as on a desktop, where the machine
 # running the suite may hide some processes' even from root.
-arch_root_alone() { root_run unshare --pid --fork --mount-proc "$@"; }
+arch_root_alone() { RT_PID=own root_run "$@"; }
 
 # A db.lck that no process has open: as root, who sees every process's open
 # files, the install runs nothing and says how to remove the lock; as the
