@@ -155,28 +155,9 @@ void clear_abandoned(int parent) {
 
 PrivateFolder::PrivateFolder(std::size_t longest_entry) {
     std::string prefix = std::string(name_prefix) + std::to_string(getpid()) + ".";
-    TemporaryParent parent = choose_temporary_parent(1 + prefix.size() + suffix_length +
-                                                     (longest_entry > 0 ? 1 + longest_entry : 0));
-    parent_ = std::move(parent.fd);
-    const std::string& parent_path = parent.path;
-    clear_abandoned(parent_.get());
-
-    for (int attempt = 0; attempt < 100 && folder_.get() < 0; ++attempt) {
-        std::string name = prefix + random_suffix();
-        if (mkdirat(parent_.get(), name.c_str(), S_IRWXU) != 0) {
-            if (errno == EEXIST) continue;
-            throw LoaderError(describe("cannot make a folder in " + parent_path, errno));
-        }
-        name_ = name;
-        path_ = parent_path + "/" + name;
-        folder_ = Descriptor(openat(parent_.get(), name.c_str(), folder_flags));
-        if (folder_.get() < 0) {
-            int error = errno;
-            unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
-            throw LoaderError(describe("cannot open " + path_, error));
-        }
-    }
-    if (folder_.get() < 0) throw LoaderError("cannot make a folder in " + parent_path);
+    use_temporary_parent(
+        1 + prefix.size() + suffix_length + (longest_entry > 0 ? 1 + longest_entry : 0),
+        [&](TemporaryParent& parent) { return make_in(parent, prefix); });
 
     // What was opened is checked, not what the name leads to now: this user's
     // own folder, made private whatever the umask left of its mode.
@@ -197,6 +178,32 @@ PrivateFolder::PrivateFolder(std::size_t longest_entry) {
         remove();
         throw LoaderError("cannot make " + path_ + " private");
     }
+}
+
+bool PrivateFolder::make_in(TemporaryParent& parent, const std::string& prefix) {
+    clear_abandoned(parent.fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix + random_suffix();
+        if (mkdirat(parent.fd.get(), name.c_str(), S_IRWXU) != 0) {
+            if (errno == EEXIST) continue;
+            // Write permission does not promise a folder can be made: /proc
+            // lets root write but takes no new folder. Passed over as a
+            // read-only folder is.
+            return false;
+        }
+        Descriptor folder(openat(parent.fd.get(), name.c_str(), folder_flags));
+        if (folder.get() < 0) {
+            int error = errno;
+            unlinkat(parent.fd.get(), name.c_str(), AT_REMOVEDIR);
+            throw LoaderError(describe("cannot open " + parent.path + "/" + name, error));
+        }
+        parent_ = std::move(parent.fd);
+        folder_ = std::move(folder);
+        name_ = name;
+        path_ = parent.path + "/" + name;
+        return true;
+    }
+    throw LoaderError("cannot make a folder in " + parent.path);
 }
 
 PrivateFolder::~PrivateFolder() {

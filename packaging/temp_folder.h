@@ -12,6 +12,8 @@
 
 namespace loader {
 
+struct TemporaryParent;
+
 class PrivateFolder {
   public:
     // Picks the temporary parent (temp_parent.h) where a path `longest_entry`
@@ -29,6 +31,9 @@ class PrivateFolder {
     const std::string& path() const { return path_; }
 
   private:
+    // Makes the folder in `parent`, taking it over; false where no folder can
+    // be made there.
+    bool make_in(TemporaryParent& parent, const std::string& prefix);
     void remove();
 
     Descriptor parent_;

@@ -9,46 +9,21 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
+
+#include "host/base/safe_path.h"
 
 namespace loader {
 namespace {
 
 // Anyone who may rename entries in a folder on the way to the unpacked one
 // could swap it for a folder of their own while the tool reads its data/ by
-// path. The rule is OpenSSH's for safe paths: owned by root or by this user,
-// and writable by no one else; but for a sticky folder of root's, like /tmp,
-// where no one may rename what another user owns.
-std::string unsafe_because(const struct stat& info) {
-    if (info.st_uid != 0 && info.st_uid != geteuid()) {
-        return "is owned by another user (uid " + std::to_string(info.st_uid) + ")";
-    }
-    if (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0) return "";
-    if ((info.st_mode & S_IWOTH) != 0) return "is writable by other users";
-    if ((info.st_mode & S_IWGRP) != 0) {
-        return "is writable by its group (gid " + std::to_string(info.st_gid) + ")";
-    }
-    return "";
-}
-
-// Why the way from / down to `path` (links resolved, open as `parent`) is not
-// safe, or nothing. Checked from the top: once a folder passes, no one else
-// can rename what is in it, so each next folder checked is the one used.
+// path: the way must be safe (host/base/safe_path.h), and still lead to the folder
+// open as `parent`.
 std::string unsafe_way_to(const std::string& path, int parent) {
-    std::vector<std::string> folders{"/"};
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        if (slash == std::string::npos) {
-            if (path.size() > 1) folders.push_back(path);
-            break;
-        }
-        folders.push_back(path.substr(0, slash));
-    }
     struct stat info {};
-    for (const auto& folder : folders) {
-        if (lstat(folder.c_str(), &info) != 0) return describe(folder, errno);
-        if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-        if (auto why = unsafe_because(info); !why.empty()) return folder + " " + why;
-    }
+    if (auto why = host::unsafe_way_to(path, info); !why.empty()) return why;
     struct stat opened {};
     if (fstat(parent, &opened) != 0 || opened.st_dev != info.st_dev ||
         opened.st_ino != info.st_ino) {
@@ -71,7 +46,7 @@ void refuse(const std::string& candidate, const std::string& why) {
 
 // A folder that is missing, read-only or mounted noexec is passed over
 // without a word, as /tmp often is for /var/tmp.
-TemporaryParent choose_temporary_parent(std::size_t room) {
+void use_temporary_parent(std::size_t room, const std::function<bool(TemporaryParent&)>& make_in) {
     std::vector<std::string> candidates;
     if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir != '\0') {
         candidates.emplace_back(tmpdir);
@@ -99,7 +74,8 @@ TemporaryParent choose_temporary_parent(std::size_t room) {
             refuse(candidate, why);
             continue;
         }
-        return {std::move(parent), path};
+        TemporaryParent chosen{std::move(parent), path};
+        if (make_in(chosen)) return;
     }
     throw LoaderError(
         "no temporary folder that is safe and allows running programs; set TMPDIR to a folder of "

@@ -10,8 +10,9 @@
 namespace actions {
 
 // The file a package tool locks while it works. With `owner` set, the file's
-// presence is the lock and the process of that name holds it; otherwise a
-// record lock (fcntl) on it, whose holder the kernel names. No path: no lock.
+// presence is the lock, held by whichever process has it open, and left behind
+// by an `owner` run that was cut short; otherwise a record lock (fcntl) on it,
+// whose holder the kernel names. No path: no lock.
 struct PackageLock {
     std::string_view path;
     std::string_view owner;

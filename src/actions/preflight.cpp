@@ -12,7 +12,10 @@
 namespace actions {
 namespace {
 
-enum class LockState { free, held, stale };
+// A lock nobody holds is only called stale when every process could be seen:
+// removing one that some unseen process still holds can break the database in
+// the middle of its work.
+enum class LockState { free, held, stale, maybe_held };
 
 struct LockCheck {
     LockState state = LockState::free;
@@ -26,9 +29,13 @@ LockCheck check_lock(const PackageLock& lock) {
         return {};
     }
     if (!host::system_file_exists(lock.path)) return {};
-    auto holder = host::process_named(lock.owner);
-    if (holder) return {LockState::held, *holder};
-    return {LockState::stale, {}};
+    auto open_by = host::open_file_holder(lock.path);
+    if (open_by.holder) return {LockState::held, *open_by.holder};
+    if (open_by.every_process_seen) return {LockState::stale, {}};
+    // An ordinary user cannot see which files root's processes have open: a
+    // running `owner` is taken for the holder, as it most likely is.
+    if (auto owner = host::process_named(lock.owner)) return {LockState::held, *owner};
+    return {LockState::maybe_held, {}};
 }
 
 std::string holder_text(const host::LockHolder& holder) {
@@ -43,22 +50,25 @@ bool package_database_ready(const PackageLock& lock) {
     for (;;) {
         auto check = check_lock(lock);
         if (check.state == LockState::free) return true;
+        const std::string path(lock.path);
         if (check.state == LockState::stale) {
-            std::string path(lock.path);
             host::report_error(path + " is left from an interrupted " + std::string(lock.owner) +
-                               " run (no " + std::string(lock.owner) +
-                               " is running): remove it with \"sudo rm " + path +
+                               " run (no program has it open): remove it with \"sudo rm " + path +
                                "\" and try again");
             return false;
         }
+        if (check.state == LockState::maybe_held) {
+            host::report_error(path + " may be in use (not every program's open files could " +
+                               "be read): see which program has it open with \"sudo fuser -v " +
+                               path + "\", and try again when it is done");
+            return false;
+        }
         // Wait for the same holder only: whoever comes next is named anew.
-        host::wait_while("Waiting for " + holder_text(check.holder) + " to release " +
-                             std::string(lock.path) + "...",
-                         [&] {
-                             auto now = check_lock(lock);
-                             return now.state == LockState::held &&
-                                    now.holder.pid == check.holder.pid;
-                         });
+        host::wait_while(
+            "Waiting for " + holder_text(check.holder) + " to release " + path + "...", [&] {
+                auto now = check_lock(lock);
+                return now.state == LockState::held && now.holder.pid == check.holder.pid;
+            });
     }
 }
 

@@ -30,11 +30,7 @@ auto naming_the_file(std::string_view path, Read read) {
 
 std::string catalogue_path(std::string_view relative_path) {
     if (relative_path.starts_with(shipped_folder)) {
-        auto own_name = relative_path.substr(shipped_folder.size());
-        for (const auto& folder : host::config_folders()) {
-            std::string path = folder + std::string(own_name);
-            if (host::something_at(path)) return path;
-        }
+        if (auto own = host::own_file(relative_path.substr(shipped_folder.size()))) return *own;
     }
     return host::data_root() + std::string(relative_path);
 }

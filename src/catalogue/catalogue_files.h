@@ -14,7 +14,8 @@ namespace catalogue {
 
 // Where the file shipped at `relative_path` ("data/prompts/aur.txt",
 // "data/scripts/docker.sh") is taken from: the first configuration folder
-// holding a file of that name under it ("prompts/aur.txt"), else the data root.
+// holding a file of that name under it ("prompts/aur.txt") that no one else
+// could change (host::own_file), else the data root.
 std::string catalogue_path(std::string_view relative_path);
 
 struct CatalogueText {

@@ -3,7 +3,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "host/failure.h"
+#include "host/output.h"
+#include "host/base/safe_path.h"
 
 namespace host {
 namespace {
@@ -22,6 +29,22 @@ std::string setup_folder_in(std::string_view folder) {
     while (folder.ends_with('/'))
         folder.remove_suffix(1);
     return std::string(folder) + "/setup/";
+}
+
+// `path` with its links resolved, where no one but root and this user could
+// change it. Reading the resolved path, not `path`, leaves no link on the way
+// for someone else to turn elsewhere after the check.
+std::optional<std::string> safe_to_read(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) {
+        throw Failure("cannot read " + path + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    auto why = unsafe_way_to(resolved, info);
+    if (why.empty()) return resolved;
+    static std::set<std::string> refused;
+    if (refused.insert(path).second) report_error("not reading " + path + ": " + why);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,6 +71,15 @@ std::vector<std::string> config_folders(const ConfigVariables& variables) {
 std::vector<std::string> config_folders() {
     return config_folders(
         {variable("XDG_CONFIG_HOME"), variable("HOME"), variable("XDG_CONFIG_DIRS")});
+}
+
+std::optional<std::string> own_file(std::string_view name) {
+    for (const auto& folder : config_folders()) {
+        std::string path = folder + std::string(name);
+        if (!something_at(path)) continue;
+        if (auto safe = safe_to_read(path)) return safe;
+    }
+    return std::nullopt;
 }
 
 bool something_at(const std::string& path) {

@@ -26,6 +26,16 @@ std::vector<std::string> config_folders(const ConfigVariables& variables);
 // The same from the environment of this run.
 std::vector<std::string> config_folders();
 
+// The person's own copy of `name` (a path below "setup/", such as
+// "scripts/docker.sh"), links resolved: in the first configuration folder
+// that holds something by that name and that no one but root and this user
+// could change (host/base/safe_path.h), from / down to the file itself. A copy
+// that someone else could change is passed over for the next folder, with one
+// line on standard error naming it and why, once a run. Nothing when no folder
+// holds a copy: the shipped file serves. A copy whose links cannot be followed
+// is a Failure that names it.
+std::optional<std::string> own_file(std::string_view name);
+
 // Whether anything stands at `path`, a link that leads nowhere included, so
 // that a person's broken copy is reported rather than passed over.
 bool something_at(const std::string& path);

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "host/base/descriptor.h"
 
@@ -31,6 +34,17 @@ std::string command_name(long pid) {
     if (!std::getline(comm, name) || name.empty()) return "?";
     return name;
 }
+
+bool is_number(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+struct CloseFolder {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+using Folder = std::unique_ptr<DIR, CloseFolder>;
 
 }  // namespace
 
@@ -63,8 +77,14 @@ bool secure_boot_on() {
 }
 
 std::optional<LockHolder> record_lock_holder(std::string_view path) {
-    Descriptor file(open(system_path(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
+    const std::string file_path = system_path(path);
+    struct stat named {};
+    if (lstat(file_path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
+    Descriptor file(open(file_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat opened {};
+    if (file.get() < 0 || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        return std::nullopt;
+    }
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
@@ -75,24 +95,53 @@ std::optional<LockHolder> record_lock_holder(std::string_view path) {
     return LockHolder{command_name(probe.l_pid), static_cast<long>(probe.l_pid)};
 }
 
-std::optional<LockHolder> process_named(std::string_view name) {
-    DIR* folder = opendir(system_path("/proc").c_str());
-    if (folder == nullptr) return std::nullopt;
-    std::optional<LockHolder> found;
-    while (dirent* entry = readdir(folder)) {
-        std::string_view pid_text = entry->d_name;
-        bool numeric = !pid_text.empty();
-        for (char c : pid_text)
-            numeric = numeric && std::isdigit(static_cast<unsigned char>(c)) != 0;
-        if (!numeric) continue;
+OpenFileHolder open_file_holder(std::string_view path) {
+    struct stat wanted {};
+    if (lstat(system_path(path).c_str(), &wanted) != 0) return {};
+    // Where /proc hides other users' processes (hidepid), even the first
+    // process is missing, and a scan would miss the holder.
+    struct stat first {};
+    if (stat(system_path("/proc/1").c_str(), &first) != 0) return {std::nullopt, false};
+    Folder processes(opendir(system_path("/proc").c_str()));
+    if (processes == nullptr) return {std::nullopt, false};
+    OpenFileHolder found;
+    while (dirent* entry = readdir(processes.get())) {
+        if (!is_number(entry->d_name)) continue;
         long pid = std::atol(entry->d_name);
-        if (command_name(pid) == name) {
-            found = LockHolder{std::string(name), pid};
-            break;
+        std::string descriptors = system_path("/proc/" + std::string(entry->d_name) + "/fd");
+        Folder open_files(opendir(descriptors.c_str()));
+        if (open_files == nullptr) {
+            // A process that ended meanwhile holds nothing.
+            if (errno != ENOENT) found.every_process_seen = false;
+            continue;
+        }
+        while (dirent* descriptor = readdir(open_files.get())) {
+            if (!is_number(descriptor->d_name)) continue;
+            // stat, not open: it says what the descriptor leads to without
+            // touching it, a FIFO included.
+            struct stat open_file {};
+            if (stat((descriptors + "/" + descriptor->d_name).c_str(), &open_file) != 0) {
+                if (errno != ENOENT) found.every_process_seen = false;
+                continue;
+            }
+            if (open_file.st_dev == wanted.st_dev && open_file.st_ino == wanted.st_ino) {
+                found.holder = LockHolder{command_name(pid), pid};
+                return found;
+            }
         }
     }
-    closedir(folder);
     return found;
+}
+
+std::optional<LockHolder> process_named(std::string_view name) {
+    Folder processes(opendir(system_path("/proc").c_str()));
+    if (processes == nullptr) return std::nullopt;
+    while (dirent* entry = readdir(processes.get())) {
+        if (!is_number(entry->d_name)) continue;
+        long pid = std::atol(entry->d_name);
+        if (command_name(pid) == name) return LockHolder{std::string(name), pid};
+    }
+    return std::nullopt;
 }
 
 }  // namespace host

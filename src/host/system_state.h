@@ -29,10 +29,22 @@ struct LockHolder {
     long pid = 0;
 };
 
-// The process holding a record lock on `path` (fcntl), if any.
+// The process holding a record lock on `path` (fcntl), if any. Only a
+// regular file is probed: opening a FIFO would wait for a writer, and a link
+// is not followed.
 std::optional<LockHolder> record_lock_holder(std::string_view path);
 
 // A running process whose command name is `name`, if any.
 std::optional<LockHolder> process_named(std::string_view name);
+
+// Who has a file open, as /proc (under the system root too) shows it.
+struct OpenFileHolder {
+    std::optional<LockHolder> holder;  // one process with the file open
+    bool every_process_seen = true;    // false: some process's files could not be read
+};
+
+// A process with `path` open, whatever its name: the one whose /proc/PID/fd
+// holds the file of the same device and inode. No file at `path`: no holder.
+OpenFileHolder open_file_holder(std::string_view path);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,10 @@ using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 
 // ---- A held package database --------------------------------------------
+
+const std::string stale_message =
+    "setup: /var/lib/pacman/db.lck is left from an interrupted pacman run (no program has it "
+    "open): remove it with \"sudo rm /var/lib/pacman/db.lck\" and try again\n";
 
 TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
     struct Case {
@@ -56,11 +61,84 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
 
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.lines(), ran) << entry;
-        EXPECT_EQ(result.err,
-                  "setup: /var/lib/pacman/db.lck is left from an interrupted pacman run (no "
-                  "pacman is running): remove it with \"sudo rm /var/lib/pacman/db.lck\" and try "
-                  "again\n")
-            << entry;
+        EXPECT_EQ(result.err, stale_message) << entry;
+    }
+}
+
+// Whether pacman's lock is held is told by who has it open, which /proc shows
+// only in part to an ordinary user: a holder it cannot see may be there.
+TEST(StaleLock, IsNotCalledSoWhereNotEveryProcessCanBeSeen) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.write_system_file("var/lib/pacman/db.lck", "");
+    box.write_system_file("proc/1/comm", "systemd\n");
+    box.write_system_file("proc/2/comm", "packagekitd\n");
+    std::filesystem::create_directories(box.system() + "/proc/2/fd");
+    std::filesystem::permissions(box.system() + "/proc/2/fd", std::filesystem::perms::none);
+    write_main_menus(box, "Select and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\n");
+
+    auto result = box.run_unprivileged({}, "1\n1\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), Lines{});
+    EXPECT_EQ(result.err,
+              "setup: /var/lib/pacman/db.lck may be in use (not every program's open files could "
+              "be read): see which program has it open with \"sudo fuser -v "
+              "/var/lib/pacman/db.lck\", and try again when it is done\n");
+}
+
+// Opening a FIFO for reading waits for a writer; a link may lead to one. A
+// lock file that is not a regular file is looked at without being opened.
+TEST(StaleLock, ALockThatIsNoRegularFileNeverHoldsTheToolUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> tools;
+        std::string lock;  // below the system root
+        bool link;         // a link to a FIFO, else the FIFO itself
+        std::vector<std::string> arguments;
+        Lines calls;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"rpm's lock a FIFO",
+         {"dnf", "sudo"},
+         "var/lib/rpm/.rpm.lock",
+         false,
+         {"install", "--system", "vim"},
+         {"sudo dnf install -y vim"},
+         ""},
+        {"rpm's lock a link to a FIFO",
+         {"dnf", "sudo"},
+         "var/lib/rpm/.rpm.lock",
+         true,
+         {"install", "--system", "vim"},
+         {"sudo dnf install -y vim"},
+         ""},
+        {"pacman's lock a FIFO no one has open",
+         {"pacman", "sudo"},
+         "var/lib/pacman/db.lck",
+         false,
+         {"install", "--system", "vim"},
+         {},
+         stale_message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools(c.tools);
+        box.write_system_file("proc/1/comm", "systemd\n");
+        const std::string lock = box.system() + "/" + c.lock;
+        std::filesystem::create_directories(std::filesystem::path(lock).parent_path());
+        const std::string fifo = c.link ? box.top() + "/fifo" : lock;
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        if (c.link) std::filesystem::create_symlink(fifo, lock);
+
+        auto result = box.run(c.arguments);
+
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
     }
 }
 
@@ -81,8 +159,9 @@ TEST(StaleLock, IsNoneOfDebiansBusiness) {
 }
 
 // A process of the test named `name` that holds the lock until it has slept
-// `hold`, then lets go: by removing `lock_file`, or by ending (which drops its
-// record lock on `record_file`).
+// `hold`, then lets go: by removing `lock_file`, which it holds open, as
+// pacman's library does, or by ending (which drops its record lock on
+// `record_file`).
 pid_t start_holder(const std::string& name, const std::string& record_file,
                    const std::string& lock_file, std::chrono::milliseconds hold) {
     int ready[2];
@@ -98,6 +177,7 @@ pid_t start_holder(const std::string& name, const std::string& record_file,
             whole.l_whence = SEEK_SET;
             if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(1);
         }
+        if (!lock_file.empty() && open(lock_file.c_str(), O_RDONLY) < 0) _exit(1);
         if (write(ready[1], "x", 1) != 1) _exit(1);
         std::this_thread::sleep_for(hold);
         if (!lock_file.empty()) unlink(lock_file.c_str());
@@ -128,6 +208,9 @@ struct HeldCase : harness::Labelled {
     bool record_lock;                    // else the file's presence
     std::vector<std::string> arguments;  // none: the main menu, answered by "1\n1\n"
     const char* expected;
+    // As an ordinary user, who cannot see root's open files: a running
+    // pacman is taken for the holder.
+    bool as_user;
 };
 
 class HeldLock : public testing::TestWithParam<HeldCase> {};
@@ -147,7 +230,9 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
     ASSERT_GT(holder.pid, 0);
 
     auto started = std::chrono::steady_clock::now();
-    auto result = box.run(param.arguments, param.arguments.empty() ? "1\n1\n" : "");
+    const std::string answers = param.arguments.empty() ? "1\n1\n" : "";
+    auto result = param.as_user ? box.run_unprivileged(param.arguments, answers)
+                                : box.run(param.arguments, answers);
     auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -167,21 +252,40 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   "/var/lib/pacman/db.lck",
                                                   false,
                                                   {},
-                                                  "sudo pacman -S --noconfirm vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  false},
+                                         HeldCase{"pacman_as_a_user",
+                                                  {"pacman", "sudo"},
+                                                  "pacman",
+                                                  "/var/lib/pacman/db.lck",
+                                                  false,
+                                                  {"install", "--system", "vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  true},
+                                         HeldCase{"packagekitd_pacman",
+                                                  {"pacman", "sudo"},
+                                                  "packagekitd",
+                                                  "/var/lib/pacman/db.lck",
+                                                  false,
+                                                  {"install", "--system", "vim"},
+                                                  "sudo pacman -S --noconfirm vim",
+                                                  false},
                                          HeldCase{"dnf",
                                                   {"dnf", "sudo"},
                                                   "dnf",
                                                   "/var/lib/rpm/.rpm.lock",
                                                   true,
                                                   {"install", "--system", "vim"},
-                                                  "sudo dnf install -y vim"},
+                                                  "sudo dnf install -y vim",
+                                                  false},
                                          HeldCase{"packagekitd",
                                                   {"dnf", "sudo"},
                                                   "packagekitd",
                                                   "/var/lib/rpm/.rpm.lock",
                                                   true,
                                                   {"install", "--drivers", "amd"},
-                                                  "sudo dnf install mesa-dri-drivers"}),
+                                                  "sudo dnf install mesa-dri-drivers",
+                                                  false}),
                          harness::CaseName());
 
 // Installing flatpak itself for `install --flatpak` waits for the package

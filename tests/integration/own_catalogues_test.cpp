@@ -2,9 +2,12 @@
 // win over the shipped ones, file by file, in the order of the XDG Base
 // Directory rules: their own folder, then each system folder, then data/.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,10 +28,10 @@ void put_file(const std::string& path, const std::string& content) {
 
 // Where a case puts its copies, under the sandbox's top folder.
 struct Places {
-    std::string user;     // XDG_CONFIG_HOME
-    std::string home;     // HOME, whose .config serves without XDG_CONFIG_HOME
-    std::string first;    // XDG_CONFIG_DIRS, first folder
-    std::string second;   // XDG_CONFIG_DIRS, second folder
+    std::string user;    // XDG_CONFIG_HOME
+    std::string home;    // HOME, whose .config serves without XDG_CONFIG_HOME
+    std::string first;   // XDG_CONFIG_DIRS, first folder
+    std::string second;  // XDG_CONFIG_DIRS, second folder
     explicit Places(const harness::Sandbox& box)
         : user(box.top() + "/user"),
           home(box.top() + "/home"),
@@ -85,15 +88,15 @@ TEST(OwnCatalogues, ARelativeFolderIsIgnored) {
     box.write_data("data/prompts/programs.txt", "shipped\n");
     put_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
     put_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
-    auto result = box.run({}, "1\n1\n",
-                          {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
-                           {"HOME", places.home}});
+    auto result =
+        box.run({}, "1\n1\n",
+                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
     EXPECT_EQ(result.lines(), Lines{"sudo apt install -y shipped"});
 
     put_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
-    auto again = box.run({}, "1\n1\n",
-                         {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
-                          {"HOME", places.home}});
+    auto again =
+        box.run({}, "1\n1\n",
+                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
     EXPECT_EQ(again.lines(), (Lines{"sudo apt install -y shipped", "sudo apt install -y home"}));
 }
 
@@ -146,6 +149,119 @@ TEST(OwnCatalogues, ErrorsNameTheOwnCopy) {
     EXPECT_EQ(dangling.status, 1);
     EXPECT_EQ(dangling.err, "setup: cannot read " + own + ": No such file or directory\n");
     EXPECT_TRUE(dangling.calls.empty());
+}
+
+// A copy that someone but root and the person could change, or a folder on
+// the way from / down to it, could hold anything another user put there: it
+// is passed over for the next place, with one line naming it and why.
+TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const auto other = harness::nobody();
+    const std::string other_uid = std::to_string(other.uid);
+    const std::string other_gid = std::to_string(other.gid);
+    const std::string copy = "/setup/prompts/programs.txt";
+    auto give_away = [&](const std::string& path) {
+        ASSERT_EQ(lchown(path.c_str(), other.uid, other.gid), 0) << path;
+    };
+    auto link_to = [&](const std::string& top, const std::string& folder, mode_t mode) {
+        put_file(top + "/" + folder + "/programs.txt", folder + "\n");
+        ASSERT_EQ(chmod((top + "/" + folder).c_str(), mode), 0);
+        fs::create_directories(top + "/user/setup/prompts");
+        fs::create_symlink(top + "/" + folder + "/programs.txt", top + "/user" + copy);
+    };
+    struct Case {
+        const char* name;
+        Lines copies;  // "user", "sys1", "sys2": which folders hold a programs.txt
+        std::function<void(const std::string& top)> change;
+        const char* refused;   // whose copy is refused; "" for none
+        std::string at_fault;  // below the top folder
+        std::string why;
+        std::string installed;
+    } cases[] = {
+        {"a system folder writable by everyone",
+         {"sys1", "sys2"},
+         [](const std::string& top) { chmod((top + "/sys1").c_str(), 0777); },
+         "sys1",
+         "sys1",
+         "is writable by other users",
+         "sys2"},
+        {"a folder in the middle writable by its group",
+         {"sys1", "sys2"},
+         [&](const std::string& top) {
+             const std::string middle = top + "/sys1/setup/prompts";
+             ASSERT_EQ(chown(middle.c_str(), 0, other.gid), 0);
+             chmod(middle.c_str(), 0775);
+         },
+         "sys1",
+         "sys1/setup/prompts",
+         "is writable by its group (gid " + other_gid + ")",
+         "sys2"},
+        {"a folder of another user's",
+         {"user", "sys1"},
+         [&](const std::string& top) { give_away(top + "/user/setup"); },
+         "user",
+         "user/setup",
+         "is owned by another user (uid " + other_uid + ")",
+         "sys1"},
+        {"a copy of another user's",
+         {"user", "sys1"},
+         [&](const std::string& top) { give_away(top + "/user" + copy); },
+         "user",
+         "user" + copy,
+         "is owned by another user (uid " + other_uid + ")",
+         "sys1"},
+        {"the last copy writable by everyone: the shipped file",
+         {"sys1"},
+         [&](const std::string& top) { chmod((top + "/sys1" + copy).c_str(), 0666); },
+         "sys1",
+         "sys1" + copy,
+         "is writable by other users",
+         "shipped"},
+        {"a link into a folder everyone may write",
+         {"sys1"},
+         [&](const std::string& top) { link_to(top, "open", 0777); },
+         "user",
+         "open",
+         "is writable by other users",
+         "sys1"},
+        {"a link to a safe copy is followed",
+         {"sys1"},
+         [&](const std::string& top) { link_to(top, "kept", 0755); },
+         "",
+         "",
+         "",
+         "kept"},
+        {"root's sticky folder, as /tmp",
+         {"sys1"},
+         [](const std::string& top) { chmod((top + "/sys1").c_str(), 01777); },
+         "",
+         "",
+         "",
+         "sys1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        const std::string top = box.top();
+        box.add_tools({"sudo", "apt"});
+        write_main_menus(box, "Select and Install Programs\n");
+        box.write_data("data/prompts/programs.txt", "shipped\n");
+        for (const auto& place : c.copies)
+            put_file(top + "/" + place + copy, place + "\n");
+        c.change(top);
+
+        auto result = box.run({}, "1\n1\n",
+                              {{"XDG_CONFIG_HOME", top + "/user"},
+                               {"XDG_CONFIG_DIRS", top + "/sys1:" + top + "/sys2"}});
+
+        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + c.installed});
+        std::string refusal;
+        if (*c.refused != '\0') {
+            refusal = "setup: not reading " + top + "/" + c.refused + copy + ": " + top + "/" +
+                      c.at_fault + " " + c.why + "\n";
+        }
+        EXPECT_EQ(result.err, refusal);
+    }
 }
 
 }  // namespace

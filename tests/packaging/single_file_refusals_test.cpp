@@ -121,6 +121,22 @@ TEST(SingleFileRefusals, RootsStickyFolderIsTrustedAsTmpIs) {
     EXPECT_EQ(tmp.leftovers(), Lines{});
 }
 
+TEST(SingleFileRefusals, PassesOverATemporaryFolderWhereNoFolderCanBeMade) {
+    // /proc lets root write to it but takes no new folder; a missing folder
+    // and a file take none either. Each is passed over without a word.
+    TempFolder folder;
+    auto package = pack_script(folder, where_script);
+    const std::string file = folder.path() + "/a-file";
+    harness::write_file(file, "");
+    for (const std::string& tmpdir : {std::string("/proc"), folder.path() + "/missing", file}) {
+        SCOPED_TRACE(tmpdir);
+        auto result = harness::run_process(script_run(package, tmpdir));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "unpacked in /tmp\n");
+    }
+}
+
 // A folder whose own path is `length` bytes long, made under `base`.
 std::string deep_folder(const std::string& base, std::size_t length) {
     std::string path = base;

@@ -86,13 +86,15 @@ root_remove() {
 
 # _in_root USER HOME COMMAND...: COMMAND in $ROOT as USER, with a clean
 # environment, in the folder RT_CWD (default HOME), with the PATH RT_PATH, and
-# without a network when RT_NET=none. Ends with the command's status, or 124
+# without a network when RT_NET=none, and with processes and a /proc of its
+# own when RT_PID=own. Ends with the command's status, or 124
 # when it ran longer than RT_TIMEOUT seconds.
 _in_root() {
     local user=$1 home=$2 path=$3
     shift 3
     local -a around=(timeout -k 10 "$RT_TIMEOUT")
     [[ ${RT_NET:-} == none ]] && around+=(unshare --net)
+    [[ ${RT_PID:-} == own ]] && around+=(unshare --pid --fork --mount-proc="$ROOT/proc")
     local -a who=()
     [[ $user == root ]] || who=(--userspec="$user:$user")
     "${around[@]}" chroot "${who[@]}" "$ROOT" /usr/bin/env -i -C "${RT_CWD:-$home}" \

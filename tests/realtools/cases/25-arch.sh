@@ -107,21 +107,54 @@ arch_yay_installs() {
     [[ $got == "$expected" ]] || fail "yay was called with: ${got:-nothing}"
 }
 
-# A db.lck that no pacman holds: the install runs nothing and says how to
-# remove the lock, which stays.
+# setup as root in a PID namespace of its own, with a /proc of its own: there
+# root sees every process's open files, as on a desktop, where the machine
+# running the suite may hide some processes' even from root.
+arch_root_alone() { RT_PID=own root_run "$@"; }
+
+# A db.lck that no process has open: as root, who sees every process's open
+# files, the install runs nothing and says how to remove the lock; as the
+# user, who cannot see root's, it says the lock may be in use and how to check,
+# never to remove it. The lock stays.
 arch_stale_lock() {
     arch_ready
     arch_tool
     printf 'base-devel\n' >"$ROOT/opt/arch/data/prompts/programs.txt"
     : >"$ROOT/var/lib/pacman/db.lck"
     drive stale "Main Menu|Select and Install Programs" \
-        "Select programs to install|base-devel" -- user_run /opt/arch/setup
-    rm -f "$ROOT/var/lib/pacman/db.lck"
+        "Select programs to install|base-devel" -- arch_root_alone /opt/arch/setup
     check_status 0 "$DRIVE_STATUS" "the install with a stale lock"
     check_has "$CASE_DIR/stale.err" \
         'remove it with "sudo rm /var/lib/pacman/db.lck" and try again'
     check_lacks "$CASE_DIR/stale.out" "Waiting for"
     check_lacks "$CASE_DIR/stale.err" "unable to lock database"
+    drive unseen "Main Menu|Select and Install Programs" \
+        "Select programs to install|base-devel" -- user_run /opt/arch/setup
+    rm -f "$ROOT/var/lib/pacman/db.lck"
+    check_status 0 "$DRIVE_STATUS" "the install as the user with a stale lock"
+    check_has "$CASE_DIR/unseen.err" 'see which program has it open with "sudo fuser -v'
+    check_lacks "$CASE_DIR/unseen.err" "sudo rm"
+    check_lacks "$CASE_DIR/unseen.err" "unable to lock database"
+}
+
+# A process that is not pacman, started from a shell with db.lck open on fd 3,
+# holds the lock: the tool names it and waits; once it ends, no process has
+# the lock open and the tool calls it stale.
+arch_lock_held_open() {
+    arch_ready
+    arch_tool
+    printf 'base-devel\n' >"$ROOT/opt/arch/data/prompts/programs.txt"
+    : >"$ROOT/var/lib/pacman/db.lck"
+    drive held_open "Main Menu|Select and Install Programs" \
+        "Select programs to install|base-devel" -- \
+        arch_root_alone bash -c 'sleep 3 3</var/lib/pacman/db.lck & exec /opt/arch/setup'
+    rm -f "$ROOT/var/lib/pacman/db.lck"
+    check_status 0 "$DRIVE_STATUS" "the install while sleep holds the lock"
+    grep -qE '^Waiting for sleep \(pid [0-9]+\) to release /var/lib/pacman/db.lck\.\.\.$' \
+        "$CASE_DIR/held_open.out" || fail "no waiting line naming sleep" "$CASE_DIR/held_open.out"
+    check_has "$CASE_DIR/held_open.err" \
+        'remove it with "sudo rm /var/lib/pacman/db.lck" and try again'
+    check_lacks "$CASE_DIR/held_open.err" "unable to lock database"
 }
 
 # A real pacman holds the lock, waiting at its own question: the tool names it
@@ -181,8 +214,10 @@ run_case "Arch-like: Yes clones yay.git and makepkg -si installs yay for real" \
     arch_yay_bootstrap
 run_case "Arch-like: the next turn's AUR packages and Update System go to that yay" \
     arch_yay_installs
-run_case "Arch-like: a db.lck no pacman holds stops the install with how to remove it" \
+run_case "Arch-like: a db.lck no process has open stops the install (as root: how to remove it)" \
     arch_stale_lock
+run_case "Arch-like: a db.lck that sleep holds open is waited for, then called stale" \
+    arch_lock_held_open
 run_case "Arch-like: a running pacman's lock is waited for, then the install runs" \
     arch_held_lock
 run_case "Arch-like: as root, the AUR entry runs nothing" arch_aur_as_root
