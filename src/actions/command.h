@@ -18,6 +18,9 @@ struct Command {
     // A script that knows SETUP_DRY_RUN=1: in a dry run it still runs, only
     // reading and showing what it would change.
     bool previews = false;
+    // A script that may run sudo itself: sudo is asked for before it starts
+    // and kept fresh while it runs.
+    bool calls_sudo = false;
 
     bool operator==(const Command&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -63,5 +64,6 @@ void take_inherited_signals();
 // not, as words to follow the folder's name ("is owned by another user"). A
 // folder that cannot be entered at all is a Failure that names it.
 std::string enter_own_folder(const std::string& path);
+inline constexpr std::string_view refusal_others_may_change = "may be changed by other users";
 
 }  // namespace host

@@ -25,10 +25,10 @@ void put_file(const std::string& path, const std::string& content) {
 
 // Where a case puts its copies, under the sandbox's top folder.
 struct Places {
-    std::string user;     // XDG_CONFIG_HOME
-    std::string home;     // HOME, whose .config serves without XDG_CONFIG_HOME
-    std::string first;    // XDG_CONFIG_DIRS, first folder
-    std::string second;   // XDG_CONFIG_DIRS, second folder
+    std::string user;    // XDG_CONFIG_HOME
+    std::string home;    // HOME, whose .config serves without XDG_CONFIG_HOME
+    std::string first;   // XDG_CONFIG_DIRS, first folder
+    std::string second;  // XDG_CONFIG_DIRS, second folder
     explicit Places(const harness::Sandbox& box)
         : user(box.top() + "/user"),
           home(box.top() + "/home"),
@@ -85,15 +85,15 @@ TEST(OwnCatalogues, ARelativeFolderIsIgnored) {
     box.write_data("data/prompts/programs.txt", "shipped\n");
     put_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
     put_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
-    auto result = box.run({}, "1\n1\n",
-                          {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
-                           {"HOME", places.home}});
+    auto result =
+        box.run({}, "1\n1\n",
+                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
     EXPECT_EQ(result.lines(), Lines{"sudo apt install -y shipped"});
 
     put_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
-    auto again = box.run({}, "1\n1\n",
-                         {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"},
-                          {"HOME", places.home}});
+    auto again =
+        box.run({}, "1\n1\n",
+                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
     EXPECT_EQ(again.lines(), (Lines{"sudo apt install -y shipped", "sudo apt install -y home"}));
 }
 
@@ -123,6 +123,41 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     EXPECT_EQ(result.calls[1].line(), "flatpak install -y flathub org.own.App");
     EXPECT_EQ(result.calls[2].line(), "bash " + own + "scripts/own-script.sh");
     EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/data/scripts/shipped-script.sh");
+}
+
+// A dry run starts only the shipped scripts, which preview: the person's own
+// would do for real whatever it does, so it is only shown, with a word that
+// it is not previewed. A real run starts it without the tool's preview switch.
+TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
+    harness::Sandbox box;
+    Places places(box);
+    box.add_tools({"sudo", "apt", "bash"});
+    box.on_call("bash", "env SETUP_DRY_RUN\n");
+    write_main_menus(box, "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "own-script\nshipped-script\n");
+    box.write_data("data/scripts/shipped-script.sh", "");
+    const std::string own = places.user + "/setup/scripts/own-script.sh";
+    put_file(own, "");
+    const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", places.user},
+                                                         {"SETUP_DRY_RUN", "1"}};
+
+    auto dry = box.run({"--dry-run"}, "1\n1 2\n", environment);
+
+    EXPECT_EQ(dry.err, "");
+    EXPECT_NE(dry.out.find("would run: bash " + own +
+                           "\n(your own script: a dry run does not start it, so what it would "
+                           "do is not previewed)\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dry.lines(), Lines{"bash " + box.root() + "/data/scripts/shipped-script.sh"});
+    EXPECT_NE(dry.out.find("SETUP_DRY_RUN=1\n"), std::string::npos) << dry.out;
+
+    box.forget_calls();
+    auto real = box.run({}, "1\n1\n", environment);
+
+    EXPECT_EQ(real.lines(), Lines{"bash " + own});
+    EXPECT_NE(real.out.find("SETUP_DRY_RUN unset\n"), std::string::npos) << real.out;
+    EXPECT_EQ(real.out.find("previewed"), std::string::npos) << real.out;
 }
 
 // An error names the file that was read, and a copy that cannot be read is
