@@ -7,12 +7,13 @@
 #include "actions/preflight.h"
 #include "actions/run.h"
 #include "catalogue/words.h"
+#include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/folder_modes.h"
 #include "host/output.h"
-#include "host/probe.h"
+#include "host/own_folder.h"
 
 namespace actions {
 namespace {
