@@ -29,12 +29,27 @@ would_run() {
     say "would run: ${quoted:1}"
 }
 
+# Root needs no sudo, and a system installed with a root password may have
+# none: as root a command runs itself, as the tool runs its own. SETUP_EUID
+# stands in for the effective user in the tests.
+running_as_root=0
+((${SETUP_EUID:-$EUID} != 0)) || running_as_root=1
+said_sudo_missing=0
+
 # Every sudo of the scripts changes the system: in a preview it is shown instead.
 sudo() {
-    if ((dry_run)); then
+    if ((running_as_root)); then
+        change "$@"
+    elif type -P sudo >/dev/null; then
+        if ((dry_run)); then would_run sudo "$@"; else command sudo "$@"; fi
+    elif ((dry_run)); then
+        if ((!said_sudo_missing)); then
+            say "sudo is not installed: a real run would stop at the first command that needs it."
+            said_sudo_missing=1
+        fi
         would_run sudo "$@"
     else
-        command sudo "$@"
+        die "sudo is not installed: run this script as root, or install sudo and try again."
     fi
 }
 
@@ -191,43 +206,77 @@ add_dnf_repo() {
 
 # System files this run added, removed again when the run fails; and those it
 # replaced, each with a copy of what was there (saved_copies, in the same
-# order), put back byte for byte, mode and owner included, when it fails.
+# order), put back as it was when it fails: byte for byte with its mode and
+# owner, or the same symbolic link. A copy goes only once its file is back and
+# checked; one that could not be put back is kept (kept_copies) and named.
 added_files=()
 replaced_files=()
 saved_copies=()
+kept_copies=()
+
+# Whether the system file $1 is again what its saved copy $2 is.
+is_put_back() {
+    if [[ -L $2 ]]; then
+        [[ -L $system_root$1 && $(readlink -- "$system_root$1") == "$(readlink -- "$2")" ]]
+    else
+        [[ ! -L $system_root$1 ]] && sudo cmp -s -- "$2" "$1"
+    fi
+}
 
 # Takes back what the run changed in the system. $1 says why. A second Ctrl-C
 # does not cut the taking back short: the signals are ignored while it runs.
+# Fails when something could not be taken back.
 take_back() {
-    local i
+    local i failed=0
     ((${#added_files[@]} + ${#replaced_files[@]} > 0)) || return 0
     trap '' INT TERM HUP
     if ((${#added_files[@]} > 0)); then
         printf '%s: %s; removing what this run added: %s\n' "$script_name" "$1" \
             "${added_files[*]}" >&2
-        sudo rm -f -- "${added_files[@]}" || true
+        if ! sudo rm -f -- "${added_files[@]}"; then
+            printf '%s: could not remove %s\n' "$script_name" "${added_files[*]}" >&2
+            failed=1
+        fi
     fi
     if ((${#replaced_files[@]} > 0)); then
         printf '%s: %s; putting back what this run replaced: %s\n' "$script_name" "$1" \
             "${replaced_files[*]}" >&2
         for i in "${!replaced_files[@]}"; do
-            sudo cp -p -- "${saved_copies[i]}" "${replaced_files[i]}" || true
+            # --remove-destination: a link comes back as a link, not written through.
+            if ! sudo cp -P -p --remove-destination -- "${saved_copies[i]}" "${replaced_files[i]}" ||
+                ! is_put_back "${replaced_files[i]}" "${saved_copies[i]}"; then
+                printf '%s: could not put back %s; what was there is kept in %s\n' \
+                    "$script_name" "${replaced_files[i]}" "${saved_copies[i]}" >&2
+                kept_copies+=("${saved_copies[i]}")
+                failed=1
+            fi
         done
     fi
     added_files=() replaced_files=() saved_copies=()
+    ((!failed))
 }
 
+# Removes the script's temporary folder, but for the saved copies it must keep.
 remove_workdir() {
-    if [[ -n ${workdir:-} ]]; then
+    local entry
+    [[ -n ${workdir:-} ]] || return 0
+    if ((${#kept_copies[@]} == 0)); then
         rm -rf "$workdir"
+        return 0
     fi
+    for entry in "$workdir"/* "$workdir"/.[!.]*; do
+        [[ -e $entry || -L $entry ]] || continue
+        [[ " ${kept_copies[*]} " == *" $entry "* ]] || rm -rf "$entry"
+    done
 }
 
 # Run on every exit: a failed run takes back what it changed, so that no
 # half-added repository makes every later apt-get update fail or warn.
 finish() {
     local status=$?
-    ((status == 0)) || take_back "a step failed"
+    # The run fails already: what could not be taken back is named, and the
+    # folder holding its saved copy stays.
+    if ((status != 0)); then take_back "a step failed" || true; fi
     remove_workdir
 }
 
@@ -236,7 +285,7 @@ finish() {
 # be 0 after a signal, and the half-added repository would stay.)
 stop_by_signal() {
     trap - EXIT
-    take_back "stopped by SIG$1"
+    take_back "stopped by SIG$1" || true
     remove_workdir
     trap - "$1"
     kill -s "$1" "$$"
@@ -265,9 +314,10 @@ add_system_file() {
     fi
     [[ -n ${workdir:-} ]] || make_workdir
     watch_exits
-    if [[ -e $system_root$2 ]]; then
+    if [[ -e $system_root$2 || -L $system_root$2 ]]; then
         copy=$workdir/saved-${#saved_copies[@]}
-        sudo cp -p -- "$2" "$copy"
+        # -P: a link is saved as the link, not as what it leads to.
+        sudo cp -P -p -- "$2" "$copy"
         replaced_files+=("$2")
         saved_copies+=("$copy")
     else

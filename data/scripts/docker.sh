@@ -76,7 +76,12 @@ install_on_fedora() {
         # Only in a preview, where gnupg2 was not installed.
         say "gpg is not installed yet: the key's fingerprint is checked in the real run."
     else
-        keys=$(gpg --show-keys --with-colons "$workdir/docker.gpg")
+        # gpg writes into its home folder even to only show a key: a throwaway
+        # one in the temporary folder, removed with it on every way out,
+        # keeps the person's ~/.gnupg as it was.
+        mkdir -m 0700 "$workdir/gnupg"
+        keys=$(GNUPGHOME=$workdir/gnupg gpg --show-keys --with-colons "$workdir/docker.gpg") ||
+            die "gpg could not read the key downloaded from $key_url (exit status $?); nothing installed."
         [[ $keys == *":$fingerprint:"* ]] ||
             die "the key at $key_url is not Docker's (fingerprint $fingerprint); nothing installed."
     fi

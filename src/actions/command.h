@@ -43,6 +43,9 @@ struct Command {
     // and says the note at the end of the action.
     PackageLock lock{};
     AfterNote note{};
+    // A script that may run sudo itself: sudo is asked for before it starts
+    // and kept fresh while it runs.
+    bool calls_sudo = false;
 
     bool operator==(const Command&) const = default;
 };

@@ -216,10 +216,15 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids) {
     return command;
 }
 
-Command script_run(const std::string& path, const Family& family) {
+Command script_run(const std::string& path, const Family& family, ScriptOrigin origin) {
     auto command = program({"bash", path});
     command.environment.push_back("SETUP_FAMILY=" + std::string(family.name));
-    command.previews = true;
+    // Only the shipped scripts are known to preview: the person's own would
+    // do for real whatever it does, so a dry run does not start it, and a
+    // preview switch from the tool's environment never reaches it.
+    command.previews = origin == ScriptOrigin::shipped;
+    if (!command.previews) command.environment.emplace_back("SETUP_DRY_RUN");
+    command.calls_sudo = true;
     return command;
 }
 

@@ -109,9 +109,10 @@ Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
 Command flatpak_install(const std::vector<std::string>& ids);        // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
-// `bash PATH`, told the machine's family through SETUP_FAMILY; it previews
-// in a dry run.
-Command script_run(const std::string& path, const Family& family);
+// `bash PATH`, told the machine's family through SETUP_FAMILY. A shipped
+// script previews in a dry run; the person's own is only shown.
+enum class ScriptOrigin { shipped, own };
+Command script_run(const std::string& path, const Family& family, ScriptOrigin origin);
 // `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
 Command aur_packages_query();
 Command flatpak_apps_query();  // ID, a tab, the name shown; one app a line

@@ -8,21 +8,41 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
+#include "host/config_folders.h"
+#include "host/data_root.h"
+#include "host/failure.h"
+#include "host/folder_modes.h"
 #include "host/output.h"
+#include "host/own_folder.h"
 
 namespace actions {
 namespace {
 
+// How the person makes a refused yay folder fit to build in.
+std::string fix_for(const std::string& folder, const std::string& refusal) {
+    if (refusal == host::refusal_others_may_change) {
+        return "if it is yours, run \"chmod -R go-w " + folder + "\" and try again";
+    }
+    return "move it away (mv " + folder + " " + folder + ".old) and try again";
+}
+
 void bootstrap_yay() {
+    const std::string folder(yay_folder);
+    bool folder_was_there = host::something_at(folder);
+    int status = 0;
     for (const auto& command : yay_bootstrap_before_build())
-        run(command);
+        status = run(command);
+    // A clone made under umask 002 (the default where each user has a group
+    // of their own) is group-writable: the tool's own fresh clone is made the
+    // person's alone before it is checked like any other.
+    if (!dry_run() && status == 0 && !folder_was_there) host::remove_others_write(folder);
     // The clone may have failed, but a yay folder left from an earlier try is
     // as good: build whatever is there, as long as it is the person's own. A
     // folder someone else made (in /tmp, say) would run their build script.
-    const std::string folder(yay_folder);
     auto refusal = enter_folder(folder);
     if (!refusal.empty()) {
-        host::report_error("not building yay: the folder " + folder + " " + refusal);
+        host::report_error("not building yay: the folder " + folder + " " + refusal + "; " +
+                           fix_for(folder, refusal));
         return;
     }
     run(yay_build());
@@ -55,8 +75,17 @@ void install_aur(const std::vector<Entry>& selection) {
 }
 
 void install_other(const Family& family, const std::vector<Entry>& selection) {
-    for (const auto& entry : selection)
-        run(script_run(catalogue::catalogue_path("data/scripts/" + entry.label + ".sh"), family));
+    for (const auto& entry : selection) {
+        const std::string shipped = "data/scripts/" + entry.label + ".sh";
+        auto path = catalogue::catalogue_path(shipped);
+        bool own = path != host::data_root() + shipped;
+        run(script_run(path, family, own ? ScriptOrigin::own : ScriptOrigin::shipped));
+        if (own) {
+            say_in_dry_run(
+                "(your own script: a dry run does not start it, so what it would do is not "
+                "previewed)");
+        }
+    }
 }
 
 }  // namespace actions

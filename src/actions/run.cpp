@@ -12,6 +12,7 @@
 #include "host/run.h"
 #include "host/sudo_refresher.h"
 #include "host/user.h"
+#include "prompt/escape.h"
 
 namespace actions {
 namespace {
@@ -55,9 +56,25 @@ std::string describe(const host::Ending& ending) {
     return "could not be started";
 }
 
+// A command as the person reads it: quoted to paste, then every byte that
+// would drive the terminal (a catalogue word may hold any) shown escaped. A
+// tab only moves the cursor and pastes as itself, so it stands.
+std::string shown_text(const Command& command) {
+    std::string quoted = shell_text(command);
+    std::string text;
+    std::size_t start = 0;
+    for (std::size_t tab = quoted.find('\t'); tab != std::string::npos;
+         start = tab + 1, tab = quoted.find('\t', start)) {
+        prompt::append_escaped(text, std::string_view(quoted).substr(start, tab - start));
+        text += '\t';
+    }
+    prompt::append_escaped(text, std::string_view(quoted).substr(start));
+    return text;
+}
+
 int remember(const Command& command, const host::Ending& ending) {
     if (!ending.succeeded()) {
-        state.failures.push_back("Failed (" + describe(ending) + "): " + shell_text(command));
+        state.failures.push_back("Failed (" + describe(ending) + "): " + shown_text(command));
     }
     return ending.status();
 }
@@ -99,7 +116,7 @@ bool lock_free(const PackageLock& lock) {
 
 // What a dry run does instead of starting `command`.
 int show(const Command& command) {
-    host::say("would run: " + shell_text(command));
+    host::say("would run: " + shown_text(command));
     if (command.previews) start(command);
     return 0;
 }
@@ -122,6 +139,11 @@ int run(const Command& command) {
     if (command.words.empty()) return 0;
     if (!lock_free(command.lock)) return static_cast<int>(ExitStatus::failure);
     keep_note(command);
+    // A script runs sudo itself, perhaps only after a long step: the password
+    // is asked for first and then kept fresh, as for the tool's own commands.
+    if (command.calls_sudo && !host::running_as_root() && host::on_path("sudo")) {
+        run(program({"sudo", "-v"}));
+    }
     if (uses_sudo(command) && !host::on_path("sudo")) {
         // Root needs no sudo: a Debian installed with a root password has none.
         if (host::running_as_root()) {
@@ -152,7 +174,7 @@ int run(const Command& command) {
 
 std::string enter_folder(const std::string& folder) {
     if (!state.dry) return host::enter_own_folder(folder);
-    host::say("would enter: " + shell_text(program({folder})));
+    host::say("would enter: " + shown_text(program({folder})));
     return "";
 }
 
@@ -173,11 +195,11 @@ host::Captured capture(const Command& command) {
     if (command.words.empty()) return {};
     if (command.shell || uses_sudo(command)) {
         throw Failure("internal error: a query runs as the person and without a shell: " +
-                      shell_text(command));
+                      shown_text(command));
     }
     if (state.dry) {
         // Shown like every other command; what it would print is unknown.
-        host::say("would run: " + shell_text(command));
+        host::say("would run: " + shown_text(command));
         return {};
     }
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());

@@ -17,10 +17,15 @@ std::string enter_own_folder(const std::string& path) {
     // descriptor that is entered, so nothing can be swapped in between.
     Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) {
-            struct stat link {};
-            bool is_link = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-            return is_link ? "is a symbolic link" : "is not a folder";
+        // A link may lead someone else's way; anything else that is not a
+        // folder cannot be entered at all.
+        struct stat link {};
+        if ((errno == ELOOP || errno == ENOTDIR) && lstat(path.c_str(), &link) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            return "is a symbolic link";
+        }
+        if (errno == ENOTDIR) {
+            throw Failure("cannot enter the folder " + path + ": it is not a folder");
         }
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }
@@ -29,7 +34,7 @@ std::string enter_own_folder(const std::string& path) {
         return std::string("cannot be checked: ") + std::strerror(errno);
     }
     if (info.st_uid != geteuid()) return "is owned by another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be changed by other users";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return std::string(refusal_others_may_change);
     if (fchdir(folder.get()) != 0) {
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -10,5 +11,6 @@ namespace host {
 // not, as words to follow the folder's name ("is owned by another user"). A
 // folder that cannot be entered at all is a Failure that names it.
 std::string enter_own_folder(const std::string& path);
+inline constexpr std::string_view refusal_others_may_change = "may be changed by other users";
 
 }  // namespace host

@@ -5,9 +5,11 @@
 
 #include "cases.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -221,22 +223,63 @@ INSTANTIATE_TEST_SUITE_P(
                     BootstrapCase{"failed_clone_but_folder_left_from_earlier", "exit 128\n", true}),
     harness::CaseName());
 
-TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
+// A yay that cannot be entered at all (the clone left none, or a plain file
+// stands there) ends the run with one line that names it, and status 1.
+TEST(YayBootstrap, StopsNamingTheFolderThatCannotBeEntered) {
+    struct Case {
+        const char* label;
+        bool plain_file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no folder", false, "setup: cannot enter the folder yay: No such file or directory\n"},
+        {"a plain file", true, "setup: cannot enter the folder yay: it is not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        harness::Sandbox box;
+        box.add_tools({"pacman", "sudo", "git", "makepkg"});
+        box.on_call("git", "exit 128\n");
+        if (c.plain_file) std::ofstream(box.work() + "/yay") << "not a folder\n";
+        write_main_menus(box, "Install Programs from AUR\n");
+        box.write_data("data/prompts/aur.txt", "pkg-a\n");
+
+        auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
+
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(main_menus(result), 1);
+        EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                      "sudo pacman -S git base-devel --noconfirm",
+                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
+    }
+}
+
+// Under umask 002 (the default where each user has a group of their own) the
+// tool's own fresh clone is group-writable: it is made the person's alone,
+// all through, and built.
+TEST(YayBootstrap, MakesItsOwnCloneUnderUmask002ThePersonsAlone) {
+    namespace fs = std::filesystem;
     harness::Sandbox box;
     box.add_tools({"pacman", "sudo", "git", "makepkg"});
-    box.on_call("git", "exit 128\n");
+    box.on_call("git", "mkdir yay\nmkdir yay/.git\n");
     write_main_menus(box, "Install Programs from AUR\n");
     box.write_data("data/prompts/aur.txt", "pkg-a\n");
 
+    mode_t saved = umask(002);
     auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
+    umask(saved);
 
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
-    EXPECT_NE(result.err.find("yay"), std::string::npos) << result.err;
-    EXPECT_EQ(main_menus(result), 1);
-    EXPECT_EQ(result.lines(), (std::vector<std::string>{
-                                  "sudo pacman -S git base-devel --noconfirm",
-                                  std::string("git clone ") + actions::aur_address + "/yay.git"}));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.lines(),
+              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
+                                        std::string("git clone ") + actions::aur_address + "/yay.git",
+                                        "makepkg -si --noconfirm"}));
+    for (const auto* folder : {"/yay", "/yay/.git"}) {
+        auto perms = fs::status(box.work() + folder).permissions();
+        EXPECT_EQ(perms & (fs::perms::group_write | fs::perms::others_write), fs::perms::none)
+            << folder;
+    }
 }
 
 // A yay/ folder that is not the person's own (someone else's in /tmp, say) is
@@ -248,6 +291,7 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         const char* label;
         std::function<void(const std::string& folder)> plant;
         const char* why;
+        const char* fix;
     };
     const Case cases[] = {
         {"another user's",
@@ -255,19 +299,20 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
              fs::create_directory(folder);
              if (chown(folder.c_str(), 65533, 65533) != 0) FAIL() << "chown";
          },
-         "is owned by another user"},
+         "is owned by another user", "move it away (mv yay yay.old) and try again"},
         {"group-writable",
          [](const std::string& folder) {
              fs::create_directory(folder);
              fs::permissions(folder, fs::perms::group_write, fs::perm_options::add);
          },
-         "may be changed by other users"},
+         "may be changed by other users",
+         "if it is yours, run \"chmod -R go-w yay\" and try again"},
         {"a link elsewhere",
          [](const std::string& folder) {
              fs::create_directory(folder + "-elsewhere");
              fs::create_directory_symlink(folder + "-elsewhere", folder);
          },
-         "is a symbolic link"},
+         "is a symbolic link", "move it away (mv yay yay.old) and try again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -283,8 +328,8 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         auto result = box.run_unprivileged({}, "1\n1\n1\n2\n");
 
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err,
-                  std::string("setup: not building yay: the folder yay ") + c.why + "\n");
+        EXPECT_EQ(result.err, std::string("setup: not building yay: the folder yay ") + c.why +
+                                  "; " + c.fix + "\n");
         EXPECT_EQ(main_menus(result), 2);
         EXPECT_EQ(result.lines(), (std::vector<std::string>{
                                       "sudo pacman -S git base-devel --noconfirm",

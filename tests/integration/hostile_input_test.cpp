@@ -31,6 +31,57 @@ TEST(HostileText, LineModeShowsCatalogueTextEscaped) {
         << result.out;
 }
 
+// The lines that name a command carry catalogue words too: they are escaped
+// as the lists are, after quoting, so the rest still pastes into a shell.
+TEST(HostileText, CommandLinesShowCatalogueTextEscaped) {
+    struct Case {
+        const char* label;
+        const char* menu;
+        const char* catalogue;
+        std::vector<std::string> arguments;
+        const char* sudo_directives;
+        std::string expected;  // after the sandbox's root, written ROOT
+    };
+    const std::string hostile = "x\x1b]0;title\x07\x1b[2J";
+    const Case cases[] = {
+        {"a dry run's command",
+         "Select and Install Programs\n",
+         "data/prompts/programs.txt",
+         {"--dry-run"},
+         "",
+         "would run: sudo apt install -y 'x^[]0;title^G^[[2J'\n"},
+        {"a failed command",
+         "Select and Install Programs\n",
+         "data/prompts/programs.txt",
+         {},
+         "exit 100\n",
+         "Failed (exit status 100): sudo apt install -y 'x^[]0;title^G^[[2J'\n"},
+        {"a dry run's script",
+         "Install Programs not Included in Distro repos\n",
+         "data/prompts/third-party.txt",
+         {"--dry-run"},
+         "",
+         "would run: bash 'ROOT/data/scripts/x^[]0;title^G^[[2J.sh'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Sandbox box;
+        box.add_tools({"apt", "sudo", "bash"});
+        box.on_call("sudo", c.sudo_directives);
+        box.write_data("data/prompts/debian.txt", c.menu);
+        box.write_data(c.catalogue, hostile + "\n");
+        box.write_data("data/scripts/" + hostile + ".sh", "");
+        auto result = box.run(c.arguments, "1\n1\n");
+        std::string expected = c.expected;
+        if (auto at = expected.find("ROOT"); at != std::string::npos) {
+            expected.replace(at, 4, box.root());
+        }
+        EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(expected), std::string::npos) << result.out;
+    }
+}
+
 // An editor may save a catalogue with a byte order mark: it is not part of
 // the first entry, which still matches its label and reaches the tool clean.
 TEST(HostileText, AByteOrderMarkIsNotPartOfTheFirstEntry) {
@@ -97,9 +148,10 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
         SCOPED_TRACE(c.file + ": " + c.content);
         Sandbox box;
         box.add_tools({"pacman", "sudo", "flatpak", "yay", "bash"});
-        box.write_data("data/prompts/arch.txt",
-                       "Select and Install Programs\nSelect and Install Flatpak Apps\n"
-                       "Install Programs not Included in Distro repos\nInstall Programs from AUR\n");
+        box.write_data(
+            "data/prompts/arch.txt",
+            "Select and Install Programs\nSelect and Install Flatpak Apps\n"
+            "Install Programs not Included in Distro repos\nInstall Programs from AUR\n");
         box.write_data(c.file, c.content);
         auto result = box.run({}, c.answer + "\n1\n");
         EXPECT_EQ(result.status, 1);

@@ -128,6 +128,41 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/data/scripts/shipped-script.sh");
 }
 
+// A dry run starts only the shipped scripts, which preview: the person's own
+// would do for real whatever it does, so it is only shown, with a word that
+// it is not previewed. A real run starts it without the tool's preview switch.
+TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
+    harness::Sandbox box;
+    Places places(box);
+    box.add_tools({"sudo", "apt", "bash"});
+    box.on_call("bash", "env SETUP_DRY_RUN\n");
+    write_main_menus(box, "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "own-script\nshipped-script\n");
+    box.write_data("data/scripts/shipped-script.sh", "");
+    const std::string own = places.user + "/setup/scripts/own-script.sh";
+    put_file(own, "");
+    const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", places.user},
+                                                         {"SETUP_DRY_RUN", "1"}};
+
+    auto dry = box.run({"--dry-run"}, "1\n1 2\n", environment);
+
+    EXPECT_EQ(dry.err, "");
+    EXPECT_NE(dry.out.find("would run: bash " + own +
+                           "\n(your own script: a dry run does not start it, so what it would "
+                           "do is not previewed)\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dry.lines(), Lines{"bash " + box.root() + "/data/scripts/shipped-script.sh"});
+    EXPECT_NE(dry.out.find("SETUP_DRY_RUN=1\n"), std::string::npos) << dry.out;
+
+    box.forget_calls();
+    auto real = box.run({}, "1\n1\n", environment);
+
+    EXPECT_EQ(real.lines(), Lines{"bash " + own});
+    EXPECT_NE(real.out.find("SETUP_DRY_RUN unset\n"), std::string::npos) << real.out;
+    EXPECT_EQ(real.out.find("previewed"), std::string::npos) << real.out;
+}
+
 // An error names the file that was read, and a copy that cannot be read is
 // reported, not passed over for the shipped one.
 TEST(OwnCatalogues, ErrorsNameTheOwnCopy) {

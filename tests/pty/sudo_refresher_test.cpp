@@ -1,6 +1,7 @@
 // The refresher of sudo's credentials: started after the first sudo command
-// that succeeded, never prompting, ending at sudo's first refusal and with the
-// tool, kill -9 included. A one-second interval stands in for the minute.
+// that succeeded (a script's own sudo is asked for before it starts), never prompting, ending at
+// sudo's first refusal and with the tool, kill -9 included. A one-second interval stands in for the
+// minute.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,30 @@ TEST(SudoRefresher, StopsAtTheFirstRefusal) {
     EXPECT_EQ(refreshes(box), 1);
     tool.send("2\r");
     EXPECT_EQ(tool.wait_exit(), 0);
+}
+
+// A script runs sudo itself, maybe after a long download: sudo is asked for
+// before it starts and kept fresh while it runs, so that a rollback at its end
+// is not refused for a password prompt that timed out.
+TEST(SudoRefresher, KeepsSudoFreshWhileAScriptRuns) {
+    harness::Sandbox box;
+    box.add_tools({"dnf", "sudo", "bash"});
+    box.write_data("data/prompts/fedora.txt", "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "docker\n");
+    box.on_call("bash", "waitkey\n");
+    harness::TerminalProcess tool(box.unprivileged_command({}, fast), 24, 80);
+    ASSERT_TRUE(tool.wait_for("Main Menu"));
+    tool.send("1\r");
+    ASSERT_TRUE(tool.wait_for("Select programs"));
+    tool.send("1\r");
+
+    EXPECT_TRUE(wait_for_refreshes(box, 2));
+    tool.send("\r");
+    EXPECT_EQ(tool.wait_exit(), 0);
+    auto calls = box.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].line(), "sudo -v");
+    EXPECT_EQ(calls[1].line(), "bash " + box.root() + "/data/scripts/docker.sh");
 }
 
 // Not after a sudo command that failed, and not for root, who needs no sudo.

@@ -16,10 +16,13 @@
 #   env VAR=VALUE     a setting for the stubs (see the stub table below); the
 #                     value runs to the end of the line
 #   has PATH          a system file there before the run (mode 0600)
+#   kept PATH COPY    the run may leave the system file PATH changed, but then
+#                     keeps what was there in the file COPY of its temporary
+#                     folder (which holds nothing else in the end)
 #   exit N            expected exit status (default 0)
 #   says LINE         a line that standard output must hold
 #   error LINE        a line of standard error, which must hold these lines
-#                     and no others (default: nothing)
+#                     and no others (default: nothing); @TMP@ as in the log
 #   bashrc LINE       a line of what ~/.bashrc must hold in the end, in full
 #   old-bashrc LINE   a line of ~/.bashrc before the run; the last one is
 #                     written without a line break after it
@@ -42,9 +45,13 @@
 # is "rerun" or "-". When EXIT is 0, SHOWS must end a line of the log (the
 # rest of the log is not compared) and standard error must be empty; else
 # SHOWS is the whole of standard error and nothing may have run under sudo.
-# Each row that exits 0 is previewed too (see "preview").
+# Each row that exits 0 is previewed too (see "preview"), and run again as
+# root on a system without sudo (unless it runs yay, which refuses root):
+# the same commands must run, without sudo, and the preview must show them so.
 #
 # Every run that fails must leave the system files as they were before it.
+# Every run must leave nothing in HOME but .bashrc, and nothing in its
+# temporary folder.
 # shellcheck disable=SC2016 # the stub bodies are text for the stubs to expand
 set -uo pipefail
 
@@ -104,14 +111,24 @@ case $code in
 esac'
 declare -A stub_body=(
     [sudo]='export STUB_SUDO=1; exec "$@"'
-    [mktemp]='printf "%s\n" "$STUB_TMP"'
-    # Removes the system files it is given from the sandbox's /.
+    [mktemp]='/bin/mkdir -p "$STUB_TMP" && printf "%s\n" "$STUB_TMP"'
+    # Removes the system files it is given from the sandbox's /, and the
+    # script's temporary folder or what is in it.
     [rm]='[ -n "${SETUP_SYSROOT:-}" ] || exit 1
-for a in "$@"; do case $a in /etc/* | /usr/*) /bin/rm -f "$SETUP_SYSROOT$a";; esac; done'
-    # Copies as cp -p does, a system file from or to the sandbox's /.
+for a in "$@"; do case $a in
+  /etc/* | /usr/*) /bin/rm -f "$SETUP_SYSROOT$a";;
+  "$STUB_TMP" | "$STUB_TMP"/*) /bin/rm -rf "$a";;
+esac; done'
+    # Copies as cp does, a system file from or to the sandbox's /.
     [cp]='set -- $(for a in "$@"; do case $a in /etc/* | /usr/*) printf "%s " "$SETUP_SYSROOT$a";;
-  -*) ;; *) printf "%s " "$a";; esac; done)
-/bin/cp -p -- "$@"'
+  *) printf "%s " "$a";; esac; done)
+/bin/cp "$@"'
+    # Compares as cmp does, a system file of the sandbox's / included.
+    [cmp]='set -- $(for a in "$@"; do case $a in /etc/* | /usr/*) printf "%s " "$SETUP_SYSROOT$a";;
+  *) printf "%s " "$a";; esac; done)
+exec /usr/bin/cmp "$@"'
+    [readlink]='exec /bin/readlink "$@"'
+    [mkdir]='exec /bin/mkdir "$@"'
     [uname]='printf "%s\n" "${STUB_MACHINE:-x86_64}"'
     [dpkg]='printf "amd64\n"'
     # Prints a status line for each named package that is installed.
@@ -146,8 +163,11 @@ esac'
     # STUB_GROUPS: the groups of the user.
     [id]='case $1 in -un) printf "tester\n";; -nG) printf "%s\n" "${STUB_GROUPS:-tester wheel}";; esac'
     [getent]='exit 2'
-    # STUB_KEY_FPR: the fingerprint of any key shown.
-    [gpg]='printf "pub:-:4096:1:%s:1487788586:::-:::scESC:::::23::0:\nfpr:::::::::%s:\n" \
+    # STUB_KEY_FPR: the fingerprint of any key shown. Like gpg, it writes into
+    # its home folder.
+    [gpg]='gnupg_home=${GNUPGHOME:-$HOME/.gnupg}
+/bin/mkdir -p "$gnupg_home" && : >"$gnupg_home/pubring.kbx" || exit 2
+printf "pub:-:4096:1:%s:1487788586:::-:::scESC:::::23::0:\nfpr:::::::::%s:\n" \
   "${STUB_KEY_FPR#????????????????????????}" "$STUB_KEY_FPR"'
     # STUB_SHA256: the sum of any file.
     [sha256sum]='printf "%s  %s\n" "$STUB_SHA256" "$1"'
@@ -200,7 +220,7 @@ case $dest in
     [ -z "$mode" ] || /bin/chmod "$mode" "$SETUP_SYSROOT$dest";;
 esac'
 )
-standard_stubs=(sudo mktemp rm cp install uname dpkg dpkg-query apt-get apt-cache systemctl id
+standard_stubs=(sudo mktemp rm cp cmp readlink mkdir install uname dpkg dpkg-query apt-get apt-cache systemctl id
     getent groupadd usermod gpg rpm openssl sha256sum curl)
 # The folders of / that the scripts write to.
 system_folders=(etc/apt/keyrings etc/apt/sources.list.d usr/share/keyrings)
@@ -225,16 +245,19 @@ run_script() {
         export OS_RELEASE_FILE=$here/fixtures/os-release/$os STUB_LOG=$sandbox/log
         export STUB_TMP=$sandbox/tmp STUB_DOWNLOADS=$here/fixtures/downloads
         export STUB_KEY_FPR=$docker_fingerprint STUB_SHA256=$amd64_sum
-        export SETUP_SYSROOT=$sandbox/root STUB_PACKAGES=$sandbox/packages
+        export SETUP_SYSROOT=$sandbox/root STUB_PACKAGES=$sandbox/packages SETUP_EUID=1000
         for assignment in "${settings[@]}"; do export "${assignment?}"; done
         cd "$sandbox/home" && exec /bin/bash "$script"
     ) >"$sandbox/stdout" 2>"$sandbox/stderr" </dev/null; } 2>/dev/null
 }
 
 shown_log() {
-    local text
-    text=$(<"$1/log")
-    text=${text//"$1/tmp"/@TMP@}
+    shown_text "$1" "$(<"$1/log")"
+}
+
+# The text $2 of a run in the sandbox $1, its folders named as the cases name them.
+shown_text() {
+    local text=${2//"$1/tmp"/@TMP@}
     printf '%s' "${text//"$1/home"/@HOME@}"
 }
 
@@ -264,7 +287,39 @@ system_files() {
     while IFS= read -r path; do
         printf '%s %s\n' "$path" "$(stat -c %a "$1/root/$path")"
         while IFS= read -r line || [[ -n $line ]]; do printf '  | %s\n' "$line"; done <"$1/root/$path"
-    done < <(cd "$1/root" && find . -type f | sort)
+    done < <(cd "$1/root" && find . -type f | sort | grep -vxF -f <(printf './%s\n' "${kept_files[@]#/}"))
+}
+
+# What a run left behind in the sandbox $1 where it should have left nothing:
+# files in HOME but .bashrc, and in its temporary folder but the kept copies.
+leftovers() {
+    (cd "$1/home" && find . -mindepth 1 ! -name .bashrc | sort)
+    [[ ! -d $1/tmp ]] || (cd "$1/tmp" && find . -mindepth 1 | sort |
+        grep -vxF -f <(printf './%s\n' "${kept_copies[@]}"))
+}
+
+# The run in the sandbox $1, as root on a system without sudo, against the
+# first run (in the sandbox $2): the same status, errors and commands, none
+# through sudo; and its preview against the first preview, without sudo.
+check_as_root() {
+    local sandbox=$1 first=$2 status
+    without+=(sudo) settings+=(SETUP_EUID=0)
+    make_sandbox "$sandbox"
+    run_script "$sandbox"
+    status=$?
+    expect_equal "exit status as root" "$expected_status" "$status"
+    expect_equal "standard error as root" "$(<"$first/stderr")" "$(<"$sandbox/stderr")"
+    expect_equal "log as root" "$(shown_log "$first" | sed 's/^sudo //')" "$(shown_log "$sandbox")"
+    if [[ -d $first.preview ]]; then
+        make_sandbox "$sandbox.preview"
+        settings+=(SETUP_DRY_RUN=1)
+        run_script "$sandbox.preview"
+        unset 'settings[-1]'
+        expect_equal "preview as root" \
+            "$(shown_text "$first.preview" "$(sed 's/^would run: sudo /would run: /' "$first.preview/stdout")")" \
+            "$(shown_text "$sandbox.preview" "$(<"$sandbox.preview/stdout")")"
+    fi
+    unset 'without[-1]' 'settings[-1]'
 }
 
 # The log of a second run, but for the package queries that tell whether the
@@ -365,7 +420,7 @@ run_case() {
     status=$?
     stdout=$(<"$sandbox/stdout")
     expect_equal "exit status" "$expected_status" "$status"
-    expect_equal "standard error" "$expected_error" "$(<"$sandbox/stderr")"
+    expect_equal "standard error" "$expected_error" "$(shown_text "$sandbox" "$(<"$sandbox/stderr")")"
     if ((whole_log)); then
         expect_equal "log" "$expected_log" "$(shown_log "$sandbox")"
     fi
@@ -379,12 +434,19 @@ run_case() {
     if ((status != 0)); then
         expect_equal "system files after the failed run" "$before" "$(system_files "$sandbox")"
     fi
+    expect_equal "files left in HOME or the temporary folder" "" "$(leftovers "$sandbox")"
+    for line in "${kept_copies[@]}"; do
+        expect_equal "the kept copy $line" "left by an earlier run" "$(cat "$sandbox/tmp/$line" 2>&1)"
+    done
     for line in "${expected_says[@]}"; do
         has_line "$stdout" "$line" || problem "standard output lacks: $line"$'\n'"$stdout"
     done
 
     if ((preview)); then
         check_preview "$sandbox" "$bashrc_before"
+    fi
+    if ((as_root)) && [[ $'\n'$(shown_log "$sandbox") != *$'\n'"yay "* ]]; then
+        check_as_root "$sandbox.root" "$sandbox"
     fi
 
     if ((rerun)); then
@@ -416,7 +478,7 @@ new_case() {
     title=$1 os=none expected_status=0 expected_error="" expected_log="" expected_bashrc=""
     old_bashrc=""
     rerun=0 tools=() without=() settings=() expected_says=() system_files_before=()
-    whole_log=1 log_ending="" no_sudo=0 preview=0
+    whole_log=1 log_ending="" no_sudo=0 preview=0 as_root=0 kept_files=() kept_copies=()
 }
 
 # One row of a table, run as a case of its own.
@@ -435,7 +497,7 @@ run_row() {
     [[ $row_rerun == - ]] || rerun=1
     whole_log=0
     if [[ $row_exit == 0 ]]; then
-        log_ending=$shows preview=1
+        log_ending=$shows preview=1 as_root=1
     else
         expected_error=$shows no_sudo=1
     fi
@@ -480,6 +542,10 @@ while IFS= read -r line || [[ -n $line ]]; do
         without) read -ra without <<<"$argument" ;;
         env) settings+=("$argument") ;;
         has) system_files_before+=("$argument") ;;
+        kept)
+            kept_files+=("${argument%% *}")
+            kept_copies+=("${argument#* }")
+            ;;
         exit) expected_status=$argument ;;
         says) expected_says+=("$argument") ;;
         error) expected_error+=${expected_error:+$'\n'}$argument ;;

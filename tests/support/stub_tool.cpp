@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         std::string rest;
         std::getline(words >> std::ws, rest);
         if (verb == "exit") return std::atoi(rest.c_str());
-        if (verb == "mkdir") mkdir(rest.c_str(), 0755);
+        // As git makes its folders: the umask decides.
+        if (verb == "mkdir") mkdir(rest.c_str(), 0777);
         if (verb == "print") std::printf("%s\n", rest.c_str());
         if (verb == "provide") {
             char self[PATH_MAX];

@@ -247,6 +247,76 @@ SCRIPT
 
 # The real wget follows a redirect from https to plain http, --https-only or
 # not: the scripts' downloads must refuse it, and still follow one to https.
+# scripts_apt_fails_with_own_sources HOW: docker.sh run by the user, with the
+# downloads succeeding and apt failing, over the user's own switched-off
+# docker.sources: a file (HOW=refused: sudo refuses the copy that puts it
+# back) or a link to a file beside it (HOW=link).
+scripts_apt_fails_with_own_sources() {
+    scripts_ready
+    local sources=/etc/apt/sources.list.d/docker.sources own=/etc/apt/docker-own.sources
+    local before state_before kept status=0 path=$fake_curl_folder:$RT_USER_PATH
+    printf '%s\n' "# the user's own, switched off" "Types: deb" \
+        "URIs: https://download.docker.com/linux/debian" "Suites: bookworm" \
+        "Components: stable" "Enabled: no" >"$ROOT$own"
+    if [[ $1 == link ]]; then
+        ln -sfn "$own" "$ROOT$sources"
+    else
+        mv "$ROOT$own" "$ROOT$sources"
+        # sudo refusing, as it does when a password prompt timed out.
+        mkdir -p "$ROOT/opt/refusing-sudo"
+        printf '%s\n' '#!/bin/sh' \
+            'case "$*" in "cp -P -p --remove-destination "*) echo "sudo: a password is required" >&2; exit 1;; esac' \
+            'exec /usr/bin/sudo "$@"' >"$ROOT/opt/refusing-sudo/sudo"
+        chmod 0755 "$ROOT/opt/refusing-sudo/sudo"
+        path=/opt/refusing-sudo:$path
+    fi
+    before=$(apt_state)
+    local original=$sources
+    [[ $1 != link ]] || original=$own
+    state_before=$(sha256sum <"$ROOT$original")
+    RT_NET=none RT_PATH=$path user_run bash "$scripts_folder/docker.sh" \
+        </dev/null >"$CASE_DIR/script.log" 2>&1 || status=$?
+    cat "$CASE_DIR/script.log"
+    check_failed "$status" "docker.sh with apt failing"
+    if [[ $1 == link ]]; then
+        [[ -L $ROOT$sources && $(readlink "$ROOT$sources") == "$own" ]] ||
+            fail "$sources is not the link to $own again: $(ls -l "$ROOT$sources")"
+        [[ $(sha256sum <"$ROOT$own") == "$state_before" ]] || fail "$own changed"
+        check_apt_unchanged "$before"
+    else
+        check_has "$CASE_DIR/script.log" "docker.sh: could not put back $sources; what was there is kept in "
+        kept=$(sed -n "s|^docker.sh: could not put back $sources; what was there is kept in ||p" \
+            "$CASE_DIR/script.log")
+        [[ -f $ROOT$kept && $(sha256sum <"$ROOT$kept") == "$state_before" ]] ||
+            fail "the saved copy $kept is gone or not what was there"
+        root_run cp -p --remove-destination "$kept" "$sources"
+        rm -rf "$ROOT/opt/refusing-sudo" "${ROOT:?}${kept%/*}"
+        check_apt_unchanged "$before"
+    fi
+    rm -f "$ROOT$sources" "$ROOT$own"
+    check_apt_update_clean
+}
+
+# docker.sh run by root on a system without sudo (a Debian installed with a
+# root password), the downloads succeeding and apt failing: every step runs
+# as root itself, and what it added is taken away again.
+scripts_as_root_without_sudo() {
+    scripts_ready
+    local before status=0
+    before=$(apt_state)
+    mv "$ROOT/usr/bin/sudo" "$ROOT/usr/bin/sudo.away"
+    RT_NET=none RT_PATH=$fake_curl_folder:$RT_ROOT_PATH root_run bash "$scripts_folder/docker.sh" \
+        </dev/null >"$CASE_DIR/script.log" 2>&1 || status=$?
+    mv "$ROOT/usr/bin/sudo.away" "$ROOT/usr/bin/sudo"
+    cat "$CASE_DIR/script.log"
+    check_failed "$status" "docker.sh as root with apt failing"
+    check_lacks "$CASE_DIR/script.log" "sudo"
+    grep -qE '^E: ' "$CASE_DIR/script.log" || fail "docker.sh did not reach a failing apt step"
+    check_has "$CASE_DIR/script.log" "docker.sh: a step failed; removing what this run added: /etc/apt/keyrings/docker.asc /etc/apt/sources.list.d/docker.sources"
+    check_apt_unchanged "$before"
+    check_apt_update_clean
+}
+
 # A local server in a network namespace of its own answers both.
 scripts_wget_redirects() {
     scripts_ready
@@ -280,6 +350,12 @@ for script in "$REPO"/data/scripts/*.sh; do
 done
 run_case "docker.sh: Ctrl-C during apt-get update takes its key away, puts the user's source back" \
     scripts_ctrl_c
+run_case "docker.sh: a put-back that sudo refuses keeps the saved copy, names it and fails" \
+    scripts_apt_fails_with_own_sources refused
+run_case "docker.sh: a replaced source that was a link comes back as the same link" \
+    scripts_apt_fails_with_own_sources link
+run_case "docker.sh as root without sudo: runs every step itself, takes them back" \
+    scripts_as_root_without_sudo
 run_case "docker.sh with the real apt: docker.io stays when the install fails, goes when it works" \
     scripts_docker_apt_transaction
 run_case "docker.sh with the real dnf: podman-docker stays when the install fails, goes when it works" \
