@@ -18,9 +18,17 @@ Command classify_request(const std::vector<std::string>& arguments) {
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
-        if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
-        std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
-        return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+        std::size_t first = 1;
+        bool all = arguments.size() > 1 && arguments[1] == "--all";
+        if (all) ++first;
+        if (arguments.size() > first + 1) {
+            return message("Too many arguments: export takes one folder.");
+        }
+        std::string folder =
+            arguments.size() == first + 1 ? arguments[first] : std::string(default_export);
+        Command command{Request::export_lists, {std::move(folder)}, nullptr, {}};
+        command.all = all;
+        return command;
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
@@ -56,7 +64,7 @@ int carry_out(const Command& command) {
         case Request::install_drivers:
             return actions::install_driver_package(*command.driver);
         case Request::export_lists:
-            return actions::export_catalogues(command.words.front());
+            return actions::export_catalogues(command.words.front(), command.all);
     }
     return 0;
 }
