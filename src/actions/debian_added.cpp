@@ -77,37 +77,41 @@ AddedPackages debian_added(std::string_view manual, std::string_view packages,
     }
 
     auto base = stanza_packages(initial_status);
-    auto manual_words = words_of(manual);
-    std::set<std::string> manual_names(manual_words.begin(), manual_words.end());
-    std::vector<std::string> candidates;
-    for (const auto& name : manual_names) {
+    // showmanual names a package of a foreign architecture with it
+    // ("wine32:i386"); dpkg's fields name it without.
+    std::map<std::string_view, std::string_view> manual_names;  // as listed: the package
+    for (auto word : words_of(manual))
+        manual_names.emplace(word, name_before(word, ":"));
+    std::map<std::string_view, std::string_view> candidates;
+    for (const auto& [listed, name] : manual_names) {
         auto found = by_name.find(name);
         if (found != by_name.end() &&
             (is_base_priority(found->second->priority) || found->second->essential == "yes")) {
             continue;
         }
-        if (!base.contains(name)) candidates.push_back(name);
+        if (!base.contains(name)) candidates.emplace(listed, name);
     }
 
     // A candidate another manual package pulls in came with it; only two
     // candidates that pull in each other both stay, neither being more the
     // other's dependency than its own.
     std::map<std::string_view, std::set<std::string, std::less<>>> pulled;
-    for (const auto& name : manual_names)
-        pulled.emplace(name, graph.pulled_in_by({name}));
-    std::set<std::string_view> candidate_set(candidates.begin(), candidates.end());
+    for (const auto& [listed, name] : manual_names)
+        pulled.emplace(listed, graph.pulled_in_by({std::string(name)}));
     AddedPackages added;
-    for (const auto& name : candidates) {
+    for (const auto& [listed, name] : candidates) {
         bool brought = false;
         for (const auto& [other, reached] : pulled) {
-            if (other == name || !reached.contains(name)) continue;
-            bool mutual = candidate_set.contains(other) && pulled.at(name).contains(other);
+            if (other == listed || !reached.contains(name)) continue;
+            auto other_candidate = candidates.find(other);
+            bool mutual = other_candidate != candidates.end() &&
+                          pulled.at(listed).contains(other_candidate->second);
             if (!mutual) {
                 brought = true;
                 break;
             }
         }
-        if (!brought) added.names.push_back(name);
+        if (!brought) added.names.emplace_back(listed);
     }
     added.left_out = manual_names.size() - added.names.size();
     return added;

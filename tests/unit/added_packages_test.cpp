@@ -91,6 +91,11 @@ TEST(AddedPackages, DebianKeepsWhatThePersonAddedOverTheBase) {
     EXPECT_EQ(both.names, Names{"curl"});
     EXPECT_EQ(both.left_out, 1u);
 
+    // A package of another architecture is listed with it, and read without.
+    auto foreign = actions::debian_added("hello:i386\nlibc6:i386\n", dpkg_packages, "");
+    EXPECT_EQ(foreign.names, Names{"hello:i386"});
+    EXPECT_EQ(foreign.left_out, 1u);
+
     auto nothing = actions::debian_added("", dpkg_packages, "");
     EXPECT_TRUE(nothing.names.empty());
     EXPECT_EQ(nothing.left_out, 0u);
