@@ -3,6 +3,7 @@
 
 #include "actions/actions.h"
 #include "actions/export_lists.h"
+#include "actions/export_queries.h"
 #include "actions/families.h"
 #include "actions/run.h"
 #include "host/base/probe.h"
@@ -16,24 +17,12 @@ namespace {
 
 struct ExportFile {
     std::string name;     // "programs.txt"
-    Command query;        // what lists the entries
-    bool mapping;         // the Flatpak catalogue, else a package list
     std::string counted;  // "package", "app": what one entry is
+    std::string none;     // why an empty list is not written: "no AUR packages"
     std::string path;     // where it goes
     ExportedList list;
+    std::string left_out;  // said after the count: " (89 of the base system left out)"
 };
-
-std::vector<ExportFile> files_for(const Family& family) {
-    std::vector<ExportFile> files;
-    files.push_back({"programs.txt", family.explicit_packages, false, "package", {}, {}});
-    if (family.id == FamilyId::arch) {
-        files.push_back({"aur.txt", aur_packages_query(), false, "package", {}, {}});
-    }
-    if (host::on_path("flatpak")) {
-        files.push_back({"flatpaks.txt", flatpak_apps_query(), true, "app", {}, {}});
-    }
-    return files;
-}
 
 std::string file_in(std::string folder, const std::string& name) {
     while (folder.size() > 1 && folder.ends_with('/'))
@@ -42,40 +31,96 @@ std::string file_in(std::string folder, const std::string& name) {
     return folder + name;
 }
 
+std::string joined_lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names)
+        text += name + '\n';
+    return text;
+}
+
+ExportFile programs(const Family& family, bool all) {
+    // An image-based system has no rule of its own yet: its list as the
+    // package tool gives it.
+    if (all || family.image_based) {
+        // pacman says it found none with status 1.
+        int none_status = family.id == FamilyId::arch ? 1 : 0;
+        auto list =
+            package_list(query_output({family.explicit_packages, none_status}, "programs.txt"));
+        return {"programs.txt", "package", "no packages", {}, list, {}};
+    }
+    auto added = added_packages(family);
+    auto count = std::to_string(added.left_out);
+    return {"programs.txt",
+            "package",
+            "no packages beyond the base system (" + count + " of it left out)",
+            {},
+            package_list(joined_lines(added.names)),
+            " (" + count + " of the base system left out)"};
+}
+
+// The files this machine's export writes, by name.
+std::vector<std::string> file_names(const Family& family) {
+    std::vector<std::string> names{"programs.txt"};
+    if (family.id == FamilyId::arch) names.emplace_back("aur.txt");
+    if (host::on_path("flatpak")) names.emplace_back("flatpaks.txt");
+    return names;
+}
+
+ExportFile listed(const std::string& name, const Family& family, bool all) {
+    if (name == "programs.txt") return programs(family, all);
+    if (name == "aur.txt") {
+        auto aur = query_output({aur_packages_query(), 1}, name);
+        return {name, "package", "no AUR packages", {}, package_list(aur), {}};
+    }
+    auto apps = query_output({flatpak_apps_query()}, name);
+    return {name,
+            "app",
+            all ? "no Flatpak apps" : "no Flathub apps",
+            {},
+            flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub),
+            {}};
+}
+
 }  // namespace
 
-int export_catalogues(const Family& family, const std::string& folder) {
+int export_catalogues(const Family& family, const std::string& folder, bool all) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
-    auto files = files_for(family);
+    auto names = file_names(family);
     // Every file is checked before anything is asked or written, so that a
     // refusal leaves the folder as it was.
-    for (auto& file : files) {
-        file.path = file_in(folder, file.name);
-        if (host::something_at(file.path)) {
-            throw Failure("not exporting: " + file.path +
+    for (const auto& name : names) {
+        auto path = file_in(folder, name);
+        if (host::something_at(path)) {
+            throw Failure("not exporting: " + path +
                           " already exists; move it away or name another folder");
         }
     }
-    for (auto& file : files) {
-        auto captured = capture(file.query);
-        if (captured.status != 0) {
-            throw Failure("cannot export " + file.name + ": \"" + shell_text(file.query) +
-                          "\" failed with exit status " + std::to_string(captured.status));
+    std::vector<host::NewFile> written;
+    std::vector<std::string> lines;
+    for (const auto& name : names) {
+        auto file = listed(name, family, all);
+        file.path = file_in(folder, name);
+        auto count = file.list.entries;
+        if (dry_run()) {
+            lines.push_back("would write: " + file.path);
+        } else if (count == 0) {
+            lines.push_back("Not writing " + file.path + ": " + file.none + ".");
+        } else {
+            lines.push_back("Wrote " + file.path + ": " + std::to_string(count) + " " +
+                            file.counted + (count == 1 ? "" : "s") + file.left_out + ".");
+            written.push_back({file.path, file.list.text});
         }
-        file.list = file.mapping ? flatpak_mapping(captured.out) : package_list(captured.out);
     }
-    if (dry_run()) {
-        for (const auto& file : files)
-            host::say("would write: " + file.path);
+    auto report = [&] {
+        for (const auto& line : lines)
+            host::say(line);
+    };
+    if (dry_run() || written.empty()) {
+        report();
         return 0;
     }
     host::make_folders(folder);
-    for (const auto& file : files) {
-        host::write_new_file(file.path, file.list.text);
-        auto count = file.list.entries;
-        host::say("Wrote " + file.path + ": " + std::to_string(count) + " " + file.counted +
-                  (count == 1 ? "." : "s."));
-    }
+    host::write_new_files(written, report);
     return 0;
 }
 

@@ -5,41 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "actions/tool_text.h"
+
 namespace actions {
-namespace {
-
-bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        auto end = text.find('\n');
-        auto line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-}  // namespace
 
 ExportedList package_list(std::string_view output) {
-    std::set<std::string_view> names;
-    for (std::size_t at = 0; at < output.size();) {
-        if (blank(output[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < output.size() && !blank(output[end]))
-            ++end;
-        names.insert(output.substr(at, end - at));
-        at = end;
-    }
+    auto words = words_of(output);
+    std::set<std::string_view> names(words.begin(), words.end());
     ExportedList list;
     for (auto name : names) {
         list.text += name;
@@ -70,17 +42,16 @@ std::string quoted_for_mapping(std::string_view text) {
     return quoted + "'";
 }
 
-ExportedList flatpak_mapping(std::string_view output) {
+ExportedList flatpak_mapping(std::string_view output, AppOrigins origins) {
     std::map<std::string_view, std::string_view> apps;
     for (auto line : lines_of(output)) {
         auto tab = line.find('\t');
-        auto id = line.substr(0, tab);
+        auto id = trimmed(line.substr(0, tab));
+        line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+        tab = line.find('\t');
+        auto origin = trimmed(line.substr(0, tab));
         auto name = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
-        while (!id.empty() && blank(id.back()))
-            id.remove_suffix(1);
-        while (!id.empty() && blank(id.front()))
-            id.remove_prefix(1);
-        if (id.empty()) continue;
+        if (id.empty() || (origins == AppOrigins::flathub && origin != "flathub")) continue;
         apps.emplace(id, name.empty() ? id : name);
     }
     ExportedList list;

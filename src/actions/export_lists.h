@@ -17,11 +17,14 @@ struct ExportedList {
 // blanks or line breaks: one a line, sorted, each once.
 ExportedList package_list(std::string_view output);
 
-// The Flatpak catalogue from `flatpak list --app --columns=application,name`:
-// one "ID<TAB>name" a line. Each app once, sorted by ID; an app without a
-// name shows its ID. Each string is quoted so that the mapping reader gives
-// back exactly these bytes.
-ExportedList flatpak_mapping(std::string_view output);
+enum class AppOrigins { flathub, all };
+
+// The Flatpak catalogue from `flatpak list --app
+// --columns=application,origin,name`: one "ID<TAB>name" a line, of the apps
+// from the remote named flathub or, with AppOrigins::all, of every remote.
+// Each app once, sorted by ID; an app without a name shows its ID. Each
+// string is quoted so that the mapping reader gives back exactly these bytes.
+ExportedList flatpak_mapping(std::string_view output, AppOrigins origins);
 
 // `text` as a single-quoted string of the mapping format.
 std::string quoted_for_mapping(std::string_view text);

@@ -233,7 +233,7 @@ Command aur_packages_query() {
 }
 
 Command flatpak_apps_query() {
-    return program({"flatpak", "list", "--app", "--columns=application,name"});
+    return program({"flatpak", "list", "--app", "--columns=application,origin,name"});
 }
 
 Command rpmfusion_release_install(const Family& family, std::string_view repository) {

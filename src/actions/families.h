@@ -115,7 +115,7 @@ enum class ScriptOrigin { shipped, own };
 Command script_run(const std::string& path, const Family& family, ScriptOrigin origin);
 // `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
 Command aur_packages_query();
-Command flatpak_apps_query();  // ID, a tab, the name shown; one app a line
+Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app a line
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows:
 // the family's install words before its address.

@@ -27,6 +27,7 @@ struct Invocation {
     std::string text{};
     bool dry_run = false;                     // --dry-run or -n before the command
     const actions::Family* family = nullptr;  // --family NAME; none: detected
+    bool all = false;  // export: --all, every package, not only the added ones
 };
 
 // The words that ask for a dry run, allowed only before the command.

@@ -23,7 +23,7 @@ constexpr Form forms[] = {
     {"setup install --system PACKAGE...", "install packages with the machine's package tool"},
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
-    {"setup export [FOLDER]", "write this machine's lists, to replay it elsewhere"},
+    {"setup export [--all] [FOLDER]", "write lists of what you added here (--all: of everything)"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };

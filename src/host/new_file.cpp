@@ -67,25 +67,43 @@ void make_folders(const std::string& path) {
     }
 }
 
-void write_new_file(const std::string& path, std::string_view text) {
+void write_new_files(const std::vector<NewFile>& files, const std::function<void()>& report) {
     // None of the signals that end a run from the terminal or a hang-up may
-    // strike between making the temporary and removing or renaming it.
+    // strike between making the temporaries and removing or renaming them.
     HeldSignals held({SIGINT, SIGQUIT, SIGTERM, SIGHUP});
-    auto [temporary, fd] = make_temporary(path);
-    int error = write_all(fd, text.data(), text.size());
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename_without_replacing(temporary, path) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        if (error == EEXIST) throw Failure(path + " already exists");
-        throw cannot_write(path, error);
-    }
-    // The new name itself reaches the disk with its folder.
-    int folder = open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+    std::vector<std::string> temporaries;  // by file, until renamed
+    std::size_t renamed = 0;
+    auto undo = [&] {
+        for (std::size_t i = 0; i < temporaries.size(); ++i)
+            unlink((i < renamed ? files[i].path : temporaries[i]).c_str());
+    };
+    try {
+        for (const auto& file : files) {
+            auto [temporary, fd] = make_temporary(file.path);
+            temporaries.push_back(temporary);
+            int error = write_all(fd, file.text.data(), file.text.size());
+            if (error == 0 && fsync(fd) != 0) error = errno;
+            if (close(fd) != 0 && error == 0) error = errno;
+            if (error != 0) throw cannot_write(file.path, error);
+        }
+        for (; renamed < files.size(); ++renamed) {
+            const auto& path = files[renamed].path;
+            if (rename_without_replacing(temporaries[renamed], path) == 0) continue;
+            if (errno == EEXIST) throw Failure(path + " already exists");
+            throw cannot_write(path, errno);
+        }
+        // The new names themselves reach the disk with their folders.
+        for (const auto& file : files) {
+            int folder = open(parent_folder(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0) {
+                fsync(folder);
+                close(folder);
+            }
+        }
+        report();
+    } catch (...) {
+        undo();
+        throw;
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,83 +43,199 @@ Lines names_in(const std::string& folder) {
 
 const std::string flatpak_header = "# Flathub application ID: name shown in the list.\n";
 
-TEST(Export, WritesEachFamilysListsFromTheToolsPlainOutput) {
-    struct Case {
-        const char* name;
-        Lines tools;
-        std::vector<std::pair<std::string, std::string>> directives;  // file, text
-        Lines calls;
-        std::vector<std::pair<std::string, std::string>> files;  // name, content
-        std::string out;
-    } cases[] = {
+const std::string dpkg_query_call =
+    "dpkg-query -W "
+    "-f=${Package}\\t${db:Status-Status}\\t${Priority}\\t${Essential}\\t${Provides}\\t"
+    "${Pre-Depends}\\t${Depends}\\t${Recommends}\\n";
+const std::string repoquery_call = "dnf repoquery --installed --queryformat %{name} %{reason}\\n";
+const std::string flatpak_call = "flatpak list --app --columns=application,origin,name";
+
+struct ExportCase {
+    const char* name;
+    Lines tools;
+    std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], directives
+    Lines arguments;
+    Lines calls;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::string out;
+};
+
+void check_export(const ExportCase& c,
+                  const std::vector<std::pair<std::string, std::string>>& system_files = {}) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox box;
+    box.add_tools(c.tools);
+    for (const auto& [path, text] : system_files)
+        box.write_system_file(path, text);
+    for (const auto& [tool, text] : c.directives) {
+        auto dot = tool.find('.');
+        if (dot == std::string::npos) {
+            box.on_call(tool, text);
+        } else {
+            box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
+        }
+    }
+    auto result = box.run(c.arguments);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    Lines calls = c.calls;
+    for (auto& call : calls) {
+        if (auto at = call.find("SYSTEM"); at != std::string::npos)
+            call.replace(at, 6, box.system());
+    }
+    EXPECT_EQ(result.lines(), calls);
+    EXPECT_EQ(result.out, c.out);
+    Lines expected_names;
+    for (const auto& [name, content] : c.files) {
+        expected_names.push_back(name);
+        EXPECT_EQ(read_file(box.work() + "/setup-export/" + name), content) << name;
+    }
+    std::sort(expected_names.begin(), expected_names.end());
+    EXPECT_EQ(names_in(box.work() + "/setup-export"), expected_names);
+}
+
+// What the person added, by each family's rule over its tools' output.
+TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
+    const ExportCase cases[] = {
         {"debian",
-         {"apt", "apt-mark"},
-         {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
-         {"apt-mark showmanual"},
-         {{"programs.txt", "bash\ngit\nvim\n"}},
-         "Wrote setup-export/programs.txt: 3 packages.\n"},
-        {"arch with flatpak",
+         {"apt", "apt-mark", "dpkg-query"},
+         {{"apt-mark", "print bash\nprint hello\nprint libc6\nprint tree\n"},
+          {"dpkg-query",
+           "print bash\tinstalled\trequired\tyes\t\tlibc6\t\t\n"
+           "print hello\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
+           "print libc6\tinstalled\toptional\t\t\t\t\t\n"
+           "print tree\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
+         {"export"},
+         {"apt-mark showmanual", dpkg_query_call},
+         {{"programs.txt", "hello\ntree\n"}},
+         "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
+        {"arch with flatpak, apps of other remotes left out",
          {"pacman", "apt", "flatpak"},
-         {{"pacman.1", "print git\nprint base\n"},
-          {"pacman.2", "print yay\nprint visual-studio-code-bin\n"},
-          {"flatpak", "print org.gimp.GIMP\tGNU Image Manipulation Program\n"
-                      "print com.example.Odd\tIt's \\ odd\n"}},
-         {"pacman -Qqen", "pacman -Qqem", "flatpak list --app --columns=application,name"},
-         {{"programs.txt", "base\ngit\n"},
+         {{"pacman.1", "print base\nprint git\n"},
+          {"pacman.2",
+           "print Name            : base\nprint Depends On      : glibc\nprint \n"
+           "print Name            : git\nprint Depends On      : glibc\n"},
+          {"pacman.3", "print yay\nprint visual-studio-code-bin\n"},
+          {"flatpak",
+           "print org.gimp.GIMP\tflathub\tGNU Image Manipulation Program\n"
+           "print com.example.Odd\tflathub\tIt's \\ odd\n"
+           "print org.example.Local\tlocal-repo\tLocal\n"}},
+         {"export"},
+         {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         {{"programs.txt", "git\n"},
           {"aur.txt", "visual-studio-code-bin\nyay\n"},
           {"flatpaks.txt", flatpak_header +
                                "{\n    'com.example.Odd': 'It\\'s \\\\ odd',\n"
                                "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n}\n"}},
-         "Wrote setup-export/programs.txt: 2 packages.\n"
+         "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"
          "Wrote setup-export/aur.txt: 2 packages.\n"
          "Wrote setup-export/flatpaks.txt: 2 apps.\n"},
-        {"fedora, names on one line as dnf 5 prints them",
+        {"fedora, as dnf 5 prints",
          {"dnf"},
+         {{"dnf",
+           "print bash Dependency\nprint git User\nprint htop User\n"
+           "print firefox Group\n"}},
+         {"export"},
+         {repoquery_call},
+         {{"programs.txt", "git\nhtop\n"}},
+         "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
+    };
+    for (const auto& c : cases)
+        check_export(c);
+}
+
+// Where debian-installer ran, what it put down is base too.
+TEST(Export, TheDebianInstallersPackagesAreBase) {
+    check_export({"installer",
+                  {"apt", "apt-mark", "dpkg-query", "gzip"},
+                  {{"apt-mark", "print grub-pc\nprint hello\n"},
+                   {"dpkg-query",
+                    "print grub-pc\tinstalled\toptional\t\t\t\t\t\n"
+                    "print hello\tinstalled\toptional\t\t\t\t\t\n"},
+                   {"gzip", "print Package: grub-pc\nprint Status: install ok installed\n"}},
+                  {"export"},
+                  {"apt-mark showmanual", dpkg_query_call,
+                   "gzip -dc SYSTEM/var/log/installer/initial-status.gz"},
+                  {{"programs.txt", "hello\n"}},
+                  "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
+                 {{"var/log/installer/initial-status.gz", "compressed"}});
+}
+
+// --all: every package the tool lists as explicitly installed, every app.
+TEST(Export, AllWritesTheToolsWholeLists) {
+    const ExportCase cases[] = {
+        {"debian",
+         {"apt", "apt-mark"},
+         {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
+         {"export", "--all"},
+         {"apt-mark showmanual"},
+         {{"programs.txt", "bash\ngit\nvim\n"}},
+         "Wrote setup-export/programs.txt: 3 packages.\n"},
+        {"arch with flatpak",
+         {"pacman", "flatpak"},
+         {{"pacman.1", "print git\nprint base\n"},
+          {"pacman.2", "print yay\n"},
+          {"flatpak", "print org.example.Local\tlocal-repo\tLocal\n"}},
+         {"export", "--all"},
+         {"pacman -Qqen", "pacman -Qqem", flatpak_call},
+         {{"programs.txt", "base\ngit\n"},
+          {"aur.txt", "yay\n"},
+          {"flatpaks.txt", flatpak_header + "{\n    'org.example.Local': 'Local',\n}\n"}},
+         "Wrote setup-export/programs.txt: 2 packages.\n"
+         "Wrote setup-export/aur.txt: 1 package.\n"
+         "Wrote setup-export/flatpaks.txt: 1 app.\n"},
+        {"fedora, names on one line as dnf 5 prints them",
+         {"yum", "dnf"},
          {{"dnf", "print vim-enhanced git htop \n"}},
+         {"export", "--all"},
          {"dnf repoquery --userinstalled --queryformat %{name} "},
          {{"programs.txt", "git\nhtop\nvim-enhanced\n"}},
          "Wrote setup-export/programs.txt: 3 packages.\n"},
-        {"fedora with yum, no apps installed",
-         {"yum", "dnf", "flatpak"},
-         {{"dnf", "print bash\n"}},
-         {"dnf repoquery --userinstalled --queryformat %{name} ",
-          "flatpak list --app --columns=application,name"},
-         {{"programs.txt", "bash\n"}, {"flatpaks.txt", flatpak_header + "{\n}\n"}},
-         "Wrote setup-export/programs.txt: 1 package.\n"
-         "Wrote setup-export/flatpaks.txt: 0 apps.\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        harness::Sandbox box;
-        box.add_tools(c.tools);
-        for (const auto& [file, text] : c.directives) {
-            auto dot = file.find('.');
-            if (dot == std::string::npos) {
-                box.on_call(file, text);
-            } else {
-                box.on_call(file.substr(0, dot), text, std::stoi(file.substr(dot + 1)));
-            }
-        }
-        auto result = box.run({"export"});
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.lines(), c.calls);
-        EXPECT_EQ(result.out, c.out);
-        Lines expected_names;
-        for (const auto& [name, content] : c.files) {
-            expected_names.push_back(name);
-            EXPECT_EQ(read_file(box.work() + "/setup-export/" + name), content) << name;
-        }
-        std::sort(expected_names.begin(), expected_names.end());
-        EXPECT_EQ(names_in(box.work() + "/setup-export"), expected_names);
-    }
+    for (const auto& c : cases)
+        check_export(c);
+}
+
+// A query that finds nothing is an empty list, which writes no file: pacman
+// says so with status 1 and no output.
+TEST(Export, AnEmptyListWritesNoFileAndSaysSo) {
+    const ExportCase cases[] = {
+        {"arch without AUR packages or apps",
+         {"pacman", "flatpak"},
+         {{"pacman.1", "print git\n"}, {"pacman.3", "exit 1\n"}},
+         {"export"},
+         {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         {{"programs.txt", "git\n"}},
+         "Wrote setup-export/programs.txt: 1 package (0 of the base system left out).\n"
+         "Not writing setup-export/aur.txt: no AUR packages.\n"
+         "Not writing setup-export/flatpaks.txt: no Flathub apps.\n"},
+        {"arch, nothing at all",
+         {"pacman"},
+         {{"pacman", "exit 1\n"}},
+         {"export", "--all"},
+         {"pacman -Qqen", "pacman -Qqem"},
+         {},
+         "Not writing setup-export/programs.txt: no packages.\n"
+         "Not writing setup-export/aur.txt: no AUR packages.\n"},
+        {"debian, only the base",
+         {"apt", "apt-mark", "dpkg-query"},
+         {{"apt-mark", "print bash\n"},
+          {"dpkg-query", "print bash\tinstalled\trequired\tyes\t\t\t\t\n"}},
+         {"export"},
+         {"apt-mark showmanual", dpkg_query_call},
+         {},
+         "Not writing setup-export/programs.txt: no packages beyond the base system (1 of it "
+         "left out).\n"},
+    };
+    for (const auto& c : cases)
+        check_export(c);
 }
 
 TEST(Export, MakesTheNamedFolderWithThoseAboveIt) {
     harness::Sandbox box;
     box.add_tools({"apt", "apt-mark"});
     box.on_call("apt-mark", "print vim\n");
-    auto result = box.run({"export", "a/b/c/"});
+    auto result = box.run({"export", "--all", "a/b/c/"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Wrote a/b/c/programs.txt: 1 package.\n");
     EXPECT_EQ(read_file(box.work() + "/a/b/c/programs.txt"), "vim\n");
@@ -148,27 +266,43 @@ TEST(Export, AFailingQueryIsOneLineAndWritesNothing) {
         Lines tools;
         std::string tool;
         int call;
+        std::string directives;
         std::string err;
     } cases[] = {
         {{"apt", "apt-mark"},
          "apt-mark",
          1,
-         "setup: cannot export programs.txt: \"apt-mark showmanual\" failed with exit status 100\n"},
+         "print half\nexit 100\n",
+         "setup: cannot export programs.txt: \"apt-mark showmanual\" failed with exit status "
+         "100\n"},
         {{"pacman", "flatpak"},
          "flatpak",
          1,
-         "setup: cannot export flatpaks.txt: \"flatpak list --app --columns=application,name\" "
-         "failed with exit status 100\n"},
+         "print half\nexit 100\n",
+         "setup: cannot export flatpaks.txt: \"" + flatpak_call +
+             "\" failed with exit status 100\n"},
         {{"pacman"},
          "pacman",
          2,
+         "print half\nexit 100\n",
+         "setup: cannot export programs.txt: \"pacman -Qi\" failed with exit status 100\n"},
+        {{"pacman"},
+         "pacman",
+         3,
+         "print half\nexit 100\n",
          "setup: cannot export aur.txt: \"pacman -Qqem\" failed with exit status 100\n"},
+        // Status 1 is pacman's "none" only without output.
+        {{"pacman"},
+         "pacman",
+         3,
+         "print half\nexit 1\n",
+         "setup: cannot export aur.txt: \"pacman -Qqem\" failed with exit status 1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         harness::Sandbox box;
         box.add_tools(c.tools);
-        box.on_call(c.tool, "print half\nexit 100\n", c.call);
+        box.on_call(c.tool, c.directives, c.call);
         auto result = box.run({"export"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.err);
@@ -199,56 +333,110 @@ TEST(Export, NeedsAKnownFamilyAndOneFolder) {
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "setup: cannot export: the folder's name is empty\n");
 
-    auto two = box.run({"export", "a", "b"});
-    EXPECT_EQ(two.out, "Too many arguments: export takes one folder.\n");
+    for (const Lines& words : {Lines{"export", "a", "b"}, Lines{"export", "--all", "a", "b"}}) {
+        auto two = box.run(words);
+        EXPECT_EQ(two.out, "Too many arguments: export takes one folder.\n");
+    }
     EXPECT_TRUE(names_in(box.work()).empty());
 }
 
-// The file appears whole or not at all: a write cut short (here by a file
-// size limit) leaves neither the file nor its temporary, and a file that
-// turned up meanwhile is never replaced.
-TEST(Export, WritesAtomically) {
+// Writes `files` (name, text) into `folder` through write_new_files in a
+// child process; its status, 3 with the Failure's text as its error.
+harness::Finished write_set(
+    const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+    const std::function<void()>& before = [] {}, const std::function<void()>& report = [] {}) {
+    return harness::run_forked([&] {
+        before();
+        std::vector<host::NewFile> set;
+        for (const auto& [name, text] : files)
+            set.push_back({folder + "/" + name, text});
+        try {
+            host::write_new_files(set, report);
+        } catch (const Failure& failure) {
+            std::fputs(failure.what(), stderr);
+            return 3;
+        }
+        return 0;
+    });
+}
+
+// The files of one export appear together or none does: a write cut short
+// (here by a file size limit), a file that turned up meanwhile, or a report
+// that fails after all are in place leaves neither files nor temporaries,
+// and never replaces a file that is there.
+TEST(Export, WritesAllFilesOrNone) {
     harness::Sandbox box;
     const std::string folder = box.work() + "/out";
     fs::create_directories(folder);
-    auto cut_short = harness::run_forked([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            host::write_new_file(folder + "/programs.txt", std::string(100, 'x'));
-        } catch (const Failure& failure) {
-            std::fputs(failure.what(), stderr);
-            return 3;
-        }
-        return 0;
-    });
+    auto cut_short =
+        write_set(folder, {{"programs.txt", "vim\n"}, {"aur.txt", std::string(100, 'x')}}, [] {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {
+                10, 10
+            };
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
     EXPECT_EQ(cut_short.status, 3);
-    EXPECT_EQ(cut_short.err, "cannot write " + folder + "/programs.txt: File too large");
+    EXPECT_EQ(cut_short.err, "cannot write " + folder + "/aur.txt: File too large");
     EXPECT_TRUE(names_in(folder).empty()) << testing::PrintToString(names_in(folder));
 
-    std::ofstream(folder + "/programs.txt") << "mine\n";
-    auto taken = harness::run_forked([&] {
-        try {
-            host::write_new_file(folder + "/programs.txt", "theirs\n");
-        } catch (const Failure& failure) {
-            std::fputs(failure.what(), stderr);
-            return 3;
-        }
-        return 0;
-    });
-    EXPECT_EQ(taken.status, 3);
-    EXPECT_EQ(taken.err, folder + "/programs.txt already exists");
-    EXPECT_EQ(names_in(folder), Lines{"programs.txt"});
-    EXPECT_EQ(read_file(folder + "/programs.txt"), "mine\n");
+    auto failed_report = write_set(
+        folder, {{"programs.txt", "vim\n"}, {"aur.txt", "yay\n"}}, [] {},
+        [] { throw Failure("cannot write to standard output"); });
+    EXPECT_EQ(failed_report.status, 3);
+    EXPECT_EQ(failed_report.err, "cannot write to standard output");
+    EXPECT_TRUE(names_in(folder).empty()) << testing::PrintToString(names_in(folder));
 
-    auto written = harness::run_forked([&] {
-        host::write_new_file(folder + "/aur.txt", "yay\n");
-        return 0;
-    });
-    EXPECT_EQ(written.status, 0);
-    EXPECT_EQ(names_in(folder), (Lines{"aur.txt", "programs.txt"}));
+    std::ofstream(folder + "/flatpaks.txt") << "mine\n";
+    auto taken = write_set(folder, {{"programs.txt", "vim\n"}, {"flatpaks.txt", "theirs\n"}});
+    EXPECT_EQ(taken.status, 3);
+    EXPECT_EQ(taken.err, folder + "/flatpaks.txt already exists");
+    EXPECT_EQ(names_in(folder), Lines{"flatpaks.txt"});
+    EXPECT_EQ(read_file(folder + "/flatpaks.txt"), "mine\n");
+
+    // The report comes once every file is in place.
+    auto written = write_set(
+        folder, {{"programs.txt", "vim\n"}, {"aur.txt", "yay\n"}}, [] {},
+        [&] {
+            if (names_in(folder).size() != 3) throw Failure("too early");
+        });
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(names_in(folder), (Lines{"aur.txt", "flatpaks.txt", "programs.txt"}));
+    EXPECT_EQ(read_file(folder + "/programs.txt"), "vim\n");
     EXPECT_EQ(read_file(folder + "/aur.txt"), "yay\n");
+}
+
+// Standard output closed: the lines that say what was written cannot be
+// said, so nothing is written and a second try, able to say them, succeeds.
+TEST(Export, AnExportThatCannotSayWhatItWroteLeavesNothing) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "flatpak"});
+    box.on_call("pacman", "print git\n", 1);
+    box.on_call("pacman", "print yay\n", 3);
+    box.on_call("flatpak", "print org.gimp.GIMP\tflathub\tGIMP\n");
+    auto started = box.command("", {"export", "out"}, {});
+    auto closed = harness::run_forked([&] {
+        close(STDOUT_FILENO);
+        if (chdir(started.folder.c_str()) != 0) return 120;
+        std::vector<char*> argv, envp;
+        for (auto& word : started.argv)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (auto& word : started.environment)
+            envp.push_back(word.data());
+        envp.push_back(nullptr);
+        execve(started.program.c_str(), argv.data(), envp.data());
+        return 121;
+    });
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "setup: cannot write to standard output: Bad file descriptor\n");
+    EXPECT_TRUE(names_in(box.work() + "/out").empty())
+        << testing::PrintToString(names_in(box.work() + "/out"));
+
+    box.forget_calls();
+    auto again = box.run({"export", "out"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(names_in(box.work() + "/out"), (Lines{"aur.txt", "flatpaks.txt", "programs.txt"}));
 }
 
 }  // namespace

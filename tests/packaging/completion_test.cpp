@@ -1,4 +1,4 @@
-// The shell completions offer export (then folders), install, --dry-run,
+// The shell completions offer export (then --all and folders), install, --dry-run,
 // --help and --version, then install's three options, and the three drivers
 // after --drivers, the same after --dry-run or -n; nothing for package names
 // or app IDs. Each shell that is not installed here is skipped.
@@ -92,6 +92,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup export folder ", {}},
+        {"setup export --all folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
         {"setup --dry-run ", {"export", "install"}},
@@ -117,8 +118,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     }
 }
 
-// After export, the folders of the working folder; zsh's own _files finds
-// them, and it is only asked to.
+// After export, --all and the folders of the working folder; zsh's own
+// _files finds them, and it is only asked to.
 TEST_P(Completion, OffersFoldersForTheExport) {
     std::string shell = GetParam();
     if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
@@ -127,11 +128,16 @@ TEST_P(Completion, OffersFoldersForTheExport) {
     fs::create_directories(folder / "old-export");
     fs::create_directories(folder / "other");
     std::ofstream(folder / "a-file") << "";
-    Lines expected;
-    if (shell == "bash") expected = {"old-export"};
-    if (shell == "fish") expected = {"old-export/"};
-    if (shell == "zsh") expected = {"_files -/"};
-    EXPECT_EQ(offered(shell, "setup export ol", folder.string()), expected);
+    Lines folders;
+    if (shell == "bash") folders = {"old-export"};
+    if (shell == "fish") folders = {"old-export/"};
+    if (shell == "zsh") folders = {"_files -/"};
+    // zsh is handed --all too and narrows the offer down itself.
+    Lines with_all = shell == "zsh" ? Lines{"--all", "_files -/"} : folders;
+    EXPECT_EQ(offered(shell, "setup export ol", folder.string()), with_all);
+    EXPECT_EQ(offered(shell, "setup -n export --all ol", folder.string()), folders);
+    EXPECT_EQ(offered(shell, "setup export --a", folder.string()),
+              shell == "zsh" ? with_all : Lines{"--all"});
     fs::remove_all(folder);
 }
 

@@ -35,30 +35,38 @@ TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
 }
 
 TEST(ExportLists, FlatpakAppsAsAMappingSortedByIdEachOnce) {
-    auto list = actions::flatpak_mapping(
-        "org.gimp.GIMP\tGNU Image Manipulation Program\n"
-        "com.example.Bare\t\n"
-        "org.gimp.GIMP\tGIMP again\n"
-        "\n");
-    EXPECT_EQ(list.entries, 2u);
-    EXPECT_EQ(list.text,
-              "# Flathub application ID: name shown in the list.\n"
-              "{\n"
-              "    'com.example.Bare': 'com.example.Bare',\n"
-              "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n"
-              "}\n");
+    const std::string output =
+        "org.gimp.GIMP\tflathub\tGNU Image Manipulation Program\n"
+        "com.example.Bare\tflathub\t\n"
+        "org.gimp.GIMP\tflathub\tGIMP again\n"
+        "org.fedoraproject.MediaWriter\tfedora\tFedora Media Writer\n"
+        "\n";
+    const std::string header = "# Flathub application ID: name shown in the list.\n{\n";
+    const std::string flathub_apps =
+        "    'com.example.Bare': 'com.example.Bare',\n"
+        "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n";
+
+    auto flathub = actions::flatpak_mapping(output, actions::AppOrigins::flathub);
+    EXPECT_EQ(flathub.entries, 2u);
+    EXPECT_EQ(flathub.text, header + flathub_apps + "}\n");
+
+    auto all = actions::flatpak_mapping(output, actions::AppOrigins::all);
+    EXPECT_EQ(all.entries, 3u);
+    EXPECT_EQ(all.text, header + flathub_apps.substr(0, flathub_apps.find("    'org.gimp")) +
+                            "    'org.fedoraproject.MediaWriter': 'Fedora Media Writer',\n" +
+                            flathub_apps.substr(flathub_apps.find("    'org.gimp")) + "}\n");
 }
 
 // Whatever bytes a name holds, the mapping reader gives them back.
 TEST(ExportLists, NamesReadBackExactly) {
     const std::string names[] = {
-        "It's \"quoted\"",     "back\\slash \\n not a break", "tab\tinside",
-        "bell\a and \x7f",     "caf\xc3\xa9 \xe2\x9c\x93",    "# not a comment",
-        "\xff\xfe raw bytes",  "ends with a backslash \\",
+        "It's \"quoted\"",    "back\\slash \\n not a break", "tab\tinside",
+        "bell\a and \x7f",    "caf\xc3\xa9 \xe2\x9c\x93",    "# not a comment",
+        "\xff\xfe raw bytes", "ends with a backslash \\",
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        std::string output = "org.example.App\t";
+        std::string output = "org.example.App\tflathub\t";
         // A tab would end the name's column in flatpak's output: the name
         // with a tab is written by hand here.
         std::string text = "{" + actions::quoted_for_mapping("org.example.App") + ": " +
@@ -70,7 +78,8 @@ TEST(ExportLists, NamesReadBackExactly) {
         EXPECT_EQ(entries[0].key, "org.example.App");
         EXPECT_EQ(entries[0].value, name);
         if (name.find('\t') == std::string::npos) {
-            auto exported = actions::flatpak_mapping(output + name + "\n");
+            auto exported =
+                actions::flatpak_mapping(output + name + "\n", actions::AppOrigins::flathub);
             auto again = catalogue::read_mapping(exported.text);
             ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(again)) << exported.text;
             EXPECT_EQ(std::get<catalogue::Mapping>(again).entries.at(0).value, name);

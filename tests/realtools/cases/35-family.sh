@@ -62,7 +62,7 @@ family_export_and_replay() {
     user_run /usr/local/bin/setup export exported >"$CASE_DIR/export.out" \
         2>"$CASE_DIR/export.err" || fail "setup export" "$CASE_DIR/export.err"
     cat "$CASE_DIR/export.out"
-    grep -qE '^Wrote exported/programs.txt: [0-9]+ packages\.$' "$CASE_DIR/export.out" ||
+    grep -qE '^Wrote exported/programs.txt: [0-9]+ packages \([0-9]+ of the base system left out\)\.$' "$CASE_DIR/export.out" ||
         fail "no line for programs.txt" "$CASE_DIR/export.out"
     check_has "$CASE_DIR/export.out" "Wrote exported/flatpaks.txt: 1 app."
     local programs=$ROOT$folder/programs.txt

@@ -1,0 +1,97 @@
+#include <map>
+#include <set>
+
+#include "actions/added_packages.h"
+#include "actions/dependency_closure.h"
+#include "actions/tool_text.h"
+
+namespace actions {
+namespace {
+
+// The fields of one package in `pacman -Qi` output that the rule reads.
+struct PacmanPackage {
+    std::string_view name, description;
+    std::vector<std::string_view> provides, depends;
+};
+
+// "None" stands for an empty list.
+std::vector<std::string_view> names_in(const std::vector<std::string_view>& words) {
+    std::vector<std::string_view> names;
+    for (auto word : words) {
+        if (word != "None") names.push_back(name_before(word, "<>="));
+    }
+    return names;
+}
+
+// Stanzas of "Key   : value" lines, a value going on in indented lines, a
+// blank line between packages.
+std::vector<PacmanPackage> read_packages(std::string_view installed) {
+    std::vector<PacmanPackage> packages;
+    PacmanPackage package;
+    std::string_view key;
+    auto take = [&](std::string_view value) {
+        auto words = words_of(value);
+        if (key == "Name") package.name = trimmed(value);
+        if (key == "Description") package.description = trimmed(value);
+        if (key == "Provides") {
+            for (auto name : names_in(words))
+                package.provides.push_back(name);
+        }
+        if (key == "Depends On") {
+            for (auto name : names_in(words))
+                package.depends.push_back(name);
+        }
+    };
+    auto finish = [&] {
+        if (!package.name.empty()) packages.push_back(package);
+        package = {};
+        key = {};
+    };
+    for (auto line : lines_of(installed)) {
+        if (trimmed(line).empty()) {
+            finish();
+        } else if (is_blank(line.front())) {
+            take(line);
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            key = trimmed(line.substr(0, colon));
+            take(line.substr(colon + 1));
+        }
+    }
+    finish();
+    return packages;
+}
+
+bool is_kernel(const PacmanPackage& package) {
+    return (package.name == "linux" || package.name.starts_with("linux-")) &&
+           package.description.ends_with("kernel and modules");
+}
+
+}  // namespace
+
+AddedPackages arch_added(std::string_view explicit_names, std::string_view installed) {
+    auto packages = read_packages(installed);
+    DependencyGraph graph;
+    for (const auto& package : packages)
+        graph.add_package(package.name, package.provides);
+    std::vector<std::string> base;
+    for (const auto& package : packages) {
+        for (auto needed : package.depends)
+            graph.add_dependency(package.name, needed);
+        if (package.name == "base" || package.name == "base-devel" || is_kernel(package)) {
+            base.emplace_back(package.name);
+        }
+    }
+    auto pulled = graph.pulled_in_by(base);
+    pulled.insert(base.begin(), base.end());
+
+    auto words = words_of(explicit_names);
+    std::set<std::string> names(words.begin(), words.end());
+    AddedPackages added;
+    for (const auto& name : names) {
+        if (!pulled.contains(name)) added.names.push_back(name);
+    }
+    added.left_out = names.size() - added.names.size();
+    return added;
+}
+
+}  // namespace actions

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "actions/added_packages.h"
+#include "actions/command.h"
+#include "actions/families.h"
+
+// The queries an export runs through the runner, and what the person added
+// to this machine by its family's rule.
+namespace actions {
+
+struct ListQuery {
+    Command command;
+    // The exit status with which the query, printing nothing, says it found
+    // nothing (pacman's 1), where that is not 0.
+    int none_status = 0;
+};
+
+// The query's standard output; a Failure naming `file`, the list it was run
+// for, where it failed.
+std::string query_output(const ListQuery& query, std::string_view file);
+
+// The packages the person added to the machine's base system.
+AddedPackages added_packages(const Family& family);
+
+}  // namespace actions

@@ -1,0 +1,27 @@
+#include <set>
+
+#include "actions/added_packages.h"
+#include "actions/tool_text.h"
+
+namespace actions {
+
+AddedPackages fedora_added(std::string_view repoquery) {
+    std::set<std::string_view> all;
+    std::set<std::string> own;
+    for (auto line : lines_of(repoquery)) {
+        line = trimmed(line);
+        auto blank = line.find(' ');
+        if (line.empty() || blank == std::string_view::npos) continue;
+        auto name = line.substr(0, blank);
+        all.insert(name);
+        // dnf 4 says "user", dnf 5 "User"; "External User" is another's.
+        auto reason = trimmed(line.substr(blank + 1));
+        if (reason == "user" || reason == "User") own.emplace(name);
+    }
+    AddedPackages added;
+    added.names.assign(own.begin(), own.end());
+    added.left_out = all.size() - own.size();
+    return added;
+}
+
+}  // namespace actions
