@@ -39,7 +39,8 @@ void enable_rpmfusion();
 // export.cpp: `export FOLDER`: the catalogue files that replay this machine
 // (programs.txt, aur.txt on Arch, flatpaks.txt where flatpak is), written
 // into FOLDER, made if missing. A file already there stops it before anything
-// is written; a failing query stops it with a Failure.
-int export_catalogues(const std::string& folder);
+// is written; a failing query stops it with a Failure. `with_ansible` adds
+// the playbook that applies the lists with Ansible (actions/playbook.h).
+int export_catalogues(const std::string& folder, bool with_ansible);
 
 }  // namespace actions

@@ -4,6 +4,7 @@
 #include "actions/actions.h"
 #include "actions/export_lists.h"
 #include "actions/families.h"
+#include "actions/playbook.h"
 #include "actions/run.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
@@ -21,9 +22,10 @@ struct ExportFile {
     std::string counted;  // "package", "app": what one entry is
     std::string path;     // where it goes
     ExportedList list;
+    bool fixed = false;  // a text of the tool's own in `list`, no query
 };
 
-std::vector<ExportFile> files_for(const Family& family) {
+std::vector<ExportFile> files_for(const Family& family, bool with_ansible) {
     std::vector<ExportFile> files;
     files.push_back({"programs.txt", family.explicit_packages, false, "package", {}, {}});
     if (family.id == FamilyId::arch) {
@@ -31,6 +33,11 @@ std::vector<ExportFile> files_for(const Family& family) {
     }
     if (host::on_path("flatpak")) {
         files.push_back({"flatpaks.txt", flatpak_apps_query(), true, "app", {}, {}});
+    }
+    if (with_ansible) {
+        for (const auto& file : ansible_files())
+            files.push_back(
+                {std::string(file.name), {}, false, {}, {}, {std::string(file.text)}, true});
     }
     return files;
 }
@@ -44,13 +51,13 @@ std::string file_in(std::string folder, const std::string& name) {
 
 }  // namespace
 
-int export_catalogues(const std::string& folder) {
+int export_catalogues(const std::string& folder, bool with_ansible) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
     const Family* family = detect_distro();
     if (family == nullptr) {
         throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
     }
-    auto files = files_for(*family);
+    auto files = files_for(*family, with_ansible);
     // Every file is checked before anything is asked or written, so that a
     // refusal leaves the folder as it was.
     for (auto& file : files) {
@@ -61,6 +68,7 @@ int export_catalogues(const std::string& folder) {
         }
     }
     for (auto& file : files) {
+        if (file.fixed) continue;
         auto captured = capture(file.query);
         if (captured.status != 0) {
             throw Failure("cannot export " + file.name + ": \"" + shell_text(file.query) +
@@ -76,6 +84,10 @@ int export_catalogues(const std::string& folder) {
     host::make_folders(folder);
     for (const auto& file : files) {
         host::write_new_file(file.path, file.list.text);
+        if (file.fixed) {
+            host::say("Wrote " + file.path + ".");
+            continue;
+        }
         auto count = file.list.entries;
         host::say("Wrote " + file.path + ": " + std::to_string(count) + " " + file.counted +
                   (count == 1 ? "." : "s."));

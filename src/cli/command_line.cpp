@@ -18,9 +18,14 @@ Command classify_request(const std::vector<std::string>& arguments) {
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
-        if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
-        std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
-        return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+        std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        bool ansible = !rest.empty() && rest.front() == "--ansible";
+        if (ansible) rest.erase(rest.begin());
+        if (rest.size() > 1) return message("Too many arguments: export takes one folder.");
+        std::string folder = rest.empty() ? std::string(default_export) : rest.front();
+        Command command{Request::export_lists, {std::move(folder)}, nullptr, {}};
+        command.ansible = ansible;
+        return command;
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
@@ -56,7 +61,7 @@ int carry_out(const Command& command) {
         case Request::install_drivers:
             return actions::install_driver_package(*command.driver);
         case Request::export_lists:
-            return actions::export_catalogues(command.words.front());
+            return actions::export_catalogues(command.words.front(), command.ansible);
     }
     return 0;
 }

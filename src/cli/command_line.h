@@ -24,6 +24,7 @@ struct Command {
     const actions::Driver* driver = nullptr;
     std::string text;
     bool dry_run = false;  // --dry-run or -n came first
+    bool ansible = false;  // export --ansible: the playbook too
 };
 
 // The words that ask for a dry run, allowed only as the first argument.
