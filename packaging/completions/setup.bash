@@ -12,14 +12,20 @@ _setup() {
             ((first == 1)) && words+=" --dry-run --help --version" ;;
         2)
             if [[ ${COMP_WORDS[first]} == export ]]; then
-                # The folder the export is written to.
+                # The folder the export is written to, or --ansible before it.
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -W --ansible -- "$cur")
+                return 0
+            fi
+            [[ ${COMP_WORDS[first]} == install ]] && words="--system --flatpak --drivers" ;;
+        3)
+            if [[ ${COMP_WORDS[first]} == export && ${COMP_WORDS[first + 1]} == --ansible ]]; then
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")
                 return 0
             fi
-            [[ ${COMP_WORDS[first]} == install ]] && words="--system --flatpak --drivers" ;;
-        3) [[ ${COMP_WORDS[first]} == install && ${COMP_WORDS[first + 1]} == --drivers ]] &&
-            words="nvidia amd intel" ;;
+            [[ ${COMP_WORDS[first]} == install && ${COMP_WORDS[first + 1]} == --drivers ]] &&
+                words="nvidia amd intel" ;;
     esac
     # Package names and app IDs are the user's own: nothing is offered for them.
     [[ -n $words ]] && mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")

@@ -23,6 +23,8 @@ complete -c setup -n __setup_completing_after -a install -d 'Install without the
 complete -c setup -n __setup_completing_first -a --help -d 'Show the usage'
 complete -c setup -n __setup_completing_first -a --version -d 'Show the version'
 complete -c setup -n '__setup_completing_after export' -a '(__fish_complete_directories (commandline -ct))'
+complete -c setup -n '__setup_completing_after export' -a --ansible -d 'Also write an Ansible playbook that applies the lists'
+complete -c setup -n '__setup_completing_after export --ansible' -a '(__fish_complete_directories (commandline -ct))'
 complete -c setup -n '__setup_completing_after install' -a --system -d 'Install packages with the family\'s package tool'
 complete -c setup -n '__setup_completing_after install' -a --flatpak -d 'Install apps from Flathub'
 complete -c setup -n '__setup_completing_after install' -a --drivers -d 'Install a graphics driver'

@@ -22,6 +22,7 @@ constexpr Form forms[] = {
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
     {"setup export [FOLDER]", "write this machine's lists, to replay it elsewhere"},
+    {"setup export --ansible [FOLDER]", "the same, and a playbook that applies them with Ansible"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };

@@ -1,4 +1,4 @@
-// The shell completions offer export (then folders), install, --dry-run,
+// The shell completions offer export (then --ansible and folders), install, --dry-run,
 // --help and --version, then install's three options, and the three drivers
 // after --drivers, the same after --dry-run or -n; nothing for package names
 // or app IDs. Each shell that is not installed here is skipped.
@@ -90,6 +90,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup export folder ", {}},
+        {"setup export --ansible folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
         {"setup --dry-run ", {"export", "install"}},
@@ -115,8 +116,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     }
 }
 
-// After export, the folders of the working folder; zsh's own _files finds
-// them, and it is only asked to.
+// After export (and after its --ansible), the folders of the working folder;
+// zsh's own _files finds them, and it is only asked to.
 TEST_P(Completion, OffersFoldersForTheExport) {
     std::string shell = GetParam();
     if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
@@ -129,7 +130,14 @@ TEST_P(Completion, OffersFoldersForTheExport) {
     if (shell == "bash") expected = {"old-export"};
     if (shell == "fish") expected = {"old-export/"};
     if (shell == "zsh") expected = {"_files -/"};
+    EXPECT_EQ(offered(shell, "setup export --ansible ol", folder.string()), expected);
+    // Before the folder, --ansible is offered beside them (zsh narrows it away itself).
+    if (shell == "zsh") expected.insert(expected.begin(), "--ansible");
     EXPECT_EQ(offered(shell, "setup export ol", folder.string()), expected);
+    Lines both = {"--ansible", "old-export", "other"};
+    if (shell == "fish") both = {"--ansible", "old-export/", "other/"};
+    if (shell == "zsh") both = {"--ansible", "_files -/"};
+    EXPECT_EQ(offered(shell, "setup export ", folder.string()), both);
     fs::remove_all(folder);
 }
 
