@@ -19,8 +19,7 @@ Command classify_request(const std::vector<std::string>& arguments) {
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
         std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-        bool ansible = !rest.empty() && rest.front() == "--ansible";
-        if (ansible) rest.erase(rest.begin());
+        bool ansible = std::erase(rest, "--ansible") > 0;
         if (rest.size() > 1) return message("Too many arguments: export takes one folder.");
         std::string folder = rest.empty() ? std::string(default_export) : rest.front();
         Command command{Request::export_lists, {std::move(folder)}, nullptr, {}};
