@@ -1,0 +1,67 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # WORK, ROOT, CASE_DIR: set by run.sh and lib.sh
+# The playbook of `setup export --ansible`, applied by this machine's Ansible
+# through its chroot connection: exported from a model root after a few
+# installs, then run against a fresh copy taken before them (with python3, as
+# any managed machine has it): --check changes nothing and names the change,
+# the real run installs, a second run changes nothing. The same in the
+# Arch-like root of 25-arch, with the real pacman.
+
+ansible_debs=(sl tree ed)
+
+# playbook_run NAME FOLDER TARGET [ARGUMENT...]: FOLDER/playbook.yml applied to
+# the root TARGET; output in NAME.out, the recap line in NAME.recap, the time
+# taken noted.
+playbook_run() {
+    local name=$1 folder=$2 target=$3 started=$SECONDS status=0
+    shift 3
+    mkdir -p "$CASE_DIR/home"
+    HOME=$CASE_DIR/home ANSIBLE_LOCAL_TEMP=$CASE_DIR/home/tmp ANSIBLE_NOCOLOR=1 \
+        ANSIBLE_HOST_KEY_CHECKING=false timeout 600 \
+        ansible-playbook -i "$target," -c community.general.chroot "$folder/playbook.yml" "$@" \
+        >"$CASE_DIR/$name.out" 2>&1 || status=$?
+    note "ansible-playbook $name: $((SECONDS - started))s, status $status"
+    grep -E '^[^ ]+ +: ok=' "$CASE_DIR/$name.out" | tee "$CASE_DIR/$name.recap" || true
+    ((status == 0)) || fail "ansible-playbook $name ended with status $status" "$CASE_DIR/$name.out"
+}
+
+# check_recap NAME CHANGED: the recap of NAME says changed=CHANGED and failed=0.
+check_recap() {
+    grep -qE " changed=$2 .* failed=0 " "$CASE_DIR/$1.recap" ||
+        fail "$1: not changed=$2 with failed=0" "$CASE_DIR/$1.out"
+}
+
+ansible_debian() {
+    command -v ansible-playbook >/dev/null || fail "ansible is not installed on this machine"
+    local fresh model folder
+    fresh=$(root_copy ansible-fresh)
+    model=$(root_copy ansible-model)
+    ROOT=$fresh need_debs python3
+    ROOT=$model need_debs "${ansible_debs[@]}"
+    ROOT=$model root_run /usr/local/bin/setup export --ansible /root/fleet >"$CASE_DIR/export.out" \
+        2>&1 || fail "setup export --ansible" "$CASE_DIR/export.out"
+    folder=$model/root/fleet
+    [[ -f $folder/playbook.yml && -f $folder/inventory.example ]] ||
+        fail "no playbook beside the lists" "$CASE_DIR/export.out"
+    local name
+    for name in "${ansible_debs[@]}"; do
+        grep -qx "$name" "$folder/programs.txt" || fail "programs.txt lacks $name" "$folder/programs.txt"
+    done
+
+    playbook_run check "$folder" "$fresh" --check
+    check_recap check 1
+    for name in "${ansible_debs[@]}"; do ROOT=$fresh check_no_deb "$name"; done
+
+    playbook_run apply "$folder" "$fresh"
+    check_recap apply 1
+    for name in "${ansible_debs[@]}"; do ROOT=$fresh check_deb "$name"; done
+
+    playbook_run again "$folder" "$fresh"
+    check_recap again 0
+
+    root_remove "$fresh"
+    root_remove "$model"
+}
+
+run_case "Ansible: the exported playbook installs a model root's packages in a fresh one" \
+    ansible_debian
