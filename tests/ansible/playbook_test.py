@@ -46,6 +46,7 @@ def load(playbook):
 
 # Modules that change the system, so run with become; every other task must not.
 ROOT_MODULES = {
+    "ansible.builtin.apt",
     "ansible.builtin.package",
     "community.general.rpm_ostree_pkg",
     "community.general.flatpak_remote",
@@ -60,7 +61,7 @@ LEFT_OUT = {
     "ansible.builtin.get_url",
     "ansible.builtin.reboot",
 }
-KEYWORDS = {"name", "become", "when", "register", "notify", "vars", "tags"}
+KEYWORDS = {"name", "become", "when", "register", "notify", "vars", "tags", "check_mode"}
 
 
 def check_yaml(playbook):

@@ -48,8 +48,12 @@ ansible_debian() {
         grep -qx "$name" "$folder/programs.txt" || fail "programs.txt lacks $name" "$folder/programs.txt"
     done
 
+    # Ansible's apt module needs python3-apt even to check: the play installs
+    # it first, the one change a check run makes.
+    ROOT=$fresh check_no_deb python3-apt
     playbook_run check "$folder" "$fresh" --check
-    check_recap check 1
+    check_recap check 2
+    ROOT=$fresh check_deb python3-apt
     for name in "${ansible_debs[@]}"; do ROOT=$fresh check_no_deb "$name"; done
 
     playbook_run apply "$folder" "$fresh"
@@ -63,5 +67,49 @@ ansible_debian() {
     root_remove "$model"
 }
 
+# The Arch-like root as the model; the fresh copy lacks its pacman packages
+# and says it is Arch, so that Ansible's facts take it for one (with pacman
+# there, its package manager is pacman already). The AUR list is named, not
+# installed.
+ansible_arch() {
+    declare -F arch_ready >/dev/null || fail "needs the Arch-like root of cases/25-arch.sh"
+    ROOT=$WORK/roots/arch
+    arch_ready
+    local fresh folder=$ROOT/root/fleet names
+    root_run rm -rf /root/fleet
+    root_run /usr/local/bin/setup export --ansible /root/fleet >"$CASE_DIR/export.out" 2>&1 ||
+        fail "setup export --ansible" "$CASE_DIR/export.out"
+    mapfile -t names <"$folder/programs.txt"
+    ((${#names[@]} > 0)) || fail "programs.txt is empty" "$CASE_DIR/export.out"
+    fresh=$(root_copy ansible-arch)
+    ROOT=$fresh need_debs python3
+    ROOT=$fresh root_run pacman -Rdd --noconfirm "${names[@]}" >"$CASE_DIR/remove.log" 2>&1 ||
+        fail "removing ${names[*]} from the fresh copy" "$CASE_DIR/remove.log"
+    rm -f "$fresh/etc/os-release"
+    printf 'NAME="Arch Linux"\nID=arch\nPRETTY_NAME="Arch Linux"\n' >"$fresh/etc/os-release"
+
+    playbook_run check "$folder" "$fresh" --check
+    check_recap check 1
+    local name
+    for name in "${names[@]}"; do
+        ! ROOT=$fresh root_run pacman -Q "$name" >/dev/null 2>&1 || fail "--check installed $name"
+    done
+    if [[ -s $folder/aur.txt ]]; then
+        check_has "$CASE_DIR/check.out" "Ansible ships no module for the AUR"
+        check_has "$CASE_DIR/check.out" "$(head -n 1 "$folder/aur.txt")"
+    fi
+
+    playbook_run apply "$folder" "$fresh"
+    check_recap apply 1
+    for name in "${names[@]}"; do
+        ROOT=$fresh root_run pacman -Q "$name" >/dev/null 2>&1 || fail "pacman lacks $name"
+    done
+
+    playbook_run again "$folder" "$fresh"
+    check_recap again 0
+    root_remove "$fresh"
+}
+
 run_case "Ansible: the exported playbook installs a model root's packages in a fresh one" \
     ansible_debian
+run_case "Ansible: the same with pacman in the Arch-like root, the AUR named only" ansible_arch
