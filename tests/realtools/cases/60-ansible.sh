@@ -49,10 +49,10 @@ ansible_debian() {
     done
 
     # Ansible's apt module needs python3-apt even to check: the play installs
-    # it first, the one change a check run makes.
+    # it first, the one change a check run makes (Ansible counts it as none).
     ROOT=$fresh check_no_deb python3-apt
     playbook_run check "$folder" "$fresh" --check
-    check_recap check 2
+    check_recap check 1
     ROOT=$fresh check_deb python3-apt
     for name in "${ansible_debs[@]}"; do ROOT=$fresh check_no_deb "$name"; done
 
