@@ -6,11 +6,11 @@
 #include "actions/families.h"
 #include "actions/playbook.h"
 #include "actions/run.h"
+#include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/new_file.h"
 #include "host/output.h"
-#include "host/probe.h"
 
 namespace actions {
 namespace {

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "actions/families.h"
+#include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/probe.h"
+#include "host/own_folder.h"
 #include "host/run.h"
 #include "host/sudo_refresher.h"
 #include "host/user.h"

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
             }
         }
         if (verb == "kill") {
-            int number = rest == "KILL" ? SIGKILL
+            int number = rest == "KILL"   ? SIGKILL
                          : rest == "SEGV" ? SIGSEGV
                          : rest == "INT"  ? SIGINT
                                           : SIGTERM;
