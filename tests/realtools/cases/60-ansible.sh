@@ -85,6 +85,10 @@ ansible_arch() {
     ROOT=$fresh need_debs python3
     ROOT=$fresh root_run pacman -Rdd --noconfirm "${names[@]}" >"$CASE_DIR/remove.log" 2>&1 ||
         fail "removing ${names[*]} from the fresh copy" "$CASE_DIR/remove.log"
+    # Ansible's pacman module lists the installed dependencies first and
+    # fails where there are none, as on no real Arch: yay stands for one.
+    ROOT=$fresh root_run pacman -D --asdeps yay >>"$CASE_DIR/remove.log" 2>&1 ||
+        fail "marking yay as a dependency" "$CASE_DIR/remove.log"
     rm -f "$fresh/etc/os-release"
     printf 'NAME="Arch Linux"\nID=arch\nPRETTY_NAME="Arch Linux"\n' >"$fresh/etc/os-release"
 
