@@ -1,8 +1,10 @@
 #include "actions/run.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/output.h"
@@ -17,15 +19,18 @@ namespace {
 // Everything the runner keeps between commands, in one place.
 struct RunnerState {
     bool dry = false;
+    const Family* family = nullptr;
     bool said_sudo_missing = false;
-    std::vector<std::string> failures;  // report lines not yet shown
+    std::vector<std::string> failures;    // report lines not yet shown
+    std::vector<AfterNote> notes;         // notes not yet said, each once
+    std::vector<std::string_view> stale;  // lock paths found stale: named once
 };
 
 RunnerState state;
 
 // How to get sudo on this family.
 std::string sudo_hint() {
-    const Family* family = detect_distro();
+    const Family* family = state.family;
     if (family == nullptr) {
         return "as root, install sudo and add yourself to the group it lets in, then log in again";
     }
@@ -72,6 +77,26 @@ host::Ending start(const Command& command) {
     return host::run_args(command.words.front(), arguments, environment);
 }
 
+void keep_note(const Command& command) {
+    if (command.note.after_run.empty()) return;
+    if (std::find(state.notes.begin(), state.notes.end(), command.note) != state.notes.end()) {
+        return;
+    }
+    state.notes.push_back(command.note);
+}
+
+// Whether the command's package database is free (after waiting for it);
+// a lock once found stale stays so for the run.
+bool lock_free(const PackageLock& lock) {
+    if (lock.path.empty()) return true;
+    if (std::find(state.stale.begin(), state.stale.end(), lock.path) != state.stale.end()) {
+        return false;
+    }
+    if (package_database_ready(lock)) return true;
+    state.stale.push_back(lock.path);
+    return false;
+}
+
 // What a dry run does instead of starting `command`.
 int show(const Command& command) {
     host::say("would run: " + shell_text(command));
@@ -89,8 +114,14 @@ bool dry_run() {
     return state.dry;
 }
 
+void set_family(const Family* family) {
+    state.family = family;
+}
+
 int run(const Command& command) {
     if (command.words.empty()) return 0;
+    if (!lock_free(command.lock)) return static_cast<int>(ExitStatus::failure);
+    keep_note(command);
     if (uses_sudo(command) && !host::on_path("sudo")) {
         // Root needs no sudo: a Debian installed with a root password has none.
         if (host::running_as_root()) {
@@ -129,7 +160,10 @@ void say_in_dry_run(std::string_view line) {
     if (state.dry) host::say(line);
 }
 
-void report_failures() {
+ActionReport::~ActionReport() {
+    for (const auto& note : state.notes)
+        host::say(state.dry ? note.after_dry_run : note.after_run);
+    state.notes.clear();
     for (const auto& line : state.failures)
         host::say(line);
     state.failures.clear();
