@@ -80,13 +80,16 @@ ansible_arch() {
     root_run /usr/local/bin/setup export --ansible /root/fleet >"$CASE_DIR/export.out" 2>&1 ||
         fail "setup export --ansible" "$CASE_DIR/export.out"
     mapfile -t names <"$folder/programs.txt"
-    ((${#names[@]} > 0)) || fail "programs.txt is empty" "$CASE_DIR/export.out"
+    ((${#names[@]} > 1)) || fail "programs.txt holds less than two names" "$CASE_DIR/export.out"
+    # The first is taken away; the rest stay explicit, as a real Arch has some.
+    names=("${names[0]}")
     fresh=$(root_copy ansible-arch)
     ROOT=$fresh need_debs python3
     ROOT=$fresh root_run pacman -Rdd --noconfirm "${names[@]}" >"$CASE_DIR/remove.log" 2>&1 ||
         fail "removing ${names[*]} from the fresh copy" "$CASE_DIR/remove.log"
-    # Ansible's pacman module lists the installed dependencies first and
-    # fails where there are none, as on no real Arch: yay stands for one.
+    # Ansible's pacman module lists the explicit and the dependency packages
+    # first and fails where either is none, as on no real Arch: yay stands
+    # for a dependency.
     ROOT=$fresh root_run pacman -D --asdeps yay >>"$CASE_DIR/remove.log" 2>&1 ||
         fail "marking yay as a dependency" "$CASE_DIR/remove.log"
     rm -f "$fresh/etc/os-release"
