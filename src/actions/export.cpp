@@ -5,6 +5,7 @@
 #include "actions/export_lists.h"
 #include "actions/export_queries.h"
 #include "actions/families.h"
+#include "actions/playbook.h"
 #include "actions/run.h"
 #include "host/base/probe.h"
 #include "host/config_folders.h"
@@ -83,12 +84,18 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
 
 }  // namespace
 
-int export_catalogues(const Family& family, const std::string& folder, bool all) {
+int export_catalogues(const Family& family, const std::string& folder,
+                      const ExportOptions& options) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
     auto names = file_names(family);
+    std::vector<std::string> all_names = names;
+    if (options.ansible) {
+        for (const auto& file : ansible_files())
+            all_names.emplace_back(file.name);
+    }
     // Every file is checked before anything is asked or written, so that a
     // refusal leaves the folder as it was.
-    for (const auto& name : names) {
+    for (const auto& name : all_names) {
         auto path = file_in(folder, name);
         if (host::something_at(path)) {
             throw Failure("not exporting: " + path +
@@ -98,7 +105,7 @@ int export_catalogues(const Family& family, const std::string& folder, bool all)
     std::vector<host::NewFile> written;
     std::vector<std::string> lines;
     for (const auto& name : names) {
-        auto file = listed(name, family, all);
+        auto file = listed(name, family, options.all);
         file.path = file_in(folder, name);
         auto count = file.list.entries;
         if (dry_run()) {
@@ -109,6 +116,14 @@ int export_catalogues(const Family& family, const std::string& folder, bool all)
             lines.push_back("Wrote " + file.path + ": " + std::to_string(count) + " " +
                             file.counted + (count == 1 ? "" : "s") + file.left_out + ".");
             written.push_back({file.path, file.list.text});
+        }
+    }
+    if (options.ansible) {
+        for (const auto& file : ansible_files()) {
+            auto path = file_in(folder, std::string(file.name));
+            lines.push_back((dry_run() ? "would write: " : "Wrote ") + path +
+                            (dry_run() ? "" : "."));
+            written.push_back({path, std::string(file.text)});
         }
     }
     auto report = [&] {

@@ -27,15 +27,15 @@ Invocation classify_request(const Words& arguments) {
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
-        std::size_t first = 1;
-        bool all = arguments.size() > 1 && arguments[1] == "--all";
-        if (all) ++first;
-        if (arguments.size() > first + 1) {
-            return usage_error("Too many arguments: export takes one folder.");
-        }
-        std::string folder =
-            arguments.size() == first + 1 ? arguments[first] : std::string(default_export);
-        return {.request = Request::export_lists, .words = {std::move(folder)}, .all = all};
+        Words rest(arguments.begin() + 1, arguments.end());
+        actions::ExportOptions options;
+        options.all = std::erase(rest, "--all") > 0;
+        options.ansible = std::erase(rest, "--ansible") > 0;
+        if (rest.size() > 1) return usage_error("Too many arguments: export takes one folder.");
+        std::string folder = rest.empty() ? std::string(default_export) : rest.front();
+        return {.request = Request::export_lists,
+                .words = {std::move(folder)},
+                .export_options = options};
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return usage_error("Unknown command or missing arguments.");
@@ -94,7 +94,7 @@ int carry_out(const Invocation& invocation, const actions::Family* found) {
                 throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
             }
             return actions::export_catalogues(*found, invocation.words.front(),
-                                              invocation.all);
+                                              invocation.export_options);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/actions.h"
 #include "actions/families.h"
 
 namespace cli {
@@ -27,7 +28,7 @@ struct Invocation {
     std::string text{};
     bool dry_run = false;                     // --dry-run or -n before the command
     const actions::Family* family = nullptr;  // --family NAME; none: detected
-    bool all = false;  // export: --all, every package, not only the added ones
+    actions::ExportOptions export_options{};  // export: --all, --ansible
 };
 
 // The words that ask for a dry run, allowed only before the command.

@@ -1,0 +1,121 @@
+// `setup export --ansible [FOLDER]`: the playbook and a commented inventory
+// beside the lists, the same text on every family, held to the same rules as
+// the lists: never over a file that is there, nothing written in a dry run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shipped(const std::string& name) {
+    return read_file(std::string(SETUP_SOURCE_DIR) + "/src/actions/ansible/" + name);
+}
+
+Lines names_in(const std::string& folder) {
+    Lines names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The flag before or after the folder; without a folder, the usual one. The
+// lists are the tools' whole lists (--all), one name each.
+TEST(AnsibleExport, WritesTheShippedFilesBesideEachFamilysLists) {
+    struct Case {
+        const char* family;
+        Lines tools;
+        Lines arguments;
+        std::string folder;
+        Lines lists;
+    } cases[] = {
+        {"debian", {"apt", "apt-mark"}, {"export", "--ansible", "--all", "out"}, "out", {"programs.txt"}},
+        {"arch", {"pacman"}, {"export", "--all", "out", "--ansible"}, "out", {"aur.txt", "programs.txt"}},
+        {"fedora with flatpak",
+         {"dnf", "flatpak"},
+         {"export", "--ansible", "--all"},
+         "setup-export",
+         {"flatpaks.txt", "programs.txt"}},
+    };
+    ASSERT_NE(shipped("playbook.yml"), "");
+    ASSERT_NE(shipped("inventory.example"), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        harness::Sandbox box;
+        box.add_tools(c.tools);
+        for (const auto& tool : c.tools)
+            box.on_call(tool, "print org.example.App\n");
+        auto result = box.run(c.arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string folder = box.work() + "/" + c.folder;
+        EXPECT_EQ(read_file(folder + "/playbook.yml"), shipped("playbook.yml"));
+        EXPECT_EQ(read_file(folder + "/inventory.example"), shipped("inventory.example"));
+        Lines expected = c.lists;
+        expected.insert(expected.end(), {"inventory.example", "playbook.yml"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(folder), expected);
+        EXPECT_TRUE(result.out.ends_with("Wrote " + c.folder + "/playbook.yml.\nWrote " + c.folder +
+                                         "/inventory.example.\n"))
+            << result.out;
+    }
+}
+
+// A playbook or inventory already there stops the export before any query
+// runs; nothing else is written and the file stays as it was.
+TEST(AnsibleExport, NeverOverwritesThePlaybookOrTheInventory) {
+    for (const char* present : {"playbook.yml", "inventory.example"}) {
+        SCOPED_TRACE(present);
+        harness::Sandbox box;
+        box.add_tools({"apt", "apt-mark"});
+        fs::create_directories(box.work() + "/out");
+        std::ofstream(box.work() + "/out/" + present) << "mine\n";
+        auto result = box.run({"export", "--ansible", "--all", "out"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("setup: not exporting: out/") + present +
+                                  " already exists; move it away or name another folder\n");
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+        EXPECT_EQ(names_in(box.work() + "/out"), Lines{present});
+        EXPECT_EQ(read_file(box.work() + "/out/" + present), "mine\n");
+    }
+}
+
+TEST(AnsibleExport, ADryRunNamesThePlaybookAndWritesNothing) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "apt-mark"});
+    auto result = box.run({"--dry-run", "export", "--ansible", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("would write: out/programs.txt\n" + std::string("would write: ") +
+                              "out/playbook.yml\nwould write: out/inventory.example\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_FALSE(fs::exists(box.work() + "/out"));
+}
+
+TEST(AnsibleExport, TakesOneFolder) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "apt-mark"});
+    auto result = box.run({"export", "--ansible", "a", "b"});
+    EXPECT_EQ(result.out, "Too many arguments: export takes one folder.\n");
+    EXPECT_TRUE(result.calls.empty());
+    EXPECT_TRUE(names_in(box.work()).empty());
+}
+
+}  // namespace
