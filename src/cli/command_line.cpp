@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "actions/actions.h"
+#include "actions/apply.h"
 #include "actions/run.h"
 #include "cli/usage.h"
 #include "host/output.h"
@@ -21,6 +22,12 @@ Command classify_request(const std::vector<std::string>& arguments) {
         if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
         std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
         return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+    }
+    if (arguments[0] == "apply") {
+        if (arguments.size() < 2)
+            return message("Missing folder: apply takes the folder an export wrote.");
+        if (arguments.size() > 2) return message("Too many arguments: apply takes one folder.");
+        return {Request::apply_lists, {arguments[1]}, nullptr, {}};
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return message("Unknown command or missing arguments.");
@@ -57,6 +64,8 @@ int carry_out(const Command& command) {
             return actions::install_driver_package(*command.driver);
         case Request::export_lists:
             return actions::export_catalogues(command.words.front());
+        case Request::apply_lists:
+            return actions::apply_lists(command.words.front());
     }
     return 0;
 }
@@ -87,9 +96,11 @@ int handle_arguments(const std::vector<std::string>& arguments) {
         status = carry_out(command);
     } catch (...) {
         actions::report_failures();
+        actions::report_summary();
         throw;
     }
     actions::report_failures();
+    actions::report_summary();
     return status;
 }
 

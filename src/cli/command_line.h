@@ -15,6 +15,7 @@ enum class Request {
     install_flatpak,  // application IDs in `words`, maybe none
     install_drivers,  // the vendor in `driver`
     export_lists,     // the folder in `words`, one word
+    apply_lists,      // the folder in `words`, one word
     message,          // a usage message, the help or the version in `text`
 };
 

@@ -22,6 +22,7 @@ constexpr Form forms[] = {
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
     {"setup export [FOLDER]", "write this machine's lists, to replay it elsewhere"},
+    {"setup apply FOLDER", "install what the lists an export wrote hold"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };

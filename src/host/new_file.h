@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -7,9 +9,9 @@
 // there already.
 namespace host {
 
-// Makes the folder `path` and any missing folders above it; a Failure names
-// the one that could not be made.
-void make_folders(const std::string& path);
+// Makes the folder `path` and any missing folders above it, each with `mode`
+// (less the umask); a Failure names the one that could not be made.
+void make_folders(const std::string& path, mode_t mode = 0777);
 
 // Writes `text` as the new file `path`, all or nothing: into a temporary file
 // in the same folder, flushed to the disk, then renamed into place only while

@@ -1,0 +1,292 @@
+#include "actions/apply.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "actions/catalogue_files.h"
+#include "actions/families.h"
+#include "actions/preflight.h"
+#include "actions/query_output.h"
+#include "actions/run.h"
+#include "actions/summary.h"
+#include "catalogue/words.h"
+#include "host/config_folders.h"
+#include "host/failure.h"
+#include "host/output.h"
+#include "host/probe.h"
+#include "prompt/escape.h"
+
+namespace actions {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Names = std::vector<std::string>;
+
+// A query that lists names: its words, whether the names asked about follow
+// them, and how its output reads.
+struct NameQuery {
+    Command command;
+    bool names_follow = false;
+    NameSet (*read)(std::string_view output) = names_in;
+};
+
+// What apply asks and runs on a family.
+struct ApplyWords {
+    NameQuery installed;
+    std::optional<NameQuery> known;  // none: the install itself finds out
+    Command install;                 // the names follow
+};
+
+ApplyWords words_for(const Family& family) {
+    switch (family.id) {
+        case FamilyId::arch:
+            return {{program({"pacman", "-Qq"})},
+                    NameQuery{program({"pacman", "-Slq"})},
+                    program({"sudo", "pacman", "-S", "--needed", "--noconfirm"})};
+        case FamilyId::debian: {
+            // apt-cache translates "Candidate:".
+            auto policy = program({"apt-cache", "policy"});
+            policy.environment.emplace_back("LC_ALL=C");
+            return {{program({"dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package}\\n"}), false,
+                     installed_in_dpkg_status},
+                    NameQuery{policy, true, known_in_apt_policy},
+                    family.install};
+        }
+        case FamilyId::fedora:
+            break;
+    }
+    NameQuery installed{program({"rpm", "-qa", "--qf", "%{NAME}\\n"})};
+    // rpm-ostree has no question of that kind: its install finds out.
+    if (family.image_based) return {installed, std::nullopt, family.install};
+    // dnf 4 ends each name with a line break of its own, dnf 5 prints exactly
+    // the format: a blank after each serves both.
+    return {installed, NameQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+            family.install};
+}
+
+const NameQuery flatpak_installed{program({"flatpak", "list", "--app", "--columns=application"})};
+const NameQuery flathub_known{
+    program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
+
+Command yay_apply(const Names& names) {
+    return with_words(program({"yay", "-S", "--needed", "--noconfirm"}), names);
+}
+
+std::string shown(std::string_view name) {
+    std::string text;
+    prompt::append_escaped(text, name);
+    return text;
+}
+
+// One list of the folder: its path and the names it holds, each word of each
+// entry in order, each once.
+struct List {
+    std::string path;
+    Names names;
+};
+
+void add_words(Names& names, std::string_view entry) {
+    for (auto& word : catalogue::split_words(entry)) {
+        if (std::find(names.begin(), names.end(), word) == names.end()) {
+            names.push_back(std::move(word));
+        }
+    }
+}
+
+// The list `name` in `folder`; none where the folder holds no such file.
+std::optional<List> read_list(std::string folder, const char* name) {
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    List list{folder + (folder.ends_with('/') ? "" : "/") + name, {}};
+    if (!host::something_at(list.path)) return std::nullopt;
+    auto text = read_list_file(list.path);
+    if (std::string_view(name) == "flatpaks.txt") {
+        for (const auto& app : flatpak_catalogue_of(list.path, text).entries)
+            add_words(list.names, app.key);
+    } else {
+        for (auto entry : argument_list_of(list.path, text))
+            add_words(list.names, entry);
+    }
+    return list;
+}
+
+// What `query` answers about `names` (about everything where the names do
+// not follow it); none where it could not say. A query that ends with status
+// 1 and prints nothing found nothing, as pacman says so.
+std::optional<NameSet> ask(const NameQuery& query, const Names& names) {
+    auto command = query.names_follow ? with_words(query.command, names) : query.command;
+    auto answer = capture(command);
+    if (dry_run()) return std::nullopt;
+    if (answer.status == 1 && answer.out.empty()) return NameSet{};
+    if (answer.status != 0) {
+        host::report_error("\"" + shell_text(command) + "\" failed with exit status " +
+                           std::to_string(answer.status));
+        return std::nullopt;
+    }
+    return query.read(answer.out);
+}
+
+// The names of a list that are left to install: those not in `installed`,
+// and of those the ones `known` knows. The others are counted.
+Names left_to_install(const List& list, const NameSet& installed,
+                      const std::optional<NameQuery>& known, ApplyTally& tally) {
+    Names rest;
+    for (const auto& name : list.names) {
+        if (holds(installed, name)) {
+            ++tally.already_there;
+        } else {
+            rest.push_back(name);
+        }
+    }
+    Names wanted = rest;
+    if (known && !rest.empty()) {
+        // Where the question finds no answer, the install itself finds out.
+        if (auto answer = ask(*known, rest)) {
+            wanted.clear();
+            for (const auto& name : rest) {
+                if (holds(*answer, name)) {
+                    wanted.push_back(name);
+                } else {
+                    tally.not_known.push_back(shown(name));
+                }
+            }
+        }
+    }
+    std::string line = list.path + ": " + std::to_string(wanted.size()) + " to install, " +
+                       std::to_string(list.names.size() - rest.size()) + " already there";
+    if (wanted.size() != rest.size()) {
+        line += ", " + std::to_string(rest.size() - wanted.size()) + " not known here";
+    }
+    host::say(line + ".");
+    return wanted;
+}
+
+void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
+    for (const auto& name : names)
+        tally.failed.emplace_back(shown(name), why);
+}
+
+using Install = std::function<Command(const Names&)>;
+
+// All of `names` in one command; where that fails, one command a name, so
+// that one bad name holds back none of the others.
+void install_together(const Names& names, const Install& install, ApplyTally& tally) {
+    if (names.empty()) return;
+    if (run(install(names)) == 0) {
+        tally.installed += static_cast<int>(names.size());
+        return;
+    }
+    if (names.size() == 1) {
+        tally.failed.emplace_back(shown(names.front()), last_ending());
+        return;
+    }
+    host::say("Installing all " + std::to_string(names.size()) +
+              " at once failed: now one at a time.");
+    for (const auto& name : names) {
+        if (run(install({name})) == 0) {
+            ++tally.installed;
+        } else {
+            tally.failed.emplace_back(shown(name), last_ending());
+        }
+    }
+}
+
+// The family's packages of programs.txt.
+void apply_programs(const Family& family, const ApplyWords& words, const List& list,
+                    const NameSet& installed, ApplyTally& tally) {
+    auto names = left_to_install(list, installed, words.known, tally);
+    if (names.empty()) return;
+    if (!package_database_ready(family)) {
+        fail_all(names, "the package database is locked", tally);
+        return;
+    }
+    install_together(
+        names, [&](const Names& some) { return with_words(words.install, some); }, tally);
+    say_after_install(family);
+}
+
+// The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
+void apply_aur(const Family& family, const List& list, const NameSet& installed,
+               ApplyTally& tally) {
+    if (family.id != FamilyId::arch) {
+        host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
+        for (const auto& name : list.names)
+            tally.not_known.push_back(shown(name));
+        return;
+    }
+    auto names = left_to_install(list, installed, std::nullopt, tally);
+    if (names.empty()) return;
+    if (!aur_allowed()) {
+        fail_all(names, "the AUR is not installed as root", tally);
+    } else if (!host::on_path("yay")) {
+        fail_all(names, "yay is not installed", tally);
+    } else if (!package_database_ready(family)) {
+        fail_all(names, "the package database is locked", tally);
+    } else {
+        install_together(names, yay_apply, tally);
+    }
+}
+
+// The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
+void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
+    if (!host::on_path("flatpak")) {
+        if (package_database_ready(family)) run(family.flatpak_itself);
+        if (!host::on_path("flatpak") && !dry_run()) {
+            fail_all(list.names, "flatpak is not installed", tally);
+            return;
+        }
+    }
+    auto installed = ask(flatpak_installed, {}).value_or(NameSet{});
+    Names rest;
+    for (const auto& name : list.names)
+        if (!holds(installed, name)) rest.push_back(name);
+    // Flathub is registered only where there is something to install from it,
+    // so that a machine that holds every app sees nothing run.
+    if (!rest.empty()) run(flathub_registration());
+    auto names = left_to_install(list, installed, flathub_known, tally);
+    install_together(names, flatpak_install_by_id, tally);
+}
+
+}  // namespace
+
+int apply_lists(const std::string& folder) {
+    auto began = Clock::now();
+    if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
+    const Family* family = detect_distro();
+    if (family == nullptr) {
+        throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
+    }
+    // Every list is read and checked before anything runs.
+    auto programs = read_list(folder, "programs.txt");
+    auto aur = read_list(folder, "aur.txt");
+    auto apps = read_list(folder, "flatpaks.txt");
+    if (!programs && !aur && !apps) {
+        throw Failure("cannot apply: " + folder +
+                      " holds none of programs.txt, aur.txt and flatpaks.txt");
+    }
+    auto words = words_for(*family);
+    ApplyTally tally;
+    // One question for both lists: pacman knows the AUR's packages it holds.
+    NameSet installed;
+    if (programs || (aur && family->id == FamilyId::arch)) {
+        installed = ask(words.installed, {}).value_or(NameSet{});
+    }
+    if (programs) apply_programs(*family, words, *programs, installed, tally);
+    if (aur) apply_aur(*family, *aur, installed, tally);
+    if (apps) apply_apps(*family, *apps, tally);
+    report_failures();
+    if (dry_run()) {
+        say_summary(
+            {"Summary: a dry run, so nothing was installed; a real run leaves out what is "
+             "installed already and what is not known here."});
+        return 0;
+    }
+    say_summary(apply_summary(tally, Clock::now() - began));
+    return tally.failed.empty() ? 0 : static_cast<int>(ExitStatus::failure);
+}
+
+}  // namespace actions
