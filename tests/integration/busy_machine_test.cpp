@@ -182,6 +182,33 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   "sudo dnf install mesa-dri-drivers"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// apply asks its questions while the lock is held (they only read), then
+// waits for it before its one transaction.
+TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("pacman", "print vim\n", 2);
+    harness::write_file(box.work() + "/lists/programs.txt", "vim\n");
+    std::filesystem::create_symlink("/proc", box.system() + "/proc");
+    const std::string lock = box.system() + "/var/lib/pacman/db.lck";
+    box.write_system_file("var/lib/pacman/db.lck", "");
+    Reaper holder{start_holder("pacman", "", lock, 1500ms)};
+    ASSERT_GT(holder.pid, 0);
+
+    auto started = std::chrono::steady_clock::now();
+    auto result = box.run({"apply", "lists"});
+    auto waited = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(count_of(result.out, "Waiting for pacman (pid " + std::to_string(holder.pid) +
+                                       ") to release /var/lib/pacman/db.lck...\n"),
+              1)
+        << result.out;
+    EXPECT_EQ(result.lines(),
+              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
+    EXPECT_GE(waited, 1s);
+}
+
 // Ctrl-C while waiting ends the run as at a prompt, the terminal as it was.
 TEST(HeldLockWait, EndsAtCtrlC) {
     harness::Sandbox box;

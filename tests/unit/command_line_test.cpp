@@ -60,6 +60,9 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         {{"install", "--system", "--dry-run"}, Request::install_system, {"--dry-run"}, ""},
         {{"install", "--dry-run", "--system", "vim"}, Request::message, {}, invalid},
         {{"-N"}, Request::message, {}, unknown},
+        {{"apply", "-lists"}, Request::apply_lists, {"-lists"}, ""},
+        {{"apply"}, Request::message, {}, "Missing folder: apply takes the folder an export wrote."},
+        {{"apply", "a", "b"}, Request::message, {}, "Too many arguments: apply takes one folder."},
         // Help and version only as the first word, spelled exactly.
         {{"-h"}, Request::message, {}, cli::usage_text()},
         {{"--help"}, Request::message, {}, cli::usage_text()},
