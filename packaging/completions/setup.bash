@@ -8,11 +8,11 @@ _setup() {
     [[ ${COMP_WORDS[1]:-} == --dry-run || ${COMP_WORDS[1]:-} == -n ]] && ((COMP_CWORD > 1)) &&
         first=2
     case $((COMP_CWORD - first + 1)) in
-        1) words="export install"
+        1) words="apply export install"
             ((first == 1)) && words+=" --dry-run --help --version" ;;
         2)
-            if [[ ${COMP_WORDS[first]} == export ]]; then
-                # The folder the export is written to.
+            if [[ ${COMP_WORDS[first]} == export || ${COMP_WORDS[first]} == apply ]]; then
+                # The folder the export is written to, or the apply reads.
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")
                 return 0

@@ -18,11 +18,13 @@ end
 
 complete -c setup -f
 complete -c setup -n __setup_completing_first -a --dry-run -d 'Show the commands, run none'
+complete -c setup -n __setup_completing_after -a apply -d 'Install what the lists of an export hold'
 complete -c setup -n __setup_completing_after -a export -d 'Write catalogue files that replay this machine'
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
 complete -c setup -n __setup_completing_first -a --help -d 'Show the usage'
 complete -c setup -n __setup_completing_first -a --version -d 'Show the version'
 complete -c setup -n '__setup_completing_after export' -a '(__fish_complete_directories (commandline -ct))'
+complete -c setup -n '__setup_completing_after apply' -a '(__fish_complete_directories (commandline -ct))'
 complete -c setup -n '__setup_completing_after install' -a --system -d 'Install packages with the family\'s package tool'
 complete -c setup -n '__setup_completing_after install' -a --flatpak -d 'Install apps from Flathub'
 complete -c setup -n '__setup_completing_after install' -a --drivers -d 'Install a graphics driver'

@@ -1,4 +1,4 @@
-// The shell completions offer export (then folders), install, --dry-run,
+// The shell completions offer apply and export (then folders), install, --dry-run,
 // --help and --version, then install's three options, and the three drivers
 // after --drivers, the same after --dry-run or -n; nothing for package names
 // or app IDs. Each shell that is not installed here is skipped.
@@ -86,14 +86,15 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--dry-run", "--help", "--version", "export", "install"}},
+        {"setup ", {"--dry-run", "--help", "--version", "apply", "export", "install"}},
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup export folder ", {}},
+        {"setup apply folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
-        {"setup --dry-run ", {"export", "install"}},
-        {"setup -n ", {"export", "install"}},
+        {"setup --dry-run ", {"apply", "export", "install"}},
+        {"setup -n ", {"apply", "export", "install"}},
         {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
         {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup --dry-run install --system ", {}},
@@ -115,8 +116,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     }
 }
 
-// After export, the folders of the working folder; zsh's own _files finds
-// them, and it is only asked to.
+// After export and apply, the folders of the working folder; zsh's own
+// _files finds them, and it is only asked to.
 TEST_P(Completion, OffersFoldersForTheExport) {
     std::string shell = GetParam();
     if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
@@ -130,6 +131,7 @@ TEST_P(Completion, OffersFoldersForTheExport) {
     if (shell == "fish") expected = {"old-export/"};
     if (shell == "zsh") expected = {"_files -/"};
     EXPECT_EQ(offered(shell, "setup export ol", folder.string()), expected);
+    EXPECT_EQ(offered(shell, "setup -n apply ol", folder.string()), expected);
     fs::remove_all(folder);
 }
 
