@@ -1,7 +1,8 @@
 // Each key of the list prompt on 700,000 entries, the frame drawn after it
 // included: bench/run-hyperfine.sh holds the slowest against its target of
 // 16 ms (a frame at 60 Hz). The entries are package-like names, one in ten
-// with non-ASCII text, so that both paths of the filter are taken.
+// with non-ASCII text, so that both paths of the filter are taken. Also a long
+// paste into the filter, held against one second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "prompt/frame.h"
+#include "prompt/keys.h"
 #include "prompt/list_state.h"
 
 namespace {
@@ -75,6 +77,37 @@ void open_and_draw(benchmark::State& bench) {
     }
 }
 BENCHMARK(open_and_draw)->Unit(benchmark::kMillisecond);
+
+// A 50 KB paste into the filter of a list as long as the shipped catalogues,
+// its bytes read one at a time as the tool reads them, then the frame:
+// bench/run-hyperfine.sh holds it against its target of one second.
+void paste_into_filter(benchmark::State& bench) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> made;
+        for (int n = 0; n < 50; ++n)
+            made.push_back("program-" + std::to_string(n));
+        return made;
+    }();
+    static const std::vector<std::string_view> entries(texts.begin(), texts.end());
+    std::string paste;
+    while (paste.size() < 50 * 1024)
+        paste += "a pasted line of text, ";
+    for (auto _ : bench) {
+        prompt::ListState state = prompt::open_list(entries, true, rows);
+        state = prompt::press_key(std::move(state), text("/"), rows);
+        std::string pending;
+        std::vector<prompt::Key> keys;
+        for (char byte : paste) {
+            pending += byte;
+            for (prompt::Key& typed : prompt::take_keys(pending, false))
+                keys.push_back(std::move(typed));
+        }
+        state = prompt::press_keys(std::move(state), keys, rows);
+        benchmark::DoNotOptimize(
+            prompt::draw_frame(state, "Select programs to install", true, columns, rows));
+    }
+}
+BENCHMARK(paste_into_filter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 using prompt::KeyKind;
 const std::vector<prompt::Key> typing = {text("/")};

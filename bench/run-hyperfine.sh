@@ -170,8 +170,9 @@ awk -F, '
   $1 == "name" { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); at[$i] = i }; next }
   $1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); print $(at["cpu_time"]), name }' \
   "$work/keys.csv" | sort -rg >"$work/keys.txt"
-slowest_key=$(awk '$2 != "open_and_draw" { printf "%.2f", $1; exit }' "$work/keys.txt")
-slowest_name=$(awk '$2 != "open_and_draw" { print $2; exit }' "$work/keys.txt")
+slowest_key=$(awk '$2 ~ /^run_key/ { printf "%.2f", $1; exit }' "$work/keys.txt")
+slowest_name=$(awk '$2 ~ /^run_key/ { print $2; exit }' "$work/keys.txt")
+paste=$(awk '$2 ~ /^paste_into_filter/ { printf "%.2f", $1 }' "$work/keys.txt")
 
 missed=0
 row() {  # what, ours, reference, unit, target ratio; ratio = ours / reference
@@ -189,12 +190,13 @@ row "shipped catalogues to the first prompt vs \`cat\` of the same file" \
   "$(median_ms shipped a)" "$(median_ms shipped b)" ms 2
 row "first prompt, 700,000 entries vs 70,000" "$(median_ms scaling a)" "$(median_ms scaling b)" ms 11
 row "slowest key at 700,000 entries ($slowest_name) vs 16 ms" "$slowest_key" 16 ms 1
+row "a 50 KB paste into the filter vs 1 s" "$paste" 1000 ms 1
 growth=$((rss_many - rss_few))
 holds=$([ "$growth" -le 64 ] && echo yes || echo NO)
 [ "$holds" = yes ] || missed=1
 echo "| resident size after $many_turns turns vs $few_turns | $rss_many KiB | $rss_few KiB | +$growth KiB | +64 KiB | $holds |"
 echo
-echo "Every key at 700,000 entries, the frame drawn after it included (Google Benchmark, processor time, medians of 5):"
+echo "Every key at 700,000 entries and the paste, the frame drawn after it included (Google Benchmark, processor time, medians of 5):"
 echo
 awk '{ printf "- %s: %.2f ms\n", $2, $1 }' "$work/keys.txt" | sed 's|run_key/||'
 exit "$missed"

@@ -7,19 +7,9 @@
 #   cmake --build build-fuzz -j2
 #   ./build-fuzz/line_list_fuzz -max_total_time=60 <copy of fuzz/corpus/line_list>
 #
-# Included before the rooms are defined, so that the flags reach them.
-option(SETUP_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
-
+# SETUP_FUZZ itself is an option of the top CMakeLists.txt, beside
+# SETUP_SANITIZE, as it changes how every room is compiled.
 if(SETUP_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "SETUP_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
-  endif()
-
-  set(SETUP_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-                       -fno-omit-frame-pointer -g)
-  add_compile_options(${SETUP_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
-  add_link_options(${SETUP_FUZZ_FLAGS})
-
   file(GLOB SETUP_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
   foreach(source IN LISTS SETUP_FUZZ_SOURCES)
     get_filename_component(name ${source} NAME_WE)

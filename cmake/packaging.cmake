@@ -58,10 +58,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/setup.fish
         DESTINATION share/fish/vendor_completions.d COMPONENT tool)
 
 # The man page carries the project's version.
-set(SETUP_MAN_PAGE ${CMAKE_BINARY_DIR}/packaging/setup.1)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/setup.1.in ${SETUP_MAN_PAGE} @ONLY)
-install(FILES ${SETUP_MAN_PAGE} DESTINATION share/man/man1 COMPONENT man)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/setup.1.in ${CMAKE_BINARY_DIR}/packaging/setup.1
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/setup.1 DESTINATION share/man/man1 COMPONENT man)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/completions/_setup_command
         DESTINATION share/zsh/site-functions COMPONENT zsh)
-
-include(cmake/cpack.cmake)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,10 +213,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_state(state, entries, rows);
         }
         pending += input.text(header % 8 + 1);
-        for (const auto& key : prompt::take_keys(pending, (header & 0x80) != 0)) {
+        const std::vector<prompt::Key> keys = prompt::take_keys(pending, (header & 0x80) != 0);
+        for (const auto& key : keys) {
             if (key.kind == prompt::KeyKind::text) require(!key.text.empty());
+        }
+        // The keys of a read pressed one by one, or together as the tool
+        // presses a burst.
+        const bool together = (header & 0x20) != 0;
+        for (std::size_t at = 0; at < keys.size(); at += together ? keys.size() : 1) {
             auto before = state.outcome;
-            state = prompt::press_key(std::move(state), key, rows);
+            const std::span<const prompt::Key> pressed(keys.data() + at,
+                                                       together ? keys.size() : 1);
+            state = prompt::press_keys(std::move(state), pressed, rows);
             // Once the prompt is done, no key changes what it answered.
             if (before != prompt::ListEnd::open) require(state.outcome == before);
             check_state(state, entries, rows);

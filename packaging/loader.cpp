@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "host/probe.h"
-#include "host/signals.h"
-#include "host/wait_status.h"
+#include "host/base/ending.h"
+#include "host/base/probe.h"
+#include "host/base/signals.h"
 #include "loader_common.h"
 #include "temp_folder.h"
 #include "unpack.h"
@@ -36,6 +36,7 @@
 extern char** environ;
 
 using host::Descriptor;
+using host::Ending;
 using loader::Archive;
 using loader::DamagedPackage;
 using loader::describe;
@@ -94,9 +95,6 @@ int held_back_signal() {
     return 0;
 }
 
-// How the tool ended, and so how the loader ends once it has cleaned up.
-using Ending = host::ProcessEnd;
-
 // Runs `name` in the folder open as `folder`, reached through the descriptor
 // rather than the folder's path. Returns only on failure, with the error.
 int exec_in(int folder, const char* name, const std::string& path, char** argv) {
@@ -142,7 +140,8 @@ int exec_in(int folder, const char* name, const std::string& path, char** argv) 
 
 // Runs the tool in the foreground the way a shell would, and waits for it
 // like system() does: Ctrl-C and Ctrl-\ reach the whole foreground group, so
-// the loader ignores them and lets the tool decide.
+// the loader ignores them and lets the tool decide. How the tool ended is how
+// the loader ends once it has cleaned up.
 Ending run_tool(const PrivateFolder& folder, int argc, char** argv, const sigset_t& original_mask) {
     std::string tool = folder.path() + "/setup";
     std::vector<char*> words{const_cast<char*>(tool.c_str())};
@@ -170,14 +169,14 @@ Ending run_tool(const PrivateFolder& folder, int argc, char** argv, const sigset
     // process id the system has already handed to someone else.
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) return {1, 0};
+        if (errno != EINTR) return {Ending::Kind::exited, 1};
     }
     running_tool = 0;
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0) {
-        if (errno != EINTR) return {1, 0};
+        if (errno != EINTR) return {Ending::Kind::exited, 1};
     }
-    return host::decode_wait_status(wait_status);
+    return host::ending_of(wait_status);
 }
 
 Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
@@ -193,7 +192,7 @@ Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
         unpack(archive, *folder);
     }
     if (!holds_program(*folder, "setup")) throw LoaderError("the package file holds no program");
-    if (int signal_number = held_back_signal()) return {128 + signal_number, signal_number};
+    if (int signal_number = held_back_signal()) return {Ending::Kind::killed, signal_number};
     return run_tool(*folder, argc, argv, original_mask);
 }
 
@@ -214,10 +213,7 @@ Ending unpack_and_run(int argc, char** argv, const sigset_t& original_mask) {
 int main(int argc, char** argv) {
     // A caller that set SIGCHLD to be ignored would have the tool reaped unseen
     // and its status lost.
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(SIGCHLD, &default_action, nullptr);
+    host::set_default({SIGCHLD});
 
     // Held back until the tool runs, so that an interrupt while unpacking still
     // leads to the clean-up below.
@@ -242,6 +238,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "setup.run: out of memory\n");
         return 1;
     }
-    if (ending.signal != 0) end_by(ending.signal);
-    return ending.status;
+    if (ending.kind == Ending::Kind::killed) end_by(ending.number);
+    return ending.status();
 }

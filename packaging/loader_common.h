@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/descriptor.h"
+#include "host/base/descriptor.h"
 
 namespace loader {
 

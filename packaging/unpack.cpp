@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "host/write_all.h"
+#include "host/base/write_all.h"
 #include "run_archive.h"
 #include "sha256.h"
 

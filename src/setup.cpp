@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "host/base/signals.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/run.h"
 
 int main(int argc, char** argv) {
     host::take_inherited_signals();

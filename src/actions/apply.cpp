@@ -14,10 +14,10 @@
 #include "actions/run.h"
 #include "actions/summary.h"
 #include "catalogue/words.h"
+#include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/probe.h"
 #include "prompt/escape.h"
 
 namespace actions {

@@ -25,7 +25,7 @@ std::optional<std::vector<std::size_t>> choose_or_back(std::string_view message,
     std::size_t back = entries.size();
     entries.push_back(back_entry);
     prompt::ListRules rules{back, R"(mark at least one entry, or "Back to Main Menu")"};
-    auto marked = prompt::prompt_select({message, std::move(entries), true, rules});
+    auto marked = prompt::ask({message, std::move(entries), true, rules});
     if (std::find(marked.begin(), marked.end(), back) != marked.end()) return std::nullopt;
     return marked;
 }
@@ -34,7 +34,7 @@ std::optional<std::size_t> choose_one_or_back(std::string_view message,
                                               std::vector<std::string_view> entries) {
     std::size_t back = entries.size();
     entries.push_back(back_entry);
-    auto chosen = prompt::prompt_select({message, std::move(entries), false, {back}}).front();
+    auto chosen = prompt::ask({message, std::move(entries), false, {back}}).front();
     if (chosen == back) return std::nullopt;
     return chosen;
 }

@@ -5,11 +5,11 @@
 #include "actions/export_lists.h"
 #include "actions/families.h"
 #include "actions/run.h"
+#include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/new_file.h"
 #include "host/output.h"
-#include "host/probe.h"
 
 namespace actions {
 namespace {

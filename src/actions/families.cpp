@@ -1,7 +1,7 @@
 #include "actions/families.h"
 
 #include "host/addresses.h"
-#include "host/probe.h"
+#include "host/base/probe.h"
 #include "host/system_state.h"
 
 namespace actions {

@@ -9,10 +9,10 @@
 #include "actions/run.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
+#include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
-#include "host/probe.h"
 
 namespace actions {
 namespace {

@@ -7,10 +7,10 @@
 #include "actions/preflight.h"
 #include "actions/run.h"
 #include "catalogue/words.h"
+#include "host/base/probe.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/probe.h"
 
 namespace actions {
 namespace {

@@ -7,6 +7,7 @@
 #include "host/output.h"
 #include "host/system_state.h"
 #include "host/user.h"
+#include "host/wait_while.h"
 
 namespace actions {
 namespace {

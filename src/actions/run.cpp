@@ -6,11 +6,12 @@
 
 #include "actions/families.h"
 #include "actions/summary.h"
+#include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/log_file.h"
 #include "host/output.h"
-#include "host/probe.h"
+#include "host/own_folder.h"
 #include "host/run.h"
 #include "host/sudo_refresher.h"
 #include "host/user.h"

@@ -5,9 +5,9 @@
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/run.h"
+#include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/probe.h"
 
 namespace actions {
 namespace {

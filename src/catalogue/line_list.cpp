@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace catalogue {
 namespace {
@@ -23,7 +23,7 @@ std::size_t break_length(std::string_view text, std::size_t at) {
             break;
     }
     // NEL, and the line and paragraph separators.
-    Decoded decoded = decode_utf8(text, at);
+    utf8::Decoded decoded = utf8::decode(text, at);
     bool breaks =
         decoded.valid && (decoded.code == 0x85 || decoded.code == 0x2028 || decoded.code == 0x2029);
     return breaks ? decoded.length : 0;

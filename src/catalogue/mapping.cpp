@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace catalogue {
 namespace {
@@ -130,7 +130,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             }
             if (*code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
             cursor.at += digits;
-            append_utf8(out, *code);
+            utf8::append(out, *code);
             return std::nullopt;
         }
         case 'N':
@@ -145,7 +145,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             ++cursor.at;
         }
         if (code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
-        append_utf8(out, code);
+        utf8::append(out, code);
         return std::nullopt;
     }
     if (kind == '\0') return error_at(cursor, backslash + 1, "NUL byte in string");

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host/base/probe.h"
 #include "host/failure.h"
-#include "host/probe.h"
 
 namespace host {
 namespace {
@@ -18,7 +18,8 @@ std::optional<std::string> real_path(const std::string& path) {
     return std::string(resolved);
 }
 
-std::string folder_of(const std::string& file) {
+// The folder part of `file` with its slash, for a name to follow.
+std::string folder_prefix(const std::string& file) {
     auto slash = file.rfind('/');
     if (slash == std::string::npos) return "./";
     return file.substr(0, slash + 1);
@@ -27,7 +28,7 @@ std::string folder_of(const std::string& file) {
 }  // namespace
 
 std::string find_data_root(const char* argv0) {
-    if (auto self = real_path("/proc/self/exe")) return folder_of(*self);
+    if (auto self = real_path("/proc/self/exe")) return folder_prefix(*self);
 
     // No /proc (a bare chroot): find the program the way the shell that
     // started it did, then resolve its links.
@@ -35,7 +36,7 @@ std::string find_data_root(const char* argv0) {
     if (!name.empty() && name.find('/') == std::string::npos) {
         if (auto found = find_program(name)) name = *found;
     }
-    if (auto self = real_path(name)) return folder_of(*self);
+    if (auto self = real_path(name)) return folder_prefix(*self);
     throw Failure("cannot find the program's own file (" +
                   (name.empty() ? std::string("no name") : name) + ")");
 }

@@ -7,14 +7,13 @@
 enum class ExitStatus : int {
     ok = 0,
     failure = 1,
-    not_started = 127,  // a command of `setup install` could not be started, as a shell says it
     interrupted = 130,
 };
 
 // A failure of the tool itself (a missing catalogue, a malformed file, end of
 // input at a question). It travels up to main, which prints the one line on
-// standard error and ends with its status; the terminal guard has already given
-// the terminal back by then.
+// standard error and ends with its status; RawTerminal has already given the
+// terminal back by then, as it went.
 class Failure : public std::runtime_error {
   public:
     explicit Failure(const std::string& message, ExitStatus status = ExitStatus::failure)

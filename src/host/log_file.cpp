@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/descriptor.h"
+#include "host/base/descriptor.h"
 #include "host/failure.h"
 #include "host/new_file.h"
 

@@ -1,7 +1,6 @@
 #include "host/new_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/base/signals.h"
+#include "host/base/write_all.h"
 #include "host/failure.h"
 
 namespace host {
@@ -18,32 +19,13 @@ Failure cannot_write(const std::string& path, int error) {
     return Failure("cannot write " + path + ": " + std::strerror(error));
 }
 
-std::string folder_of(const std::string& path) {
+// The folder that holds `path`.
+std::string parent_folder(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
-
-// Holds back the signals that end a run from the terminal or a hang-up
-// while it lives, so that none strikes between making the temporary and
-// removing or renaming it; one that came meanwhile is delivered afterwards.
-class HeldSignals {
-  public:
-    HeldSignals() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
-            sigaddset(&held, signal_number);
-        sigprocmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-  private:
-    sigset_t saved_{};
-};
 
 // The temporary beside `path`, made afresh: its name and descriptor.
 std::pair<std::string, int> make_temporary(const std::string& path) {
@@ -58,16 +40,6 @@ std::pair<std::string, int> make_temporary(const std::string& path) {
         if (fd >= 0) return {temporary, fd};
         if (errno != EEXIST || attempt == 100) throw cannot_write(path, errno);
     }
-}
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t done = write(fd, text.data(), text.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(done));
-    }
-    return true;
 }
 
 // Renames without replacing what is there; where the file system cannot say
@@ -96,10 +68,12 @@ void make_folders(const std::string& path, mode_t mode) {
 }
 
 void write_new_file(const std::string& path, std::string_view text) {
-    HeldSignals held;
+    // None of the signals that end a run from the terminal or a hang-up may
+    // strike between making the temporary and removing or renaming it.
+    HeldSignals held({SIGINT, SIGQUIT, SIGTERM, SIGHUP});
     auto [temporary, fd] = make_temporary(path);
-    int error = 0;
-    if (!write_all(fd, text) || fsync(fd) != 0) error = errno;
+    int error = write_all(fd, text.data(), text.size());
+    if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename_without_replacing(temporary, path) != 0) error = errno;
     if (error != 0) {
@@ -108,7 +82,7 @@ void write_new_file(const std::string& path, std::string_view text) {
         throw cannot_write(path, error);
     }
     // The new name itself reaches the disk with its folder.
-    int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/base/signals.h"
+#include "host/base/write_all.h"
 #include "host/failure.h"
-#include "host/signals.h"
-#include "host/write_all.h"
 
 namespace host {
 namespace {

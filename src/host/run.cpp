@@ -1,9 +1,7 @@
 #include "host/run.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,63 +11,17 @@
 #include <string_view>
 #include <utility>
 
-#include "host/descriptor.h"
+#include "host/base/descriptor.h"
+#include "host/base/probe.h"
+#include "host/base/signals.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
-#include "host/probe.h"
-#include "host/wait_status.h"
 
 extern char** environ;
 
 namespace host {
 namespace {
-
-// Which of SIGINT and SIGQUIT the tool's parent handed down ignored.
-bool interrupt_ignored = false;
-bool quit_ignored = false;
-
-bool ignored(int signal_number) {
-    struct sigaction current {};
-    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-// Ignores the terminal's interrupt and quit keys for as long as it lives and
-// blocks SIGCHLD, as system() does, so that only the child answers them.
-class ForegroundWait {
-  public:
-    ForegroundWait() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &saved_int_);
-        sigaction(SIGQUIT, &ignore, &saved_quit_);
-        sigset_t child;
-        sigemptyset(&child);
-        sigaddset(&child, SIGCHLD);
-        sigprocmask(SIG_BLOCK, &child, &saved_mask_);
-    }
-    ~ForegroundWait() {
-        sigaction(SIGINT, &saved_int_, nullptr);
-        sigaction(SIGQUIT, &saved_quit_, nullptr);
-        sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
-    }
-    ForegroundWait(const ForegroundWait&) = delete;
-    ForegroundWait& operator=(const ForegroundWait&) = delete;
-
-    const sigset_t& saved_mask() const { return saved_mask_; }
-
-  private:
-    struct sigaction saved_int_ {};
-    struct sigaction saved_quit_ {};
-    sigset_t saved_mask_{};
-};
-
-Ending ending_of(int wait_status) {
-    auto end = decode_wait_status(wait_status);
-    if (end.signal != 0) return {Ending::Kind::killed, end.signal};
-    return {Ending::Kind::exited, end.status};
-}
 
 constexpr Ending not_started{Ending::Kind::not_started, 0};
 
@@ -114,76 +66,107 @@ std::vector<char*> pointers_to(const std::vector<std::string>& words) {
     return pointers;
 }
 
-// Starts the program and waits for it. With `output` set, its standard output
-// goes there and its input comes from /dev/null.
+// The signals, input and output a child starts with, as posix_spawn takes
+// them; owns what it fills in.
+class SpawnSetup {
+  public:
+    // The command gets the interrupt and quit signals as the tool got them,
+    // and the signal mask from before the wait.
+    explicit SpawnSetup(const sigset_t& mask) {
+        posix_spawnattr_init(&attributes_);
+        sigset_t defaults = command_defaults();
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setsigmask(&attributes_, &mask);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawn_file_actions_init(&actions_);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes_);
+        posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // Input from /dev/null, standard output into `fd`.
+    void capture_into(int fd) {
+        posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions_, fd, 1);
+    }
+
+    // 0 once the child runs, else the error.
+    int spawn(pid_t& child, const std::string& path, char* const argv[], char* const envp[]) {
+        return posix_spawn(&child, path.c_str(), &actions_, &attributes_, argv, envp);
+    }
+
+  private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+struct Pipe {
+    Descriptor read_end;
+    Descriptor write_end;
+};
+
+Pipe open_pipe(const std::string& shown_name) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        throw Failure("cannot run " + shown_name + ": " + std::strerror(errno));
+    }
+    return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+// The child's whole output, read once the tool's own copy of the write end
+// is closed; false past largest_output bytes.
+bool read_output(Pipe pipe, std::string& text) {
+    pipe.write_end = Descriptor();
+    // A program still writing past the limit ends on a broken pipe once the
+    // read end closes on return.
+    return read_all(pipe.read_end.get(), text);
+}
+
+Ending wait_for(pid_t child) {
+    int wait_status = 0;
+    while (waitpid(child, &wait_status, 0) < 0) {
+        if (errno != EINTR) return {Ending::Kind::exited, 1};
+    }
+    return ending_of(wait_status);
+}
+
+// Starts the program and waits for it, the way system() does: the terminal's
+// interrupt and quit keys reach only the child, and SIGCHLD is held back as
+// long as the tool waits. With `output` set, the child's standard output goes
+// there and its input comes from /dev/null.
 Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
                       const std::vector<std::string>& argv_words,
                       const std::vector<std::string>& environment, std::string* output = nullptr) {
     flush_output();
     note_command_ran();
-
     auto argv = pointers_to(argv_words);
-    std::vector<std::string> environment_words;
-    if (!environment.empty()) environment_words = changed_environment(environment);
+    auto environment_words = changed_environment(environment);
     auto envp = pointers_to(environment_words);
 
-    ForegroundWait wait_guard;
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The command gets the interrupt and quit signals as the tool got them.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    if (!interrupt_ignored) sigaddset(&defaults, SIGINT);
-    if (!quit_ignored) sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &wait_guard.saved_mask());
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    Descriptor read_end;
-    Descriptor write_end;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    ReplacedAction ignore_interrupt(SIGINT, SIG_IGN);
+    ReplacedAction ignore_quit(SIGQUIT, SIG_IGN);
+    HeldSignals held({SIGCHLD});
+    SpawnSetup setup(held.saved_mask());
+    Pipe pipe;
     if (output != nullptr) {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) {
-            posix_spawnattr_destroy(&attributes);
-            posix_spawn_file_actions_destroy(&actions);
-            throw Failure("cannot run " + shown_name + ": " + std::strerror(errno));
-        }
-        read_end = Descriptor(ends[0]);
-        write_end = Descriptor(ends[1]);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, write_end.get(), 1);
+        pipe = open_pipe(shown_name);
+        setup.capture_into(pipe.write_end.get());
     }
-
     pid_t child = 0;
-    int error = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(),
-                            environment.empty() ? environ : envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
+    if (int error = setup.spawn(child, path, argv.data(), envp.data())) {
         report_error("cannot run " + shown_name + ": " + std::strerror(error));
         return not_started;
     }
-
-    bool whole = true;
-    if (output != nullptr) {
-        write_end = Descriptor();
-        whole = read_all(read_end.get(), *output);
-        // A program still writing past the limit ends on a broken pipe.
-        read_end = Descriptor();
-    }
-
-    int wait_status = 0;
-    while (waitpid(child, &wait_status, 0) < 0) {
-        if (errno != EINTR) return {Ending::Kind::exited, 1};
-    }
+    bool whole = output == nullptr || read_output(std::move(pipe), *output);
+    Ending ending = wait_for(child);
     if (!whole) {
         throw Failure("cannot run " + shown_name + ": its output is larger than " +
                       std::to_string(largest_output >> 20) + " MiB");
     }
-    return ending_of(wait_status);
+    return ending;
 }
 
 // Where PATH finds `program`; nothing, said in one line, when it does not.
@@ -203,18 +186,6 @@ std::vector<std::string> argv_of(const std::string& program,
 }
 
 }  // namespace
-
-int Ending::status() const {
-    switch (kind) {
-        case Kind::exited:
-            return number;
-        case Kind::killed:
-            return 128 + number;
-        case Kind::not_started:
-            break;
-    }
-    return static_cast<int>(ExitStatus::not_started);
-}
 
 std::string signal_name(int signal_number) {
     static constexpr std::pair<int, const char*> names[] = {
@@ -252,39 +223,6 @@ Captured capture_args(const std::string& program, const std::vector<std::string>
         spawn_and_wait(*path, program, argv_of(program, arguments), environment, &captured.out)
             .status();
     return captured;
-}
-
-void take_inherited_signals() {
-    interrupt_ignored = ignored(SIGINT);
-    quit_ignored = ignored(SIGQUIT);
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(SIGCHLD, &fallback, nullptr);
-}
-
-std::string enter_own_folder(const std::string& path) {
-    // Opened without following a link and checked through the same
-    // descriptor that is entered, so nothing can be swapped in between.
-    Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.get() < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) {
-            struct stat link {};
-            bool is_link = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-            return is_link ? "is a symbolic link" : "is not a folder";
-        }
-        throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(folder.get(), &info) != 0) {
-        return std::string("cannot be checked: ") + std::strerror(errno);
-    }
-    if (info.st_uid != geteuid()) return "is owned by another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be changed by other users";
-    if (fchdir(folder.get()) != 0) {
-        throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
-    }
-    return "";
 }
 
 }  // namespace host

@@ -4,19 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "host/base/ending.h"
+
 namespace host {
-
-// How a command ended: its exit status, the signal that killed it, or never
-// started at all. A death by SIGINT and an exit status of 130 are told apart.
-struct Ending {
-    enum class Kind { exited, killed, not_started };
-    Kind kind = Kind::exited;
-    int number = 0;  // the exit status, or the signal's number
-
-    // As a shell reports it: the exit status, 128 plus the signal, or 127.
-    int status() const;
-    bool succeeded() const { return kind == Kind::exited && number == 0; }
-};
 
 // The conventional name of a signal ("SIGINT"), or "signal N" for one
 // without a name here.
@@ -51,19 +41,5 @@ struct Captured {
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {});
 inline constexpr std::size_t largest_output = std::size_t{64} << 20;
-
-// Called first thing at start-up. A parent may hand down SIGCHLD ignored,
-// which would leave no child to wait for and turn every status into a
-// failure: it is set back to its default. SIGINT and SIGQUIT are noted as
-// they came, so that commands get them the same way: ignored where the tool
-// was started with them ignored (in the background, say), default otherwise.
-void take_inherited_signals();
-
-// Makes `path`, a folder of the working folder, the tool's working folder for
-// the rest of the run, but only a folder the user owns that nobody else may
-// change: what is built there runs as the user. Empty on success, else why
-// not, as words to follow the folder's name ("is owned by another user"). A
-// folder that cannot be entered at all is a Failure that names it.
-std::string enter_own_folder(const std::string& path);
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/sudo_refresher.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/probe.h"
+#include "host/base/probe.h"
+#include "host/base/signals.h"
 
 extern char** environ;
 
@@ -54,11 +54,7 @@ bool refresh_once(const std::string& sudo) {
         for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             dup2(nothing, fd);
     }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGCHLD})
-        sigaction(signal_number, &fallback, nullptr);
+    set_default({SIGINT, SIGQUIT, SIGTERM, SIGCHLD});
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -2,18 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 
-#include "host/descriptor.h"
-#include "host/failure.h"
-#include "host/output.h"
+#include "host/base/descriptor.h"
 
 namespace host {
 namespace {
@@ -35,30 +31,6 @@ std::string command_name(long pid) {
     if (!std::getline(comm, name) || name.empty()) return "?";
     return name;
 }
-
-volatile sig_atomic_t interrupt_seen = 0;
-
-void note_interrupt(int) {
-    interrupt_seen = 1;
-}
-
-// Catches Ctrl-C for as long as it lives, so that a wait can end cleanly.
-class InterruptCatch {
-  public:
-    InterruptCatch() {
-        interrupt_seen = 0;
-        struct sigaction catcher {};
-        catcher.sa_handler = note_interrupt;
-        sigemptyset(&catcher.sa_mask);
-        sigaction(SIGINT, &catcher, &saved_);
-    }
-    ~InterruptCatch() { sigaction(SIGINT, &saved_, nullptr); }
-    InterruptCatch(const InterruptCatch&) = delete;
-    InterruptCatch& operator=(const InterruptCatch&) = delete;
-
-  private:
-    struct sigaction saved_ {};
-};
 
 }  // namespace
 
@@ -121,18 +93,6 @@ std::optional<LockHolder> process_named(std::string_view name) {
     }
     closedir(folder);
     return found;
-}
-
-void wait_while(std::string_view announcement, const std::function<bool()>& still_held) {
-    InterruptCatch catcher;
-    say(announcement);
-    while (still_held()) {
-        struct timespec half_second {
-            0, 500'000'000
-        };
-        nanosleep(&half_second, nullptr);
-        if (interrupt_seen != 0) throw Failure("interrupted", ExitStatus::interrupted);
-    }
 }
 
 }  // namespace host

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +34,5 @@ std::optional<LockHolder> record_lock_holder(std::string_view path);
 
 // A running process whose command name is `name`, if any.
 std::optional<LockHolder> process_named(std::string_view name);
-
-// Says `announcement`, then polls `still_held` about every half second until
-// it says no. Ctrl-C ends the wait as it ends a prompt: a Failure with the
-// interrupted status. Ctrl-C is caught before the line shows, so that a
-// person who answers the line at once still gets a clean end.
-void wait_while(std::string_view announcement, const std::function<bool()>& still_held);
 
 }  // namespace host

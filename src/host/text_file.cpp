@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/descriptor.h"
+#include "host/base/descriptor.h"
 #include "host/failure.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 #include "prompt/escape.h"
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -16,43 +16,43 @@ constexpr char hex_digits[] = "0123456789abcdef";
 
 }  // namespace
 
-Shown shown_at(std::string_view raw, std::size_t position) {
-    catalogue::Decoded decoded = catalogue::decode_utf8(raw, position);
-    Shown shown;
-    shown.length = decoded.length;
+Glyph glyph_at(std::string_view raw, std::size_t position) {
+    utf8::Decoded decoded = utf8::decode(raw, position);
+    Glyph glyph;
+    glyph.length = decoded.length;
     if (!decoded.valid) {
         auto byte = static_cast<unsigned char>(raw[position]);
-        shown.escape = {'\\', 'x', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
-        shown.escape_length = 4;
+        glyph.escape = {'\\', 'x', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
+        glyph.escape_length = 4;
     } else if (decoded.code < 0x20 || decoded.code == 0x7F) {
-        shown.escape = {'^', static_cast<char>(decoded.code == 0x7F ? '?' : decoded.code + 0x40)};
-        shown.escape_length = 2;
+        glyph.escape = {'^', static_cast<char>(decoded.code == 0x7F ? '?' : decoded.code + 0x40)};
+        glyph.escape_length = 2;
     } else if ((decoded.code >= 0x80 && decoded.code < 0xA0) || is_layout_control(decoded.code)) {
-        shown.escape = {'\\', 'u'};
+        glyph.escape = {'\\', 'u'};
         for (int shift = 12, at = 2; shift >= 0; shift -= 4, ++at) {
-            shown.escape[static_cast<std::size_t>(at)] = hex_digits[(decoded.code >> shift) & 0xF];
+            glyph.escape[static_cast<std::size_t>(at)] = hex_digits[(decoded.code >> shift) & 0xF];
         }
-        shown.escape_length = 6;
+        glyph.escape_length = 6;
     } else {
-        shown.code = decoded.code;
+        glyph.code = decoded.code;
     }
-    return shown;
+    return glyph;
 }
 
-void append_shown(std::string& out, std::string_view raw, std::size_t position,
-                  const Shown& shown) {
-    if (shown.escape_length == 0) {
-        out.append(raw.substr(position, shown.length));
+void append_glyph(std::string& out, std::string_view raw, std::size_t position,
+                  const Glyph& glyph) {
+    if (glyph.escape_length == 0) {
+        out.append(raw.substr(position, glyph.length));
     } else {
-        out.append(shown.escape.data(), shown.escape_length);
+        out.append(glyph.escape.data(), glyph.escape_length);
     }
 }
 
 void append_escaped(std::string& out, std::string_view raw) {
     for (std::size_t position = 0; position < raw.size();) {
-        Shown shown = shown_at(raw, position);
-        append_shown(out, raw, position, shown);
-        position += shown.length;
+        Glyph glyph = glyph_at(raw, position);
+        append_glyph(out, raw, position, glyph);
+        position += glyph.length;
     }
 }
 

@@ -13,19 +13,18 @@ namespace prompt {
 // bidirectional controls and broken UTF-8 are shown escaped (^[ for ESC,
 // \u202e, \xff); everything else stands as it is.
 
-// One shown unit of raw text: a printable character as it stands, or the
-// escaped form of something that must not reach the terminal.
-struct Shown {
+// How one character of raw text stands on screen: as itself when printable,
+// else escaped (a control, a broken byte), since it must not reach the terminal.
+struct Glyph {
     std::size_t length = 1;  // bytes of the raw text it stands for
     char32_t code = 0;       // the character, when it stands as it is
     std::array<char, 8> escape{};
     std::size_t escape_length = 0;  // 0: the raw bytes stand as they are
 };
-Shown shown_at(std::string_view raw, std::size_t position);
+Glyph glyph_at(std::string_view raw, std::size_t position);
 
-// Puts what `shown`, found at `position` of `raw`, looks like on screen at the
-// end of `out`.
-void append_shown(std::string& out, std::string_view raw, std::size_t position, const Shown& shown);
+// Puts `glyph`, found at `position` of `raw`, at the end of `out`.
+void append_glyph(std::string& out, std::string_view raw, std::size_t position, const Glyph& glyph);
 
 // The escaped form of `raw`, whole, put at the end of `out`.
 void append_escaped(std::string& out, std::string_view raw);

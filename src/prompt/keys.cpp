@@ -1,6 +1,6 @@
 #include "prompt/keys.h"
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -95,7 +95,7 @@ Scan scan_one(std::string_view bytes) {
     auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == static_cast<unsigned char>(escape_byte)) return scan_escape(bytes);
     if (byte < 0x20 || byte == 0x7F) return scan_control(byte);
-    catalogue::Decoded decoded = catalogue::decode_utf8(bytes, 0);
+    utf8::Decoded decoded = utf8::decode(bytes, 0);
     if (!decoded.valid) {
         // Half a character waits for the rest; a byte that can start nothing is dropped.
         if (decoded.incomplete) return {};

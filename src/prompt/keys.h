@@ -9,7 +9,8 @@ namespace prompt {
 
 // What a key press means to the list prompt. Control keys are read with the
 // terminal's own signal keys switched off, so Ctrl-C, Ctrl-D and Ctrl-Z arrive
-// here as keys and are handled in order with everything typed before them.
+// here as keys: Ctrl-D and Ctrl-Z are handled in order with everything typed
+// before them, Ctrl-C at once (see press_keys).
 enum class KeyKind {
     text,  // one printable character, in Key::text
     up,

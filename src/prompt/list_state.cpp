@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "catalogue/utf8.h"
 #include "prompt/text_match.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -126,19 +126,28 @@ void clear_filter(ListState& state) {
     apply_filter(state);
 }
 
+// Changes the filter text for a key typed into it; false for a key that does
+// something else. The list is left for the caller to filter.
+bool edit_filter(ListState& state, const Key& key) {
+    if (key.kind == KeyKind::text) {
+        state.filter += key.text;
+        return true;
+    }
+    if (key.kind == KeyKind::backspace && !state.filter.empty()) {
+        state.filter.resize(utf8::last_character_start(state.filter));
+        return true;
+    }
+    return false;
+}
+
 void press_while_typing(ListState& state, const Key& key, std::size_t terminal_rows) {
+    if (edit_filter(state, key)) {
+        apply_filter(state);
+        return;
+    }
     switch (key.kind) {
-        case KeyKind::text:
-            state.filter += key.text;
-            apply_filter(state);
-            break;
         case KeyKind::backspace:
-            if (state.filter.empty()) {
-                state.typing = false;
-                break;
-            }
-            state.filter.resize(catalogue::last_character_start(state.filter));
-            apply_filter(state);
+            state.typing = false;
             break;
         case KeyKind::enter:
             state.typing = false;
@@ -195,9 +204,21 @@ Window list_window(std::size_t shown_count, std::size_t terminal_rows) {
     const std::size_t needed = std::max<std::size_t>(shown_count, 1);
     if (needed <= space) {
         window.rows = needed;
-    } else if (space >= 3) {
+    } else if (lines >= 5) {
         window.rows = space - 2;
         window.markers = true;
+    } else if (lines >= 3) {
+        // A small terminal: the key hint goes first. How many entries lie out
+        // of sight matters more than the message, so the two marker lines and
+        // one entry come before it.
+        window.hint = false;
+        if (needed <= lines - 1) {
+            window.rows = needed;
+        } else {
+            window.markers = true;
+            window.header = lines >= 4;
+            window.rows = lines - 2 - (window.header ? 1 : 0);
+        }
     } else {
         window.rows = space;
     }
@@ -230,6 +251,31 @@ ListState press_key(ListState state, const Key& key, std::size_t terminal_rows) 
         press_in_list(state, key, terminal_rows);
     }
     follow_cursor(state, terminal_rows);
+    return state;
+}
+
+ListState press_keys(ListState state, std::span<const Key> keys, std::size_t terminal_rows) {
+    if (state.outcome != ListEnd::open) return state;
+    if (std::any_of(keys.begin(), keys.end(),
+                    [](const Key& key) { return key.kind == KeyKind::interrupt; })) {
+        state.outcome = ListEnd::interrupted;
+        return state;
+    }
+    bool filter_changed = false;
+    for (const Key& key : keys) {
+        if (state.outcome != ListEnd::open) break;
+        if (state.typing && edit_filter(state, key)) {
+            filter_changed = true;
+            continue;
+        }
+        if (filter_changed) apply_filter(state);
+        filter_changed = false;
+        state = press_key(std::move(state), key, terminal_rows);
+    }
+    if (filter_changed) {
+        apply_filter(state);
+        follow_cursor(state, terminal_rows);
+    }
     return state;
 }
 

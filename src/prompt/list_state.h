@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,13 @@ ListState open_list(const std::vector<std::string_view>& entries, bool multiple,
 
 // The state after one key. Keys the list has no use for leave it as it was.
 ListState press_key(ListState state, const Key& key, std::size_t terminal_rows);
+
+// The state after keys that came in one burst (a paste, keys typed ahead),
+// as after each of them in turn, but for two things: a Ctrl-C among them ends
+// the list at once, whatever came before it, and each run of characters typed
+// into the filter filters the list once, not once a character (the cursor
+// stays on the entry it was on before the run, where that one is still shown).
+ListState press_keys(ListState state, std::span<const Key> keys, std::size_t terminal_rows);
 
 // Keeps the cursor inside the window after the terminal changed size.
 ListState fit_to_terminal(ListState state, std::size_t terminal_rows);

@@ -6,13 +6,13 @@
 
 namespace prompt {
 
-std::vector<std::size_t> prompt_select(const Question& question) {
+std::vector<std::size_t> ask(const Question& question) {
     return host::prompt_can_use_terminal() ? select_in_terminal(question)
                                            : select_by_lines(question);
 }
 
 std::size_t prompt_one(std::string_view message, std::vector<std::string_view> entries) {
-    return prompt_select({message, std::move(entries), false, {}}).front();
+    return ask({message, std::move(entries), false, {}}).front();
 }
 
 }  // namespace prompt

@@ -13,7 +13,7 @@ namespace prompt {
 // choice. On a terminal it draws an interactive list; otherwise (a pipe, a
 // file, TERM=dumb) it asks by numbered lines. Ctrl-C ends the run with status
 // 130 and end of input with status 1, both as a Failure.
-std::vector<std::size_t> prompt_select(const Question& question);
+std::vector<std::size_t> ask(const Question& question);
 
 // The single-choice form, for callers that want the one position.
 std::size_t prompt_one(std::string_view message, std::vector<std::string_view> entries);

@@ -16,6 +16,16 @@ namespace {
 // counts as the Escape key.
 constexpr int escape_wait_ms = 40;
 
+const std::string clear_screen = "\x1b[H\x1b[2J";
+
+// Whether a key only adds to, or takes from, what is typed. Such keys wait
+// for the rest of their burst and are pressed together; any other key may end
+// the list, so it is pressed before another byte is read, which leaves what is
+// typed after the answer in the terminal for whatever reads next.
+bool waits_for_burst(const Key& key) {
+    return key.kind == KeyKind::text || key.kind == KeyKind::backspace;
+}
+
 // The terminal side of the list: keeps the size and what is on screen, and
 // draws each state with one write.
 class Screen {
@@ -25,10 +35,16 @@ class Screen {
 
     void draw(const ListState& state) {
         Frame frame = draw_frame(state, message_, colour_, size_.columns, size_.rows);
-        terminal_.write(replace_frame(drawn_, frame));
+        terminal_.write(clear_ ? clear_screen + replace_frame(0, frame)
+                               : replace_frame(drawn_, frame));
+        clear_ = false;
         drawn_ = frame.lines.size();
         terminal_.set_drawn_lines(drawn_);
     }
+
+    // Ctrl-L: the next frame starts at the top of a cleared screen, as line
+    // editors redraw, whatever another program left on the screen meanwhile.
+    void clear_before_next_draw() { clear_ = true; }
 
     // Leaves "? message answer" where the list was.
     void collapse(const std::vector<std::string_view>& entries,
@@ -46,7 +62,7 @@ class Screen {
     // may have moved or rewrapped the old frame, so moving up by its height
     // would land anywhere: start again at the top of a cleared screen.
     void restart() {
-        terminal_.write("\x1b[H\x1b[2J");
+        terminal_.write(clear_screen);
         drawn_ = 0;
         terminal_.set_drawn_lines(0);
     }
@@ -58,6 +74,7 @@ class Screen {
     bool colour_;
     host::TerminalSize size_ = host::terminal_size();
     std::size_t drawn_ = 0;
+    bool clear_ = false;
 };
 
 }  // namespace
@@ -72,6 +89,21 @@ std::vector<std::size_t> select_in_terminal(const Question& question) {
     screen.draw(state);
 
     std::string pending;
+    std::vector<Key> held;  // keys of the current burst, not pressed yet
+    auto press_held = [&] {
+        if (held.empty()) return;
+        const KeyKind last = held.back().kind;
+        state = press_keys(std::move(state), held, screen.rows());
+        held.clear();
+        if (state.outcome != ListEnd::open) return;
+        if (last == KeyKind::redraw) screen.clear_before_next_draw();
+        if (last == KeyKind::suspend) {
+            terminal.suspend();
+            screen.forget_drawn();
+            screen.measure();
+            state = fit_to_terminal(std::move(state), screen.rows());
+        }
+    };
     while (state.outcome == ListEnd::open) {
         host::TerminalEvents events = terminal.wait(pending.empty() ? -1 : escape_wait_ms);
         if (events.continued) {
@@ -91,20 +123,16 @@ std::vector<std::size_t> select_in_terminal(const Question& question) {
         if (events.interrupted) state.outcome = ListEnd::interrupted;
 
         pending += events.bytes;
-        for (const Key& key : take_keys(pending, events.quiet || events.closed)) {
+        for (Key& key : take_keys(pending, events.quiet || events.closed)) {
+            held.push_back(std::move(key));
+            if (!waits_for_burst(held.back())) press_held();
             if (state.outcome != ListEnd::open) break;
-            if (key.kind == KeyKind::suspend) {
-                terminal.suspend();
-                screen.forget_drawn();
-                screen.measure();
-                state = fit_to_terminal(std::move(state), screen.rows());
-                continue;
-            }
-            state = press_key(std::move(state), key, screen.rows());
         }
+        // Keys that came together (a paste, a held key) are pressed and drawn once.
+        const bool more = !events.closed && terminal.input_waiting();
+        if (!more) press_held();
         if (events.closed && state.outcome == ListEnd::open) state.outcome = ListEnd::end_of_input;
-        // Keys that came together (a paste, a held key) are drawn once.
-        if (state.outcome == ListEnd::open && !terminal.input_waiting()) screen.draw(state);
+        if (state.outcome == ListEnd::open && !more) screen.draw(state);
     }
 
     if (state.outcome == ListEnd::confirmed) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 namespace prompt {
 namespace {
@@ -49,7 +49,7 @@ char32_t folded_at(std::string_view text, std::size_t position, std::size_t& len
         length = 1;
         return lower_bytes[byte];
     }
-    catalogue::Decoded decoded = catalogue::decode_utf8(text, position);
+    utf8::Decoded decoded = utf8::decode(text, position);
     length = decoded.length;
     return decoded.valid ? fold_case(decoded.code) : broken_byte_base + byte;
 }
@@ -80,9 +80,17 @@ bool contains_ascii(std::string_view text, const std::u32string& folded) {
     return false;
 }
 
-// Any needle, decoding the text one character at a time.
-bool contains_decoded(std::string_view text, const std::u32string& folded) {
+// Any needle, decoding the text from the bytes that can start its first
+// character. Those are ASCII or lead bytes, which no character holds inside
+// it, so each is where a character starts.
+bool contains_decoded(std::string_view text, const Needle& needle) {
+    const std::u32string& folded = needle.folded;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t start = 0; start < text.size();) {
+        if (!needle.starts[bytes[start]]) {
+            ++start;
+            continue;
+        }
         std::size_t length = 0;
         char32_t code = folded_at(text, start, length);
         start += length;
@@ -97,6 +105,32 @@ bool contains_decoded(std::string_view text, const std::u32string& folded) {
         if (at == folded.size()) return true;
     }
     return false;
+}
+
+// The bytes that can start a character folding to `first`: the character
+// itself and every one that folds to it. A broken continuation byte can sit
+// inside a character, so a needle starting with one decodes from everywhere.
+std::array<bool, 256> start_bytes(char32_t first) {
+    std::array<bool, 256> starts{};
+    auto lead_byte = [](char32_t code) {
+        std::string encoded;
+        utf8::append(encoded, code);
+        return static_cast<unsigned char>(encoded[0]);
+    };
+    if (first >= broken_byte_base) {
+        const char32_t byte = first - broken_byte_base;
+        if (byte >= 0x80 && byte <= 0xBF) starts.fill(true);
+        starts[byte] = true;
+        return starts;
+    }
+    starts[lead_byte(first)] = true;
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        if (lower_ascii(byte) == first) starts[byte] = true;
+    }
+    for (const CaseFold& fold : case_folds) {
+        if (fold.to == first) starts[lead_byte(fold.from)] = true;
+    }
+    return starts;
 }
 
 }  // namespace
@@ -122,21 +156,19 @@ Needle make_needle(std::string_view typed) {
         }
         position += length;
     }
+    if (!needle.folded.empty()) needle.starts = start_bytes(needle.folded[0]);
     return needle;
 }
 
 bool contains_folded(std::string_view text, const Needle& needle) {
     if (needle.folded.empty()) return true;
     // Filtering a long list tests every entry on each key, so the common
-    // cases skip decoding: ASCII text against any needle, and an ASCII needle
-    // that no other character folds to.
-    if (needle.ascii) {
-        if (contains_ascii(text, needle.folded)) return true;
-        if (!needle.matches_non_ascii || is_ascii(text)) return false;
-    } else if (is_ascii(text)) {
-        return false;
-    }
-    return contains_decoded(text, needle.folded);
+    // cases skip decoding: an ASCII needle that no other character folds to,
+    // and ASCII text against a needle that is not ASCII. Any other text is
+    // decoded only where the needle's first character may start.
+    if (needle.ascii && !needle.matches_non_ascii) return contains_ascii(text, needle.folded);
+    if (!needle.ascii && is_ascii(text)) return false;
+    return contains_decoded(text, needle);
 }
 
 }  // namespace prompt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ struct Needle {
     std::u32string folded;
     bool ascii = true;               // every folded code point is ASCII
     bool matches_non_ascii = false;  // ...yet a non-ASCII letter folds to one of them (K, ſ)
+    // The bytes that can start a character folding to the first code point:
+    // a text is decoded only from them.
+    std::array<bool, 256> starts{};
 };
 Needle make_needle(std::string_view typed);
 

@@ -23,9 +23,9 @@ bool in_ranges(const CodeRange (&ranges)[N], char32_t code) {
     return after != std::begin(ranges) && code <= std::prev(after)->last;
 }
 
-std::size_t width_of(const Shown& shown) {
-    if (shown.escape_length != 0) return shown.escape_length;
-    return static_cast<std::size_t>(codepoint_width(shown.code));
+std::size_t width_of(const Glyph& glyph) {
+    if (glyph.escape_length != 0) return glyph.escape_length;
+    return static_cast<std::size_t>(codepoint_width(glyph.code));
 }
 
 }  // namespace
@@ -47,8 +47,8 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
     std::size_t used = 0;
     std::size_t position = 0;
     while (position < raw.size()) {
-        Shown shown = shown_at(raw, position);
-        const std::size_t width = width_of(shown);
+        Glyph glyph = glyph_at(raw, position);
+        const std::size_t width = width_of(glyph);
         if (used + width > columns) {
             fitted.text.resize(cut);
             fitted.width = cut_width;
@@ -59,12 +59,12 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
             return fitted;
         }
         used += width;
-        append_shown(fitted.text, raw, position, shown);
+        append_glyph(fitted.text, raw, position, glyph);
         if (used + 1 <= columns) {
             cut = fitted.text.size();
             cut_width = used;
         }
-        position += shown.length;
+        position += glyph.length;
     }
     fitted.width = used;
     return fitted;
@@ -73,9 +73,9 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
 std::size_t display_width(std::string_view raw) {
     std::size_t width = 0;
     for (std::size_t position = 0; position < raw.size();) {
-        Shown shown = shown_at(raw, position);
-        width += width_of(shown);
-        position += shown.length;
+        Glyph glyph = glyph_at(raw, position);
+        width += width_of(glyph);
+        position += glyph.length;
     }
     return width;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <string>
 #include <vector>
 
@@ -41,16 +43,10 @@ void prepare_flatpak_machine(const harness::Sandbox& box) {
     box.write_data("data/prompts/flatpaks.txt", catalogue);
 }
 
-struct MarkCase {
-    const char* label;
+struct MarkCase : harness::Labelled {
     const char* answer;
     Lines ids;
 };
-
-// A failing case's test name shows its label, not the case's bytes.
-void PrintTo(const MarkCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class MarkedApps : public testing::TestWithParam<MarkCase> {};
 
@@ -89,17 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {"org.mozilla.firefox", "org.videolan.VLC", "io.mpv.Mpv",
                               "com.spotify.Client"}},
                     MarkCase{"back_wins", "1 2 5", {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
-struct ListingCase {
-    const char* label;
+struct ListingCase : harness::Labelled {
     const char* catalogue;
     const char* listing;  // the sub-list as shown, up to the next main menu
 };
-
-void PrintTo(const ListingCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class CatalogueListing : public testing::TestWithParam<ListingCase> {};
 
@@ -131,17 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "  1) New\n  2) Bee\n  3) Back to Main Menu\n"},
                     ListingCase{"escapes", R"({ "x.Y": 'It\'s \"q\" \\ here' })",
                                 "  1) It's \"q\" \\ here\n  2) Back to Main Menu\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
-struct BootstrapCase {
-    const char* label;
+struct BootstrapCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* install_command;
 };
-
-void PrintTo(const BootstrapCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class FlatpakBootstrap : public testing::TestWithParam<BootstrapCase> {};
 
@@ -175,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
             "dnf_before_pacman", {"pacman", "dnf", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"pacman", {"pacman", "sudo"}, "sudo pacman -S --noconfirm flatpak"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 // No main menu leads here (without a package tool it offers only "Unsupported
 // distro"), so the action runs on its own: nothing installs flatpak, and the
@@ -194,15 +180,10 @@ TEST(FlatpakBootstrap, WithoutAnyPackageToolStillRegistersFlathub) {
     EXPECT_NE(result.err.find("not found"), std::string::npos) << result.err;
 }
 
-struct MalformedCase {
-    const char* label;
+struct MalformedCase : harness::Labelled {
     const char* text;
     const char* place;  // "line:column"
 };
-
-void PrintTo(const MalformedCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class MalformedCatalogue : public testing::TestWithParam<MalformedCase> {};
 
@@ -228,6 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MalformedCase{"missing_colon", "{\n  'a.A': 'A',\n  'b.B' 'B'\n}\n", "3:9"},
                     MalformedCase{"unterminated_string", "{\n  'a.A': 'A\n}\n", "2:10"},
                     MalformedCase{"text_after_brace", "{'a.A': 'A'} x\n", "1:14"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,16 +23,10 @@ using actions_test::real_folder;
 using actions_test::write_main_menus;
 using Args = std::vector<std::string>;
 
-struct FamilyCase {
-    const char* label;
+struct FamilyCase : harness::Labelled {
     std::vector<std::string> tools;
     Args install_words;  // what follows "sudo" before the package's own words
 };
-
-// A failing case's test name shows its label, not the case's bytes.
-void PrintTo(const FamilyCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class ProgramsByFamily : public testing::TestWithParam<FamilyCase> {};
 
@@ -71,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"debian", {"apt", "sudo"}, {"apt", "install", "-y"}},
         FamilyCase{"fedora", {"dnf", "sudo"}, {"dnf", "install", "-y"}},
         FamilyCase{"fedora_with_yum_only", {"yum", "sudo"}, {"dnf", "install", "-y"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
     harness::Sandbox box;
@@ -128,16 +124,11 @@ TEST(Aur, InstallsEachMarkedEntryWithYayAndShowsTheMenuAgain) {
 }
 
 // The main-menu entries that show a list read from a catalogue of their own.
-struct SubListCase {
-    const char* label;
+struct SubListCase : harness::Labelled {
     const char* entry;
     const char* list_path;
     const char* list;  // three entries
 };
-
-void PrintTo(const SubListCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class SubList : public testing::TestWithParam<SubListCase> {};
 
@@ -182,17 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SubListCase{"flatpaks", "Select and Install Flatpak Apps",
                                 "data/prompts/flatpaks.txt",
                                 "{'a.b.One': 'one', 'a.b.Two': 'two', 'a.b.Three': 'three'}"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
-struct BootstrapCase {
-    const char* label;
+struct BootstrapCase : harness::Labelled {
     const char* git_directives;
     bool folder_left_from_earlier;
 };
-
-void PrintTo(const BootstrapCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class YayBootstrap : public testing::TestWithParam<BootstrapCase> {};
 
@@ -233,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clones, YayBootstrap,
     testing::Values(BootstrapCase{"clone_makes_the_folder", "mkdir yay\n", false},
                     BootstrapCase{"failed_clone_but_folder_left_from_earlier", "exit 128\n", true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
     harness::Sandbox box;
@@ -325,8 +311,7 @@ TEST(SubListBack, ACatalogueLineReadingBackIsAnOrdinaryEntry) {
 }
 
 // Yay and flatpak are installed first when they are missing, after a yes.
-struct DeclineCase {
-    const char* label;
+struct DeclineCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* entry;
     const char* list_path;
@@ -334,10 +319,6 @@ struct DeclineCase {
     const char* input;    // the entry, what its list needs, No, Exit
     const char* message;  // on a line of its own
 };
-
-void PrintTo(const DeclineCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class MissingHelper : public testing::TestWithParam<DeclineCase> {};
 
@@ -372,6 +353,6 @@ INSTANTIATE_TEST_SUITE_P(Helpers, MissingHelper,
                                                      "{'org.mozilla.firefox': 'Firefox'}",
                                                      "1\n2\n2\n",
                                                      "Flatpak installation aborted."}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         harness::CaseName());
 
 }  // namespace

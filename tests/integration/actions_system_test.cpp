@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <string>
 #include <vector>
 
@@ -19,17 +21,11 @@ using actions_test::main_menus;
 using actions_test::write_main_menus;
 using Lines = std::vector<std::string>;
 
-struct UpdateCase {
-    const char* label;
+struct UpdateCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* sudo_first_call;  // directives for sudo's first call, or ""
     Lines expected;
 };
-
-// A failing case's test name shows its label, not the case's bytes.
-void PrintTo(const UpdateCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class UpdateSystem : public testing::TestWithParam<UpdateCase> {};
 
@@ -66,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{
             "dnf", {"dnf", "sudo", "flatpak"}, "", {"sudo dnf upgrade -y", "flatpak update -y"}},
         UpdateCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "", {"sudo dnf upgrade -y"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 // No main menu leads here: without a package tool it offers "Unsupported distro".
 TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
@@ -80,16 +76,11 @@ TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
     EXPECT_EQ(result.err, "");
 }
 
-struct DriverCase {
-    const char* label;
+struct DriverCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* vendor_answer;  // 1 NVIDIA, 2 AMD, 3 Intel, 4 Back
     Lines expected;
 };
-
-void PrintTo(const DriverCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class Drivers : public testing::TestWithParam<DriverCase> {};
 
@@ -143,17 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "3",
                    {"sudo dnf install -y intel-media-driver"}},
         DriverCase{"back", {"pacman", "sudo"}, "4", {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
-struct IntelCase {
-    const char* label;
+struct IntelCase : harness::Labelled {
     const char* answer;  // 1 intel-media-driver, 2 libva-intel-driver, 3 Back
     Lines expected;
 };
-
-void PrintTo(const IntelCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class IntelOnArch : public testing::TestWithParam<IntelCase> {};
 
@@ -179,25 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
         IntelCase{"media_driver", "1", {"sudo pacman -S --noconfirm intel-media-driver"}},
         IntelCase{"libva_driver", "2", {"sudo pacman -S --noconfirm libva-intel-driver"}},
         IntelCase{"back", "3", {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 std::string rpmfusion_line(const std::string& repository) {
     return std::string("sudo dnf install ") + host::rpmfusion_address + "/" + repository +
            "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm -y";
 }
 
-struct RpmFusionCase {
-    const char* label;
+struct RpmFusionCase : harness::Labelled {
     std::vector<std::string> tools;
     int failing_sudo_call;  // 0: none fails
     Lines expected;
     const char* message;
     std::string failed;  // "HOW: free nonfree", the lines that failed and how
 };
-
-void PrintTo(const RpmFusionCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class EnableRpmFusion : public testing::TestWithParam<RpmFusionCase> {};
 
@@ -226,8 +207,8 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
         if (GetParam().failed.find(std::string(" ") + repository) == std::string::npos) continue;
         std::string line = rpmfusion_line(repository);
         line.replace(line.find("41"), 2, "$(rpm -E %fedora)");
-        report += "Failed (" + GetParam().failed.substr(0, GetParam().failed.find(':')) + "): " +
-                  line + "\n";
+        report += "Failed (" + GetParam().failed.substr(0, GetParam().failed.find(':')) +
+                  "): " + line + "\n";
     }
     EXPECT_NE(result.out.find("\n" + message + "\n" + report + "? Main Menu\n"), std::string::npos)
         << result.out;
@@ -267,6 +248,6 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
                                                        {},
                                                        "RPM Fusion could not be enabled.",
                                                        "could not be started: free nonfree"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         harness::CaseName());
 
 }  // namespace

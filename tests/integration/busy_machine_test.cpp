@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -118,8 +120,7 @@ struct Reaper {
     }
 };
 
-struct HeldCase {
-    const char* label;
+struct HeldCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* holder;
     const char* lock;                    // under the system root
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   true,
                                                   {"install", "--drivers", "amd"},
                                                   "sudo dnf install mesa-dri-drivers"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         harness::CaseName());
 
 // apply asks its questions while the lock is held (they only read), then
 // waits for it before its one transaction.

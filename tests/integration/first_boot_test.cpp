@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <string>
 #include <vector>
 
@@ -40,8 +42,7 @@ void mark(const harness::Sandbox& box, Marker marker) {
     }
 }
 
-struct AtomicCase {
-    const char* label;
+struct AtomicCase : harness::Labelled {
     std::string menu_entry;
     std::string answers;  // after "1" for the entry
     Lines expected;
@@ -95,10 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string(host::flathub_repo_address),
                     "flatpak install -y flathub org.example.App"},
                    0}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
-struct AtomicCommandLineCase {
-    const char* label;
+struct AtomicCommandLineCase : harness::Labelled {
     std::vector<std::string> arguments;
     Lines expected;
 };
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           {layered + "vim git"}},
                     AtomicCommandLineCase{
                         "drivers", {"install", "--drivers", "nvidia"}, {layered + "akmod-nvidia"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 // The marker without rpm-ostree, or rpm-ostree without the marker: dnf, word
 // for word as on any Fedora, and no reboot line.
@@ -154,8 +154,7 @@ void set_secure_boot(const harness::Sandbox& box, char value) {
     box.write_system_file(secure_boot_variable, std::string("\x06\0\0\0", 4) + value);
 }
 
-struct SecureBootCase {
-    const char* label;
+struct SecureBootCase : harness::Labelled {
     std::vector<std::string> tools;
     std::string key_words;  // what the note must say for this family
     std::string install;    // the NVIDIA line
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"dnf", "sudo"},
                                    "\"sudo mokutil --import /etc/pki/akmods/certs/public_key.der\"",
                                    "sudo dnf install -y akmod-nvidia"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    harness::CaseName());
 
 // Off, no variable (no EFI), or a driver that is no module of its own: no
 // question, the line runs as always.

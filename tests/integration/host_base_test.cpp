@@ -15,11 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "host/descriptor.h"
-#include "host/probe.h"
-#include "host/signals.h"
-#include "host/wait_status.h"
-#include "host/write_all.h"
+#include "host/base/descriptor.h"
+#include "host/base/ending.h"
+#include "host/base/probe.h"
+#include "host/base/signals.h"
+#include "host/base/write_all.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST(WriteAll, WaitsOutAFullNonBlockingPipe) {
 }
 
 TEST(WriteAll, ReportsTheErrnoOfAFailedWrite) {
-    struct sigaction ignore {}, saved {};
+    struct sigaction ignore {
+    }, saved{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &saved);
     Pipe pipe = make_pipe();
@@ -97,7 +98,7 @@ TEST(Descriptor, ClosesOnceWhicheverObjectHoldsItLast) {
 }
 
 // A child ending each way, and what its wait status decodes to.
-TEST(WaitStatus, DecodesExitStatusesAndSignals) {
+TEST(EndingOf, TellsExitStatusesFromSignals) {
     struct Case {
         const char* name;
         void (*end)();
@@ -121,9 +122,9 @@ TEST(WaitStatus, DecodesExitStatusesAndSignals) {
         }
         int wait_status = 0;
         ASSERT_EQ(waitpid(child, &wait_status, 0), child);
-        host::ProcessEnd end = host::decode_wait_status(wait_status);
-        EXPECT_EQ(end.status, one.status) << one.name;
-        EXPECT_EQ(end.signal, one.signal) << one.name;
+        host::Ending end = host::ending_of(wait_status);
+        EXPECT_EQ(end.status(), one.status) << one.name;
+        EXPECT_EQ(end.kind == host::Ending::Kind::killed ? end.number : 0, one.signal) << one.name;
     }
 }
 
@@ -155,6 +156,35 @@ TEST(RaiseByDefault, ReturnsForASignalWhoseDefaultIsToCarryOn) {
     struct sigaction now {};
     sigaction(SIGWINCH, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+volatile sig_atomic_t handled_signal = 0;
+
+// What a scope changed is put back when it ends: the handler from before, and
+// a signal held back is delivered then rather than lost.
+TEST(SignalScopes, PutBackWhatWasThere) {
+    struct sigaction noting {
+    }, saved{};
+    noting.sa_handler = [](int signal_number) { handled_signal = signal_number; };
+    sigemptyset(&noting.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &noting, &saved), 0);
+    handled_signal = 0;
+    {
+        host::ReplacedAction ignore(SIGUSR1, SIG_IGN);
+        raise(SIGUSR1);
+        EXPECT_EQ(handled_signal, 0) << "ignored while replaced";
+    }
+    raise(SIGUSR1);
+    EXPECT_EQ(handled_signal, SIGUSR1) << "the handler from before is back";
+    handled_signal = 0;
+    {
+        host::HeldSignals held({SIGUSR1});
+        EXPECT_EQ(sigismember(&held.saved_mask(), SIGUSR1), 0);
+        raise(SIGUSR1);
+        EXPECT_EQ(handled_signal, 0) << "held back";
+    }
+    EXPECT_EQ(handled_signal, SIGUSR1) << "delivered once let through";
+    sigaction(SIGUSR1, &saved, nullptr);
 }
 
 TEST(ExecutableFile, OnlyARegularFileThisUserMayRun) {

@@ -4,6 +4,8 @@
 // or app IDs. Each shell that is not installed here is skipped.
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,6 @@ TEST_P(Completion, OffersFoldersForTheExport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),
-                         [](const auto& info) { return std::string(info.param); });
+                         harness::CaseName());
 
 }  // namespace

@@ -32,12 +32,12 @@ std::vector<std::string> list_tree(const std::string& folder) {
 }
 
 void pack(const std::string& output, const std::string& program, const std::string& data) {
-    harness::Command packer{SETUP_PACK_BINARY,
-                            {SETUP_PACK_BINARY, output, SETUP_LOADER_BINARY, "setup=" + program,
-                             "data=" + data},
-                            {},
-                            "",
-                            ""};
+    harness::Invocation packer{
+        SETUP_PACK_BINARY,
+        {SETUP_PACK_BINARY, output, SETUP_LOADER_BINARY, "setup=" + program, "data=" + data},
+        {},
+        "",
+        ""};
     auto result = harness::run_process(packer);
     if (result.status != 0) throw std::runtime_error("packing failed: " + result.err);
 }

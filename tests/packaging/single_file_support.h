@@ -62,15 +62,15 @@ inline std::string pack_script(const TempFolder& folder, const std::string& scri
 }
 
 // A run of `package` with the system's own tools on PATH, for script programs.
-inline harness::Command script_run(const std::string& package, const std::string& tmpdir,
-                                     const Lines& extra_environment = {}) {
+inline harness::Invocation script_run(const std::string& package, const std::string& tmpdir,
+                                      const Lines& extra_environment = {}) {
     Lines environment{"PATH=/usr/bin:/bin", "TMPDIR=" + tmpdir};
     environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
     return {package, {package}, environment, "", ""};
 }
 
-inline harness::Command script_run(const std::string& package, const PrivateTmp& tmp,
-                                     const Lines& extra_environment = {}) {
+inline harness::Invocation script_run(const std::string& package, const PrivateTmp& tmp,
+                                      const Lines& extra_environment = {}) {
     return script_run(package, tmp.path(), extra_environment);
 }
 

@@ -237,7 +237,7 @@ TEST(SingleFile, UnpacksWhateverTheUmask) {
     harness::write_file(folder.path() + "/tools/pacman", "", true);
     std::string tmp = folder.path() + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    harness::Command run{
+    harness::Invocation run{
         package, {package}, {"PATH=" + folder.path() + "/tools", "TMPDIR=" + tmp}, "", "", 0277};
     if (geteuid() == 0) {
         run.identity = harness::nobody();
@@ -286,7 +286,7 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
     std::string gone = std::to_string(loader);
     harness::write_file(prefix + std::to_string(getpid()) + ".Alive0/file", "its package runs\n");
     harness::write_file(prefix + gone + ".Locked/file",
-                          "in use, as by a package in another process namespace\n");
+                        "in use, as by a package in another process namespace\n");
     int lock = open((prefix + gone + ".Locked").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     std::string outside = folder.path() + "/outside";

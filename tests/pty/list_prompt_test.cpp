@@ -293,6 +293,55 @@ TEST(ListPrompt, ATinyTerminalKeepsOneCopyOfTheList) {
     EXPECT_EQ(job.wait_exit(), 130);
 }
 
+// A long paste into the filter lands whole, and a Ctrl-C after one ends the
+// run at once.
+TEST(ListPrompt, ALongPasteLandsWholeInTheFilterAndCtrlCAfterOneActsAtOnce) {
+    const std::string pasted(20000, 'z');
+    harness::Sandbox box;
+    // Only the whole paste tells the second entry from the first.
+    lay_out_arch(box, "Update System\n" + pasted.substr(10) + "\n" + pasted + "\n");
+    {
+        PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+        ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+        job.send("/" + pasted + "\r\r");
+        EXPECT_EQ(job.wait_exit(), 0);  // an entry with no action ends the run
+        EXPECT_NE(job.output().find("? Main Menu " + pasted + "\r"), std::string::npos);
+    }
+    std::string paste;
+    while (paste.size() < 50 * 1024)
+        paste += "a pasted line of text, ";
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send("/" + paste + "\x03");
+    EXPECT_EQ(job.wait_exit(), 130);
+    EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
+    EXPECT_TRUE(box.calls().empty());
+}
+
+// Ctrl-L clears the screen and draws the list at its top, whatever another
+// program wrote on the terminal meanwhile.
+TEST(ListPrompt, CtrlLDrawsTheListAgainOnACleanScreen) {
+    harness::Sandbox box;
+    lay_out_arch(box, "Update System\n");
+    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    job.send(down);
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+    const std::size_t before = job.output().size();
+    job.send("\x0c");
+    ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
+
+    ScreenModel screen(24, 80);
+    screen.feed(job.output().substr(0, before));
+    screen.feed("[1]+  Done    sleep 5\r\n");
+    screen.feed(job.output().substr(before));
+    EXPECT_EQ(screen.lines(), (Lines{"? Main Menu", "  Update System", "> Exit",
+                                     "up/down move, enter choose, / filter"}))
+        << dump(job);
+    job.send("\r");
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
+}
+
 TEST(ListPrompt, ColourOnlyWithoutNoColor) {
     harness::Sandbox box;
     lay_out_arch(box, "Update System\n");

@@ -32,7 +32,7 @@ inline int status_of(int wait_status) {
 // fork so that the child allocates nothing.
 class Prepared {
   public:
-    explicit Prepared(const Command& command)
+    explicit Prepared(const Invocation& command)
         : command_(command), argv_words_(command.argv), env_words_(command.environment) {
         if (argv_words_.empty()) argv_words_.push_back(command.program);
         for (auto& word : argv_words_)
@@ -73,7 +73,7 @@ class Prepared {
         _exit(step == StartFailure::Step::exec ? 127 : 126);
     }
 
-    const Command& command_;
+    const Invocation& command_;
     std::vector<std::string> argv_words_;
     std::vector<std::string> env_words_;
     std::vector<char*> argv_;

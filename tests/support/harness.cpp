@@ -124,9 +124,9 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
     return run_as(binary_, arguments, input, extra_environment);
 }
 
-Command Sandbox::command(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& extra_environment) const {
-    Command command;
+Invocation Sandbox::command(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& extra_environment) const {
+    Invocation command;
     command.program = program.empty() ? binary_ : program;
     command.argv.push_back(command.program);
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
@@ -146,7 +146,7 @@ RunResult Sandbox::run_unprivileged(const std::vector<std::string>& arguments,
     return run_command(unprivileged_command(arguments, {}), input);
 }
 
-RunResult Sandbox::run_command(const Command& started, const std::string& input) const {
+RunResult Sandbox::run_command(const Invocation& started, const std::string& input) const {
     auto outcome = run_process(started, input);
     if (outcome.start.step != StartFailure::Step::none) {
         ADD_FAILURE() << "could not run " << started.program << ": " << describe(outcome.start);
@@ -159,7 +159,7 @@ RunResult Sandbox::run_command(const Command& started, const std::string& input)
     return result;
 }
 
-Command Sandbox::unprivileged_command(
+Invocation Sandbox::unprivileged_command(
     const std::vector<std::string>& arguments,
     const std::map<std::string, std::string>& extra_environment) const {
     auto started = command("", arguments, extra_environment);

@@ -62,8 +62,9 @@ class Sandbox {
                                const std::string& input = "") const;
 
     // What run_unprivileged starts, for a run on a terminal.
-    Command unprivileged_command(const std::vector<std::string>& arguments,
-                                 const std::map<std::string, std::string>& extra_environment) const;
+    Invocation unprivileged_command(
+        const std::vector<std::string>& arguments,
+        const std::map<std::string, std::string>& extra_environment) const;
 
     std::vector<Call> calls() const;
     // Empties the log of calls, and the stubs count their calls from 1 again.
@@ -76,8 +77,8 @@ class Sandbox {
 
     // `program` (the copied binary when empty) with these arguments and that
     // environment, in the working folder: what run_as and the terminal runs start.
-    Command command(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::map<std::string, std::string>& extra_environment) const;
+    Invocation command(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& extra_environment) const;
 
     const std::string& root() const { return root_; }    // the data root, no trailing slash
     const std::string& stubs() const { return stubs_; }  // the PATH
@@ -91,7 +92,7 @@ class Sandbox {
     const std::string& top() const { return top_.path(); }  // holds all of the above
 
   private:
-    RunResult run_command(const Command& started, const std::string& input) const;
+    RunResult run_command(const Invocation& started, const std::string& input) const;
 
     TempFolder top_;
     std::string root_;

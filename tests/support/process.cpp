@@ -47,7 +47,7 @@ class NoSigpipe {
 // Forks `body` with pipes for its standard input, output and error; feeds the
 // input while draining both outputs, so that neither side blocks.
 Finished run_piped(const std::function<int()>& body, std::string_view input, Timeout timeout,
-                  const std::string& what) {
+                   const std::string& what) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     make_pipe(in_pipe);
     make_pipe(out_pipe);
@@ -193,7 +193,7 @@ Finished run_forked(const std::function<int()>& body, std::string_view input, Ti
     return run_piped(body, input, timeout, "a forked child");
 }
 
-Finished run_process(const Command& command, std::string_view input, Timeout timeout) {
+Finished run_process(const Invocation& command, std::string_view input, Timeout timeout) {
     Prepared prepared(command);
     int report[2];
     make_pipe(report);
@@ -209,7 +209,7 @@ Finished run_process(const Command& command, std::string_view input, Timeout tim
     return outcome;
 }
 
-pid_t start_background(const Command& command) {
+pid_t start_background(const Invocation& command) {
     Prepared prepared(command);
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd < 0) throw std::runtime_error("cannot open /dev/null");

@@ -31,14 +31,14 @@ struct Identity {
 // The user "nobody", for runs that must not have root's powers.
 Identity nobody();
 
-struct Command {
+struct Invocation {
     std::string program;                   // the file run
     std::vector<std::string> argv;         // argv[0] included, as a shell would set it
     std::vector<std::string> environment;  // "NAME=value"; nothing else is passed
     std::string folder;                    // the working folder; empty: the test's own
     std::string chroot_folder;             // when set, the process runs with this as "/"
     // Set in the child before it becomes the program:
-    std::optional<mode_t> umask = std::nullopt;                      // else the test's own
+    std::optional<mode_t> umask = std::nullopt;       // else the test's own
     std::optional<Identity> identity = std::nullopt;  // dropping needs root
     std::vector<int> ignored_signals = {};            // SIG_IGN from the start
 };
@@ -62,17 +62,17 @@ struct Finished {
 // Standard input reads `input` and then its end; standard output and error
 // are collected apart. Status 126 when the chroot or the change of folder
 // failed, 127 when the program could not be run.
-Finished run_process(const Command& command, std::string_view input = "",
-                    Timeout timeout = default_timeout);
+Finished run_process(const Invocation& command, std::string_view input = "",
+                     Timeout timeout = default_timeout);
 
 // Starts the program with /dev/null for its input and outputs and returns its
 // process ID at once: the caller waits for it (or kills it).
-pid_t start_background(const Command& command);
+pid_t start_background(const Invocation& command);
 
 // The same plumbing around a function of the test program itself, called in a
 // forked child that ends with its return value (125 if it throws).
 Finished run_forked(const std::function<int()>& body, std::string_view input = "",
-                   Timeout timeout = default_timeout);
+                    Timeout timeout = default_timeout);
 
 // The program on a pseudo-terminal of its own, run the way a shell runs a job:
 // in its own process group, made the terminal's foreground group, under a
@@ -82,7 +82,7 @@ class TerminalProcess {
   public:
     // `typed_first` is in the terminal's input before the program starts, as
     // keys typed while the shell still ran something else.
-    TerminalProcess(const Command& command, unsigned short rows, unsigned short columns,
+    TerminalProcess(const Invocation& command, unsigned short rows, unsigned short columns,
                     std::string_view typed_first = {});
     ~TerminalProcess();  // kills whatever is still running
     TerminalProcess(const TerminalProcess&) = delete;

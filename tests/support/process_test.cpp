@@ -13,11 +13,11 @@
 
 namespace {
 
-using harness::Command;
+using harness::Invocation;
 using harness::StartFailure;
 using namespace std::chrono_literals;
 
-Command shell(const std::string& script) {
+Invocation shell(const std::string& script) {
     return {"/bin/sh", {"sh", "-c", script}, {"PATH=/usr/bin:/bin", "ONLY=this"}, "", ""};
 }
 
@@ -27,7 +27,7 @@ TEST(RunProcess, GivesExactlyTheArgumentsEnvironmentFolderAndInput) {
     std::string input;
     for (int i = 0; input.size() < 300000; ++i)
         input += "line " + std::to_string(i) + "\n";
-    Command command =
+    Invocation command =
         shell("cat; printf '%s|' \"$0\" \"$1\" \"$PWD\" \"$ONLY\" \"${HOME-unset}\" >&2");
     command.argv.push_back("zero");
     command.argv.push_back("one word");
@@ -51,7 +51,7 @@ TEST(RunProcess, PassesTheEndingOnAndNamesAStepThatFailed) {
     EXPECT_EQ(missing.start.step, StartFailure::Step::exec);
     EXPECT_EQ(missing.start.error, ENOENT);
 
-    Command elsewhere = shell("true");
+    Invocation elsewhere = shell("true");
     elsewhere.folder = "/nonexistent";
     auto no_folder = harness::run_process(elsewhere);
     EXPECT_EQ(no_folder.status, 126);

@@ -25,7 +25,7 @@ namespace harness {
 
 using namespace child;
 
-TerminalProcess::TerminalProcess(const Command& command, unsigned short rows,
+TerminalProcess::TerminalProcess(const Invocation& command, unsigned short rows,
                                  unsigned short columns, std::string_view typed_first) {
     Prepared prepared(command);
     struct winsize size {};
@@ -100,9 +100,22 @@ bool TerminalProcess::wait_for(std::string_view text, Timeout timeout) {
     }
 }
 
+// A piece at a time, reading what the program writes meanwhile: a long paste
+// could otherwise fill the terminal both ways and leave both sides waiting.
 void TerminalProcess::send(std::string_view bytes) {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        throw std::runtime_error("writing to the terminal failed");
+    constexpr std::size_t piece = 512;
+    while (!bytes.empty()) {
+        pollfd fd{master_, POLLIN | POLLOUT, 0};
+        if (poll(&fd, 1, 10000) <= 0 || (fd.revents & (POLLERR | POLLHUP)) != 0) {
+            throw std::runtime_error("the terminal takes no more input");
+        }
+        if ((fd.revents & POLLIN) != 0) {
+            read_some(master_, output_);
+            continue;
+        }
+        ssize_t wrote = write(master_, bytes.data(), std::min(piece, bytes.size()));
+        if (wrote <= 0) throw std::runtime_error("writing to the terminal failed");
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
 }
 

@@ -124,6 +124,32 @@ TEST(DrawFrame, ScrollsAWindowWithMarkersAboveAndBelow) {
     }
 }
 
+// On a small terminal the key hint goes first, then the message: the counts of
+// the entries out of sight stay with the entry under the cursor.
+TEST(DrawFrame, ASmallTerminalKeepsTheCountsOfEntriesOutOfSight) {
+    std::vector<std::string> texts;
+    for (int n = 0; n < 10; ++n)
+        texts.push_back("entry " + std::to_string(n));
+    const std::vector<std::string_view> entries(texts.begin(), texts.end());
+    const Lines counts_and_entry = {"  (2 more above)", "> entry 2", "  (7 more below)"};
+    struct Case {
+        std::size_t rows;
+        Lines lines;
+    } cases[] = {
+        {6,
+         {"? Pick", "  (2 more above)", "> entry 2", "  (7 more below)",
+          "up/down move, enter choose, / filter"}},
+        {5, {"? Pick", "  (2 more above)", "> entry 2", "  (7 more below)"}},
+        {4, counts_and_entry},
+        {3, counts_and_entry},
+    };
+    for (const auto& c : cases) {
+        ListState state = prompt::open_list(entries, false, c.rows);
+        state = after(std::move(state), std::vector<Key>(2, down), c.rows);
+        EXPECT_EQ(draw_frame(state, "Pick", false, 40, c.rows).lines, c.lines) << c.rows;
+    }
+}
+
 TEST(DrawFrame, FitsTheTerminalWhateverItsSize) {
     std::vector<std::string_view> entries(300, "an entry of some length, 長い");
     ListState state = after(prompt::open_list(entries, true, 50), std::vector<Key>(120, down), 50);

@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 namespace {
 
 using Entries = std::vector<std::string>;
 
-struct Case {
-    const char* name;
+struct Case : harness::Labelled {
     std::string text;
     Entries entries;
 };
-
-// A failing case's test name shows its label, not the case's bytes.
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class LineListTest : public testing::TestWithParam<Case> {};
 
@@ -61,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"a",
               "\xef\xbb\xbf"
               "b"}}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    harness::CaseName());
 
 // A NUL would cut the argument an entry becomes: the reader refuses it and
 // says where it stands.

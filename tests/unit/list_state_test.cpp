@@ -8,8 +8,8 @@ namespace {
 
 using prompt::Key;
 using prompt::KeyKind;
-using prompt::ListState;
 using prompt::ListEnd;
+using prompt::ListState;
 using Indices = std::vector<std::size_t>;
 
 constexpr std::size_t tall = 40;
@@ -50,6 +50,11 @@ ListState press(ListState state, const std::string& words, std::size_t rows = ta
     return state;
 }
 
+// The same keys in one burst, as a paste or keys typed ahead arrive.
+ListState press_together(ListState state, const std::string& words, std::size_t rows = tall) {
+    return prompt::press_keys(std::move(state), parse_keys(words), rows);
+}
+
 Indices shown_entries(const ListState& state) {
     return state.shown;
 }
@@ -87,10 +92,39 @@ TEST(ListState, KeySequencesGiveTheirAnswer) {
         {true, "^Z", ListEnd::open, {}},
     };
     for (const auto& c : cases) {
-        ListState state = press(prompt::open_list(apps, c.multiple, tall), c.keys);
-        EXPECT_EQ(state.outcome, c.outcome) << c.keys;
-        EXPECT_EQ(state.answer, c.answer) << c.keys;
+        for (auto pressing : {press, press_together}) {
+            ListState state = pressing(prompt::open_list(apps, c.multiple, tall), c.keys, tall);
+            EXPECT_EQ(state.outcome, c.outcome) << c.keys;
+            EXPECT_EQ(state.answer, c.answer) << c.keys;
+        }
     }
+}
+
+// Keys pressed together act as pressed one by one, but for Ctrl-C: it ends
+// the list at once, before the keys that came with it, even an answer.
+TEST(ListState, CtrlCAmongKeysPressedTogetherEndsTheListAtOnce) {
+    for (const char* keys : {"enter ^C", "/ fire enter down space enter ^C", "/ x ^D ^C"}) {
+        ListState state = press_together(prompt::open_list(apps, true, tall), keys);
+        EXPECT_EQ(state.outcome, ListEnd::interrupted) << keys;
+        EXPECT_TRUE(state.answer.empty()) << keys;
+        EXPECT_TRUE(state.filter.empty()) << keys;
+    }
+}
+
+// A paste lands whole in the filter, which then lets through only what holds
+// all of it.
+TEST(ListState, APasteLandsWholeInTheFilter) {
+    const std::string pasted(20000, 'z');
+    const std::string shorter(19999, 'z');
+    const std::vector<std::string_view> entries = {shorter, pasted, "Back to Main Menu"};
+    ListState state = press(prompt::open_list(entries, true, tall), "/");
+    state = press_together(std::move(state), pasted);
+    EXPECT_EQ(state.filter, pasted);
+    EXPECT_EQ(shown_entries(state), Indices{1});
+    EXPECT_EQ(state.cursor, 0u);
+    state = press_together(std::move(state), "bs enter down space enter");
+    EXPECT_EQ(shown_entries(state), (Indices{0, 1}));
+    EXPECT_EQ(state.answer, Indices{0});  // from the pasted entry, down wraps to the first
 }
 
 // With the caller's Back entry named, "mark all" passes it by: Back would
@@ -150,6 +184,11 @@ TEST(ListState, TheFilterNarrowsByCaseInsensitiveSubstring) {
         if (!state.shown.empty()) {
             EXPECT_EQ(state.shown[state.cursor], c.cursor_entry) << c.keys;
         }
+        // Typed in one burst, the filter is applied once, to the same effect.
+        ListState together = press_together(prompt::open_list(apps, true, tall), c.keys);
+        EXPECT_EQ(together.filter, c.filter) << c.keys;
+        EXPECT_EQ(together.typing, c.typing) << c.keys;
+        EXPECT_EQ(shown_entries(together), c.shown) << c.keys;
     }
 }
 
@@ -217,10 +256,15 @@ TEST(ListWindow, LeavesRoomForMessageHintAndMarkers) {
         {22, 24, 19, true},
         {0, 24, 1, false},
         {100000, 24, 19, true},
-        {10, 5, 2, false},
         {10, 6, 1, true},
-        {10, 4, 1, false},
-        {10, 3, 1, false},
+        // On a small terminal the hint goes first; the markers, telling how
+        // many entries are out of sight, stay before the message does.
+        {2, 5, 2, false},
+        {3, 5, 3, false, true, false},
+        {10, 5, 1, true, true, false},
+        {2, 4, 2, false, true, false},
+        {10, 4, 1, true, false, false},
+        {10, 3, 1, true, false, false},
         // Too small for message, entry and hint: the hint goes, then the message.
         {10, 2, 1, false, true, false},
         {10, 1, 1, false, false, false},

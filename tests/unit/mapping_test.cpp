@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
+
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,16 +22,10 @@ Pairs pairs_of(const std::vector<MappingEntry>& mapping) {
     return pairs;
 }
 
-struct GoodCase {
-    const char* name;
+struct GoodCase : harness::Labelled {
     std::string text;
     Pairs expected;
 };
-
-// A failing case's test name shows its label, not the case's bytes.
-void PrintTo(const GoodCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class GoodMapping : public testing::TestWithParam<GoodCase> {};
 
@@ -81,19 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"EmptyStrings", "{'': \"\"}", {{"", ""}}},
         GoodCase{"ByteOrderMarkAtStart", "\xEF\xBB\xBF{'a': 'A'}", {{"a", "A"}}},
         GoodCase{"RawUtf8Kept", "{'a': 'Caf\xC3\xA9\tbar'}", {{"a", "Caf\xC3\xA9\tbar"}}}),
-    [](const testing::TestParamInfo<GoodCase>& info) { return info.param.name; });
+    harness::CaseName());
 
-struct BadCase {
-    const char* name;
+struct BadCase : harness::Labelled {
     std::string text;
     std::size_t line;
     std::size_t column;
     const char* message;
 };
-
-void PrintTo(const BadCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class BadMapping : public testing::TestWithParam<BadCase> {};
 
@@ -154,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnicodeEscapeForNul", R"({'a': '\U00000000'})", 1, 8,
                 "escape for a NUL byte in string"},
         BadCase{"ColumnCountsBytesAfterTab", "{\n\t'a'\t'A'}", 2, 6, "expected ':' after key"}),
-    [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+    harness::CaseName());
 
 TEST(DescribeMappingError, GivesPathLineColumnAndMessage) {
     EXPECT_EQ(describe_text_error("data/prompts/flatpaks.txt",

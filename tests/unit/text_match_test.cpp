@@ -38,6 +38,19 @@ TEST(ContainsFolded, MatchesSubstringsIgnoringCase) {
         {"caf\xff", "\xff", true},    // broken bytes match only themselves
         {"cafe", "\xff", false},
         {"éa", "ea", false},
+        // A filter is looked for from every character that folds to its first
+        // one, also where another character shares that one's first byte.
+        {"\u2014\u212a", "k", true},  // an em dash, then a Kelvin sign
+        {"\u2014x", "k", false},
+        {"a\u212a", "ak", true},
+        {"Stra\u017f\u017fe", "SS", true},  // long s
+        {"\u03b1\u03c2", "\u03a3", true},   // final sigma, found from capital sigma
+        {"\u03a3", "\u03c2", true},
+        // A broken continuation byte is not found inside a character.
+        {"\xc3\xa9", "\xa9", false},
+        {"\xa9x", "\xa9X", true},
+        {"a\xc3", "\xc3", true},
+        {"\xc3\xa9", "\xc3", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(prompt::contains_folded(c.text, prompt::make_needle(c.typed)), c.found)

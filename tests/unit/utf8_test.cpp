@@ -1,4 +1,4 @@
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using catalogue::append_utf8;
-using catalogue::decode_utf8;
-using catalogue::last_character_start;
+using utf8::append;
+using utf8::decode;
+using utf8::last_character_start;
 
 TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
     struct Case {
@@ -58,7 +58,7 @@ TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
         {"\xf4\x90", 0, 1, false},
     };
     for (const auto& c : cases) {
-        auto decoded = decode_utf8(c.bytes, 0);
+        auto decoded = decode(c.bytes, 0);
         EXPECT_EQ(decoded.valid, c.valid) << c.bytes;
         EXPECT_EQ(decoded.length, c.length) << c.bytes;
         EXPECT_EQ(decoded.incomplete, c.incomplete) << c.bytes;
@@ -70,12 +70,12 @@ TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
 
 TEST(DecodeUtf8, ReadsAtAnyPositionAndNeverPastTheText) {
     std::string text = "a\xc3\xa9\xe6\xbc";
-    EXPECT_EQ(decode_utf8(text, 1).code, U'\u00e9');
-    EXPECT_EQ(decode_utf8(text, 2).valid, false);  // inside a character
-    EXPECT_EQ(decode_utf8(text, 3).incomplete, true);
+    EXPECT_EQ(decode(text, 1).code, U'\u00e9');
+    EXPECT_EQ(decode(text, 2).valid, false);  // inside a character
+    EXPECT_EQ(decode(text, 3).incomplete, true);
     // A view that ends inside a character does not see the bytes beyond it.
     std::string_view cut = std::string_view("\xc3\xa9").substr(0, 1);
-    EXPECT_TRUE(decode_utf8(cut, 0).incomplete);
+    EXPECT_TRUE(decode(cut, 0).incomplete);
 }
 
 TEST(AppendUtf8, WritesTheShortestFormThatDecodesBack) {
@@ -97,9 +97,9 @@ TEST(AppendUtf8, WritesTheShortestFormThatDecodesBack) {
     };
     for (const auto& c : cases) {
         std::string out = "x";
-        append_utf8(out, c.code);
+        append(out, c.code);
         EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<unsigned>(c.code);
-        auto decoded = decode_utf8(c.bytes, 0);
+        auto decoded = decode(c.bytes, 0);
         EXPECT_TRUE(decoded.valid);
         EXPECT_EQ(decoded.code, c.code);
         EXPECT_EQ(decoded.length, c.bytes.size());

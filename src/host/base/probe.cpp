@@ -1,4 +1,4 @@
-#include "host/probe.h"
+#include "host/base/probe.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace catalogue {
+namespace utf8 {
 
 // The one reader and writer of UTF-8 in the tool: the line cutter, the mapping
 // reader and the prompt (keys, widths, escaping, matching) all go through it.
@@ -22,14 +22,14 @@ struct Decoded {
     bool valid = false;
     bool incomplete = false;
 };
-Decoded decode_utf8(std::string_view text, std::size_t position);
+Decoded decode(std::string_view text, std::size_t position);
 
 // Puts the UTF-8 form of `code` at the end of `out`. `code` is a Unicode scalar
 // value: at most U+10FFFF and no surrogate.
-void append_utf8(std::string& out, char32_t code);
+void append(std::string& out, char32_t code);
 
 // Where the last character of `text` starts, stepping back over continuation
 // bytes; 0 for an empty text.
 std::size_t last_character_start(std::string_view text);
 
-}  // namespace catalogue
+}  // namespace utf8

@@ -1,6 +1,6 @@
-#include "catalogue/utf8.h"
+#include "utf8/utf8.h"
 
-namespace catalogue {
+namespace utf8 {
 namespace {
 
 // The bytes a sequence may hold right after its lead byte: narrower than
@@ -25,7 +25,7 @@ Lead lead_of(unsigned char byte) {
 
 }  // namespace
 
-Decoded decode_utf8(std::string_view text, std::size_t position) {
+Decoded decode(std::string_view text, std::size_t position) {
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char first = byte(position);
     if (first < 0x80) return {first, 1, true, false};
@@ -43,7 +43,7 @@ Decoded decode_utf8(std::string_view text, std::size_t position) {
     return {code, lead.length, true, false};
 }
 
-void append_utf8(std::string& out, char32_t code) {
+void append(std::string& out, char32_t code) {
     auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
     if (code < 0x80) {
         put(code);
@@ -71,4 +71,4 @@ std::size_t last_character_start(std::string_view text) {
     return start;
 }
 
-}  // namespace catalogue
+}  // namespace utf8

@@ -1,4 +1,4 @@
-#include "host/write_all.h"
+#include "host/base/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
