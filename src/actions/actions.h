@@ -5,41 +5,44 @@
 #include <vector>
 
 #include "actions/families.h"
+#include "catalogue/words.h"
 
-// What the main-menu entries and the command line's installs do. The menu's
-// actions run their commands through the host layer and ignore their
-// statuses: the person reads the tools' own output. Whether the menu comes
-// back afterwards is the menu's business. The command line's installs return
-// the status of the first command that failed, so that scripts can trust it.
+// What the main-menu entries and the command line's installs do, each with
+// the run's family handed down. The menu's actions run their commands through
+// the runner and ignore their statuses: the person reads the tools' own
+// output. Whether the menu comes back afterwards is the menu's business. The
+// command line's installs return the status of the first command that
+// failed, so that scripts can trust it.
 namespace actions {
 
+using catalogue::Entry;
+
 // packages.cpp: the turn's marked entries, in the order they were returned.
-void install_programs(const std::vector<std::string>& selection);
-void install_aur(const std::vector<std::string>& selection);
-void install_other(const std::vector<std::string>& selection);
-// `install --system`: all names in one install command of the machine's
-// family (Fedora's where none is found), each one argument.
-int install_system_packages(const std::vector<std::string>& names);
+void install_programs(const Family& family, const std::vector<Entry>& selection);
+void install_aur(const std::vector<Entry>& selection);
+void install_other(const Family& family, const std::vector<Entry>& selection);
+// `install --system`: all names in one install command, each one argument.
+int install_system_packages(const Family& family, const std::vector<std::string>& names);
 
 // flatpaks.cpp
-void install_flatpaks();
+void install_flatpaks(const Family& family);
 // `install --flatpak`: the IDs in one flatpak command, after installing
 // flatpak itself when the person agrees.
-int install_flatpaks_by_id(const std::vector<std::string>& ids);
+int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids);
 
 // system.cpp
-void update_system();
-void install_drivers(const Driver& driver);
-// `install --drivers`: the vendor's driver on the machine's family, as the
-// menu installs it; on Fedora and where no family is found, dnf's one
-// package, asked for first.
-int install_driver_package(const Driver& driver);
-void enable_rpmfusion();
+void update_system(const Family& family);
+void install_drivers(const Family& family, const Driver& driver);
+// `install --drivers`: the vendor's driver as the menu installs it; where the
+// family has an asking_driver_install (Fedora's dnf), its one package, asked
+// for first.
+int install_driver_package(const Family& family, const Driver& driver);
+void enable_rpmfusion(const Family& family);
 
 // export.cpp: `export FOLDER`: the catalogue files that replay this machine
 // (programs.txt, aur.txt on Arch, flatpaks.txt where flatpak is), written
 // into FOLDER, made if missing. A file already there stops it before anything
 // is written; a failing query stops it with a Failure.
-int export_catalogues(const std::string& folder);
+int export_catalogues(const Family& family, const std::string& folder);
 
 }  // namespace actions

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/catalogue_files.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/query_output.h"
 #include "actions/run.h"
 #include "actions/summary.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
 #include "host/config_folders.h"
@@ -25,56 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Names = std::vector<std::string>;
-
-// A query that lists names: its words, whether the names asked about follow
-// them, and how its output reads.
-struct NameQuery {
-    Command command;
-    bool names_follow = false;
-    NameSet (*read)(std::string_view output) = names_in;
-};
-
-// What apply asks and runs on a family.
-struct ApplyWords {
-    NameQuery installed;
-    std::optional<NameQuery> known;  // none: the install itself finds out
-    Command install;                 // the names follow
-};
-
-ApplyWords words_for(const Family& family) {
-    switch (family.id) {
-        case FamilyId::arch:
-            return {{program({"pacman", "-Qq"})},
-                    NameQuery{program({"pacman", "-Slq"})},
-                    program({"sudo", "pacman", "-S", "--needed", "--noconfirm"})};
-        case FamilyId::debian: {
-            // apt-cache translates "Candidate:".
-            auto policy = program({"apt-cache", "policy"});
-            policy.environment.emplace_back("LC_ALL=C");
-            return {{program({"dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package}\\n"}), false,
-                     installed_in_dpkg_status},
-                    NameQuery{policy, true, known_in_apt_policy},
-                    family.install};
-        }
-        case FamilyId::fedora:
-            break;
-    }
-    NameQuery installed{program({"rpm", "-qa", "--qf", "%{NAME}\\n"})};
-    // rpm-ostree has no question of that kind: its install finds out.
-    if (family.image_based) return {installed, std::nullopt, family.install};
-    // dnf 4 ends each name with a line break of its own, dnf 5 prints exactly
-    // the format: a blank after each serves both.
-    return {installed, NameQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
-            family.install};
-}
-
-const NameQuery flatpak_installed{program({"flatpak", "list", "--app", "--columns=application"})};
-const NameQuery flathub_known{
-    program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
-
-Command yay_apply(const Names& names) {
-    return with_words(program({"yay", "-S", "--needed", "--noconfirm"}), names);
-}
 
 std::string shown(std::string_view name) {
     std::string text;
@@ -103,12 +53,12 @@ std::optional<List> read_list(std::string folder, const char* name) {
         folder.pop_back();
     List list{folder + (folder.ends_with('/') ? "" : "/") + name, {}};
     if (!host::something_at(list.path)) return std::nullopt;
-    auto text = read_list_file(list.path);
+    auto text = catalogue::read_list_file(list.path);
     if (std::string_view(name) == "flatpaks.txt") {
-        for (const auto& app : flatpak_catalogue_of(list.path, text).entries)
+        for (const auto& app : catalogue::flatpak_catalogue_of(list.path, text).entries)
             add_words(list.names, app.key);
     } else {
-        for (auto entry : argument_list_of(list.path, text))
+        for (auto entry : catalogue::argument_list_of(list.path, text))
             add_words(list.names, entry);
     }
     return list;
@@ -117,7 +67,7 @@ std::optional<List> read_list(std::string folder, const char* name) {
 // What `query` answers about `names` (about everything where the names do
 // not follow it); none where it could not say. A query that ends with status
 // 1 and prints nothing found nothing, as pacman says so.
-std::optional<NameSet> ask(const NameQuery& query, const Names& names) {
+std::optional<NameSet> ask(const PackageQuery& query, const Names& names) {
     auto command = query.names_follow ? with_words(query.command, names) : query.command;
     auto answer = capture(command);
     if (dry_run()) return std::nullopt;
@@ -133,7 +83,7 @@ std::optional<NameSet> ask(const NameQuery& query, const Names& names) {
 // The names of a list that are left to install: those not in `installed`,
 // and of those the ones `known` knows. The others are counted.
 Names left_to_install(const List& list, const NameSet& installed,
-                      const std::optional<NameQuery>& known, ApplyTally& tally) {
+                      const std::optional<PackageQuery>& known, ApplyTally& tally) {
     Names rest;
     for (const auto& name : list.names) {
         if (holds(installed, name)) {
@@ -196,17 +146,11 @@ void install_together(const Names& names, const Install& install, ApplyTally& ta
 }
 
 // The family's packages of programs.txt.
-void apply_programs(const Family& family, const ApplyWords& words, const List& list,
-                    const NameSet& installed, ApplyTally& tally) {
-    auto names = left_to_install(list, installed, words.known, tally);
-    if (names.empty()) return;
-    if (!package_database_ready(family)) {
-        fail_all(names, "the package database is locked", tally);
-        return;
-    }
+void apply_programs(const Family& family, const List& list, const NameSet& installed,
+                    ApplyTally& tally) {
+    auto names = left_to_install(list, installed, family.known_packages, tally);
     install_together(
-        names, [&](const Names& some) { return with_words(words.install, some); }, tally);
-    say_after_install(family);
+        names, [&](const Names& some) { return list_install_command(family, some); }, tally);
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
@@ -224,42 +168,50 @@ void apply_aur(const Family& family, const List& list, const NameSet& installed,
         fail_all(names, "the AUR is not installed as root", tally);
     } else if (!host::on_path("yay")) {
         fail_all(names, "yay is not installed", tally);
-    } else if (!package_database_ready(family)) {
-        fail_all(names, "the package database is locked", tally);
     } else {
-        install_together(names, yay_apply, tally);
+        install_together(names, yay_list_install, tally);
     }
 }
 
 // The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
 void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
     if (!host::on_path("flatpak")) {
-        if (package_database_ready(family)) run(family.flatpak_itself);
+        run(install_command(family, {"flatpak"}));
         if (!host::on_path("flatpak") && !dry_run()) {
             fail_all(list.names, "flatpak is not installed", tally);
             return;
         }
     }
-    auto installed = ask(flatpak_installed, {}).value_or(NameSet{});
-    Names rest;
-    for (const auto& name : list.names)
-        if (!holds(installed, name)) rest.push_back(name);
+    auto installed = ask(flatpak_installed_query(), {}).value_or(NameSet{});
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
-    if (!rest.empty()) run(flathub_registration());
-    auto names = left_to_install(list, installed, flathub_known, tally);
+    if (std::any_of(list.names.begin(), list.names.end(),
+                    [&](const std::string& name) { return !holds(installed, name); })) {
+        run(flathub_registration());
+    }
+    auto names = left_to_install(list, installed, flathub_known_query(), tally);
     install_together(names, flatpak_install_by_id, tally);
+}
+
+// Every list in turn, its failures reported at its end.
+void apply_all(const Family& family, const std::optional<List>& programs,
+               const std::optional<List>& aur, const std::optional<List>& apps, ApplyTally& tally) {
+    ActionReport report;
+    // One question for both lists: pacman knows the AUR's packages it holds.
+    NameSet installed;
+    if (programs || (aur && family.id == FamilyId::arch)) {
+        installed = ask(family.installed_packages, {}).value_or(NameSet{});
+    }
+    if (programs) apply_programs(family, *programs, installed, tally);
+    if (aur) apply_aur(family, *aur, installed, tally);
+    if (apps) apply_apps(family, *apps, tally);
 }
 
 }  // namespace
 
-int apply_lists(const std::string& folder) {
+int apply_lists(const Family& family, const std::string& folder) {
     auto began = Clock::now();
     if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
-    const Family* family = detect_distro();
-    if (family == nullptr) {
-        throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
-    }
     // Every list is read and checked before anything runs.
     auto programs = read_list(folder, "programs.txt");
     auto aur = read_list(folder, "aur.txt");
@@ -268,17 +220,8 @@ int apply_lists(const std::string& folder) {
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
-    auto words = words_for(*family);
     ApplyTally tally;
-    // One question for both lists: pacman knows the AUR's packages it holds.
-    NameSet installed;
-    if (programs || (aur && family->id == FamilyId::arch)) {
-        installed = ask(words.installed, {}).value_or(NameSet{});
-    }
-    if (programs) apply_programs(*family, words, *programs, installed, tally);
-    if (aur) apply_aur(*family, *aur, installed, tally);
-    if (apps) apply_apps(*family, *apps, tally);
-    report_failures();
+    apply_all(family, programs, aur, apps, tally);
     if (dry_run()) {
         say_summary(
             {"Summary: a dry run, so nothing was installed; a real run leaves out what is "

@@ -30,11 +30,11 @@ std::string quoted(std::string_view word) {
 }  // namespace
 
 Command program(std::vector<std::string> words) {
-    return {std::move(words), false, {}, false};
+    return {.words = std::move(words)};
 }
 
 Command shell_line(std::string line) {
-    return {{std::move(line)}, true, {}, false};
+    return {.words = {std::move(line)}, .shell = true};
 }
 
 Command with_words(Command command, const std::vector<std::string>& words) {

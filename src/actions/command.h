@@ -9,15 +9,39 @@
 // fixed line never holds text from a catalogue or the command line.
 namespace actions {
 
+// The file a package tool locks while it works. With `owner` set, the file's
+// presence is the lock and the process of that name holds it; otherwise a
+// record lock (fcntl) on it, whose holder the kernel names. No path: no lock.
+struct PackageLock {
+    std::string_view path;
+    std::string_view owner;
+
+    bool operator==(const PackageLock&) const = default;
+};
+
+// A line said once at the end of an action whose commands ran, and its words
+// for a dry run, where they did not.
+struct AfterNote {
+    std::string_view after_run;
+    std::string_view after_dry_run;
+
+    bool operator==(const AfterNote&) const = default;
+};
+
 struct Command {
-    std::vector<std::string> words;  // the program, then its arguments
-    bool shell = false;              // true: words holds one fixed line
+    std::vector<std::string> words{};  // the program, then its arguments
+    bool shell = false;                // true: words holds one fixed line
     // Changes to the command's own environment: "NAME=value" sets NAME, a
     // bare "NAME" removes it. Not part of shell_text.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment{};
     // A script that knows SETUP_DRY_RUN=1: in a dry run it still runs, only
     // reading and showing what it would change.
     bool previews = false;
+    // What the runner does around the command: waits while its package
+    // tool's lock is held (and does not start it where the lock is stale),
+    // and says the note at the end of the action.
+    PackageLock lock{};
+    AfterNote note{};
 
     bool operator==(const Command&) const = default;
 };

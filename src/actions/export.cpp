@@ -44,13 +44,9 @@ std::string file_in(std::string folder, const std::string& name) {
 
 }  // namespace
 
-int export_catalogues(const std::string& folder) {
+int export_catalogues(const Family& family, const std::string& folder) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
-    const Family* family = detect_distro();
-    if (family == nullptr) {
-        throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
-    }
-    auto files = files_for(*family);
+    auto files = files_for(family);
     // Every file is checked before anything is asked or written, so that a
     // refusal leaves the folder as it was.
     for (auto& file : files) {

@@ -1,90 +1,113 @@
 #include "actions/families.h"
 
-#include "host/addresses.h"
+#include "actions/addresses.h"
 #include "host/base/probe.h"
 #include "host/system_state.h"
 
 namespace actions {
 
-const Family arch{FamilyId::arch,
-                  "arch",
-                  "data/prompts/arch.txt",
-                  {"pacman"},
-                  program({"sudo", "pacman", "-S", "--noconfirm"}),
-                  program({"sudo", "pacman", "-Syu", "--noconfirm"}),
-                  "wheel",
-                  {"/var/lib/pacman/db.lck", "pacman"},
-                  false,
-                  {},
-                  {},
-                  {},
-                  "Secure Boot is on: the NVIDIA module loads only when you sign it with a key "
-                  "you enroll, or use a signed kernel setup (see \"Secure Boot\" in the Arch "
-                  "Wiki).",
-                  program({"sudo", "pacman", "-S", "--noconfirm", "flatpak"}),
-                  std::nullopt,
-                  program({"pacman", "-Qqen"})};
-const Family debian{FamilyId::debian,
-                    "debian",
-                    "data/prompts/debian.txt",
-                    {"apt"},
-                    program({"sudo", "apt", "install", "-y"}),
-                    shell_line("sudo apt update && sudo apt upgrade -y"),
-                    "sudo",
-                    {},
-                    false,
-                    {},
-                    {},
-                    {},
-                    "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
-                    "enrolled: after the install run \"sudo mokutil --import "
-                    "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
-                    program({"sudo", "apt", "install", "-y", "flatpak"}),
-                    std::nullopt,
-                    program({"apt-mark", "showmanual"})};
-// A machine with only yum still gets dnf commands: yum's successor answers to both.
-const Family fedora{FamilyId::fedora,
-                    "fedora",
-                    "data/prompts/fedora.txt",
-                    {"dnf", "yum"},
-                    program({"sudo", "dnf", "install", "-y"}),
-                    program({"sudo", "dnf", "upgrade", "-y"}),
-                    "wheel",
-                    {"/var/lib/rpm/.rpm.lock", ""},
-                    false,
-                    "sudo dnf install ",
-                    " -y",
-                    {},
-                    "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
-                    "enrolled: after the install run \"sudo mokutil --import "
-                    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot.",
-                    program({"sudo", "dnf", "install", "flatpak", "-y"}),
-                    program({"sudo", "dnf", "install"}),
-                    // dnf 4 ends each name with a line break of its own, dnf 5
-                    // prints exactly the format: a blank after each serves both.
-                    program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})};
+namespace {
+
+constexpr PackageLock pacman_lock{"/var/lib/pacman/db.lck", "pacman"};
+
+constexpr std::string_view akmods_secure_boot_note =
+    "Secure Boot is on: the NVIDIA module loads only after the akmods key is enrolled: after "
+    "the install run \"sudo mokutil --import /etc/pki/akmods/certs/public_key.der\" and enroll "
+    "the key at the next boot.";
+
+// apt-cache translates "Candidate:".
+Command apt_policy() {
+    auto policy = program({"apt-cache", "policy"});
+    policy.environment.emplace_back("LC_ALL=C");
+    return policy;
+}
+
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
 // already layered (--idempotent) or already in the image (--allow-inactive)
 // is no failure: a second run of the tool goes through like the first.
-const Family fedora_atomic{
-    FamilyId::fedora,
-    "fedora",
-    "data/prompts/fedora.txt",
-    {"rpm-ostree"},
-    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"}),
-    program({"sudo", "rpm-ostree", "upgrade"}),
-    "wheel",
-    {"/var/lib/rpm/.rpm.lock", ""},
-    true,
-    "sudo rpm-ostree install --idempotent ",
-    "",
-    "The changes take effect after a reboot (rpm-ostree).",
-    "Secure Boot is on: the NVIDIA module loads only after the akmods key is "
-    "enrolled: after the install run \"sudo mokutil --import "
-    "/etc/pki/akmods/certs/public_key.der\" and enroll the key at the next boot.",
-    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive", "flatpak"}),
-    program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"}),
-    program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})};
+Family image_based_fedora(Family family) {
+    family.word = "fedora-atomic";
+    family.described = "image-based Fedora (rpm-ostree)";
+    family.probes = {"rpm-ostree"};
+    family.image_based = true;
+    family.install = program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"});
+    family.upgrade = program({"sudo", "rpm-ostree", "upgrade"});
+    family.after_install_note = {"The changes take effect after a reboot (rpm-ostree).",
+                                 "The changes would take effect after a reboot (rpm-ostree)."};
+    family.asking_driver_install = family.install;
+    // rpm-ostree has no such question: its install finds out.
+    family.known_packages = std::nullopt;
+    return family;
+}
+
+}  // namespace
+
+const Family arch{
+    .id = FamilyId::arch,
+    .name = "arch",
+    .word = "arch",
+    .described = "Arch-like machine (pacman)",
+    .menu_file = "data/prompts/arch.txt",
+    .probes = {"pacman"},
+    .install = program({"sudo", "pacman", "-S", "--noconfirm"}),
+    .upgrade = program({"sudo", "pacman", "-Syu", "--noconfirm"}),
+    .admin_group = "wheel",
+    .lock = pacman_lock,
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only when you sign it with a "
+        "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
+        "the Arch Wiki).",
+    .explicit_packages = program({"pacman", "-Qqen"}),
+    .installed_packages = {program({"pacman", "-Qq"})},
+    .known_packages = PackageQuery{program({"pacman", "-Slq"})},
+    .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+};
+const Family debian{
+    .id = FamilyId::debian,
+    .name = "debian",
+    .word = "debian",
+    .described = "Debian-like machine (apt)",
+    .menu_file = "data/prompts/debian.txt",
+    .probes = {"apt"},
+    .install = program({"sudo", "apt", "install", "-y"}),
+    .upgrade = shell_line("sudo apt update && sudo apt upgrade -y"),
+    .admin_group = "sudo",
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
+        "enrolled: after the install run \"sudo mokutil --import "
+        "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
+    .explicit_packages = program({"apt-mark", "showmanual"}),
+    .installed_packages = {program({"dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package}\\n"}),
+                           false, installed_in_dpkg_status},
+    .known_packages = PackageQuery{apt_policy(), true, known_in_apt_policy},
+};
+// A machine with only yum still gets dnf commands: yum's successor answers to both.
+const Family fedora{
+    .id = FamilyId::fedora,
+    .name = "fedora",
+    .word = "fedora",
+    .described = "Fedora-like machine (dnf)",
+    .menu_file = "data/prompts/fedora.txt",
+    .probes = {"dnf", "yum"},
+    .install = program({"sudo", "dnf", "install", "-y"}),
+    .upgrade = program({"sudo", "dnf", "upgrade", "-y"}),
+    .admin_group = "wheel",
+    .lock = {"/var/lib/rpm/.rpm.lock", ""},
+    .secure_boot_note = akmods_secure_boot_note,
+    .asking_driver_install = program({"sudo", "dnf", "install"}),
+    // dnf 4 ends each name with a line break of its own, dnf 5 prints exactly
+    // the format: a blank after each serves both.
+    .explicit_packages =
+        program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "}),
+    .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
+    .known_packages =
+        PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+};
+const Family fedora_atomic = image_based_fedora(fedora);
+
+// Where no package tool is found the command line still says what it would
+// run, in the words it always used.
+const Family& command_line_fallback = fedora;
 
 const std::array<Driver, 3> drivers{{
     {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia", true},
@@ -102,6 +125,10 @@ const std::array<Driver, 3> drivers{{
 
 namespace {
 
+// The one detection order. An image-based Fedora carries dnf too, so its row
+// comes before Fedora's; an Arch machine may carry apt, so pacman comes first.
+constexpr std::array<const Family*, 4> detection_order{&arch, &debian, &fedora_atomic, &fedora};
+
 // Whether the machine is this family: one of its tools is on PATH, and for an
 // image-based row the system is one. The tool is looked for first, so that
 // only a machine carrying rpm-ostree has its system files read.
@@ -112,30 +139,47 @@ bool is_family(const Family& family) {
     return false;
 }
 
+// What the runner does around a command of the family's package tool.
+Command around(Command command, const Family& family) {
+    command.lock = family.lock;
+    command.note = family.after_install_note;
+    return command;
+}
+
 }  // namespace
 
-const Family* find_family(const ProbeOrder& order) {
-    for (const Family* family : order) {
+const Family* detect_family() {
+    for (const Family* family : detection_order) {
         if (is_family(*family)) return family;
     }
     return nullptr;
 }
 
-const Family* detect_distro() {
-    return find_family(detection_order);
+const Family* family_named(std::string_view word) {
+    for (const Family* family : detection_order) {
+        if (family->word == word) return family;
+    }
+    return nullptr;
 }
 
-const Family& fedora_flavour() {
-    return is_family(fedora_atomic) ? fedora_atomic : fedora;
-}
-
-const Family& command_line_family(const ProbeOrder& order) {
-    const Family* family = find_family(order);
-    return family != nullptr ? *family : fedora;
+std::vector<std::string_view> family_words() {
+    return {arch.word, debian.word, fedora.word, fedora_atomic.word};
 }
 
 Command install_command(const Family& family, const std::vector<std::string>& packages) {
-    return with_words(family.install, packages);
+    return around(with_words(family.install, packages), family);
+}
+
+Command list_install_command(const Family& family, const std::vector<std::string>& packages) {
+    return around(with_words(family.list_install.value_or(family.install), packages), family);
+}
+
+Command upgrade_command(const Family& family) {
+    return around(family.upgrade, family);
+}
+
+Command asking_driver_command(const Family& family, const Driver& driver) {
+    return around(with_words(*family.asking_driver_install, {driver.command_line_package}), family);
 }
 
 const Driver* find_driver(std::string_view word) {
@@ -153,25 +197,37 @@ std::vector<std::string_view> driver_vendors() {
 }
 
 Command flathub_registration() {
-    return program({"flatpak", "remote-add", "--if-not-exists", "flathub",
-                    std::string(host::flathub_repo_address)});
+    return program(
+        {"flatpak", "remote-add", "--if-not-exists", "flathub", std::string(flathub_repo_address)});
 }
 
 Command flatpak_update() {
     return program({"flatpak", "update", "-y"});
 }
 
+// yay runs pacman.
 Command yay_upgrade() {
-    return program({"yay", "--noconfirm"});
+    auto command = program({"yay", "--noconfirm"});
+    command.lock = arch.lock;
+    return command;
 }
 
 Command yay_install(const std::vector<std::string>& packages) {
-    return with_words(program({"yay", "-S", "--noconfirm"}), packages);
+    auto command = with_words(program({"yay", "-S", "--noconfirm"}), packages);
+    command.lock = arch.lock;
+    return command;
+}
+
+Command yay_list_install(const std::vector<std::string>& packages) {
+    auto command = with_words(program({"yay", "-S", "--needed", "--noconfirm"}), packages);
+    command.lock = arch.lock;
+    return command;
 }
 
 std::vector<Command> yay_bootstrap_before_build() {
-    return {program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"}),
-            program({"git", "clone", std::string(host::aur_address) + "/yay.git"})};
+    auto build_tools = program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"});
+    build_tools.lock = arch.lock;
+    return {build_tools, program({"git", "clone", std::string(aur_address) + "/yay.git"})};
 }
 
 Command yay_build() {
@@ -188,11 +244,9 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids) {
     return command;
 }
 
-Command script_run(const std::string& path, const Family* family) {
+Command script_run(const std::string& path, const Family& family) {
     auto command = program({"bash", path});
-    std::string family_word = "SETUP_FAMILY";
-    if (family != nullptr) family_word += "=" + std::string(family->name);
-    command.environment.push_back(family_word);
+    command.environment.push_back("SETUP_FAMILY=" + std::string(family.name));
     command.previews = true;
     return command;
 }
@@ -201,20 +255,27 @@ Command aur_packages_query() {
     return program({"pacman", "-Qqem"});
 }
 
+PackageQuery flatpak_installed_query() {
+    return {program({"flatpak", "list", "--app", "--columns=application"})};
+}
+
+PackageQuery flathub_known_query() {
+    return {program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
+}
+
 Command flatpak_apps_query() {
     return program({"flatpak", "list", "--app", "--columns=application,name"});
 }
 
 Command rpmfusion_release_install(const Family& family, std::string_view repository) {
-    std::string line(family.release_install_before);
-    line += host::rpmfusion_address;
+    std::string line = shell_text(family.install) + " ";
+    line += rpmfusion_address;
     line += "/";
     line += repository;
     line += "/fedora/rpmfusion-";
     line += repository;
     line += "-release-$(rpm -E %fedora).noarch.rpm";
-    line += family.release_install_after;
-    return shell_line(std::move(line));
+    return around(shell_line(std::move(line)), family);
 }
 
 }  // namespace actions

@@ -3,10 +3,9 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
-#include "actions/catalogue_files.h"
 #include "actions/families.h"
-#include "actions/preflight.h"
 #include "actions/run.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
@@ -16,19 +15,6 @@
 
 namespace actions {
 namespace {
-
-// flatpak itself, with the first package tool of the bootstrap order, then
-// the remote for the person (no sudo).
-void install_flatpak_itself() {
-    if (const Family* family = find_family(bootstrap_order)) {
-        if (!package_database_ready(*family)) return;
-        run(install_command(*family, {"flatpak"}));
-    }
-    run(flathub_registration());
-    say_in_dry_run(
-        "flatpak would be installed by the commands above; the next turn finds the "
-        "machine as it is.");
-}
 
 // Keeps the first failure: later commands still run, but the run's status
 // reports what went wrong first.
@@ -43,16 +29,30 @@ class FirstFailure {
     int status_ = 0;
 };
 
+// flatpak itself, with the family's package tool, then the remote for the
+// person (no sudo): the first failure's status.
+int install_flatpak_itself(const Family& family) {
+    FirstFailure status;
+    status.add(run(install_command(family, {"flatpak"})));
+    status.add(run(flathub_registration()));
+    return status.value();
+}
+
 }  // namespace
 
-void install_flatpaks() {
+void install_flatpaks(const Family& family) {
     if (!host::on_path("flatpak")) {
         offer_to_install("Flatpak is not installed. Do you want to install it?",
-                         "Flatpak installation aborted.", install_flatpak_itself);
+                         "Flatpak installation aborted.", [&] {
+                             install_flatpak_itself(family);
+                             say_in_dry_run(
+                                 "flatpak would be installed by the commands above; the next "
+                                 "turn finds the machine as it is.");
+                         });
         return;
     }
 
-    auto catalogue = read_flatpak_catalogue();
+    auto catalogue = catalogue::read_flatpak_catalogue();
     std::vector<std::string_view> names;
     names.reserve(catalogue.entries.size());
     for (const auto& app : catalogue.entries)
@@ -76,7 +76,7 @@ void install_flatpaks() {
     }
 }
 
-int install_flatpaks_by_id(const std::vector<std::string>& ids) {
+int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids) {
     FirstFailure status;
     bool registered = false;
     if (!host::on_path("flatpak")) {
@@ -88,8 +88,7 @@ int install_flatpaks_by_id(const std::vector<std::string>& ids) {
             host::say("Exiting...");
             return 0;
         }
-        status.add(run(command_line_family(bootstrap_order).flatpak_itself));
-        status.add(run(flathub_registration()));
+        status.add(install_flatpak_itself(family));
         registered = true;
     }
     if (ids.empty()) {

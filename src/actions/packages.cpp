@@ -2,14 +2,12 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
-#include "actions/catalogue_files.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/run.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
-#include "host/data_root.h"
-#include "host/failure.h"
 #include "host/output.h"
 
 namespace actions {
@@ -35,39 +33,30 @@ void bootstrap_yay() {
 
 }  // namespace
 
-void install_programs(const std::vector<std::string>& selection) {
-    const Family* family = detect_distro();
-    if (family == nullptr || !package_database_ready(*family)) return;
+void install_programs(const Family& family, const std::vector<Entry>& selection) {
     // One command a package, so that one that fails holds back none of the others.
     for (const auto& entry : selection)
-        run(install_command(*family, catalogue::split_words(entry)));
-    if (!selection.empty()) say_after_install(*family);
+        run(install_command(family, entry.words));
 }
 
-int install_system_packages(const std::vector<std::string>& names) {
-    const Family& family = command_line_family(detection_order);
-    if (!package_database_ready(family)) return static_cast<int>(ExitStatus::failure);
-    int status = run(install_command(family, names));
-    say_after_install(family);
-    return status;
+int install_system_packages(const Family& family, const std::vector<std::string>& names) {
+    return run(install_command(family, names));
 }
 
-void install_aur(const std::vector<std::string>& selection) {
-    // yay runs pacman, and the bootstrap runs it first.
-    if (!aur_allowed() || !package_database_ready(arch)) return;
+void install_aur(const std::vector<Entry>& selection) {
+    if (!aur_allowed()) return;
     if (!host::on_path("yay")) {
         offer_to_install("Yay is not installed. Do you want to install it?",
                          "Yay installation aborted.", bootstrap_yay);
         return;
     }
     for (const auto& entry : selection)
-        run(yay_install(catalogue::split_words(entry)));
+        run(yay_install(entry.words));
 }
 
-void install_other(const std::vector<std::string>& selection) {
-    const Family* family = detect_distro();
+void install_other(const Family& family, const std::vector<Entry>& selection) {
     for (const auto& entry : selection)
-        run(script_run(catalogue_path("data/scripts/" + entry + ".sh"), family));
+        run(script_run(catalogue::catalogue_path("data/scripts/" + entry.label + ".sh"), family));
 }
 
 }  // namespace actions

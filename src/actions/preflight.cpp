@@ -38,8 +38,7 @@ std::string holder_text(const host::LockHolder& holder) {
 
 }  // namespace
 
-bool package_database_ready(const Family& family) {
-    const PackageLock& lock = family.lock;
+bool package_database_ready(const PackageLock& lock) {
     if (lock.path.empty()) return true;
     for (;;) {
         auto check = check_lock(lock);
@@ -77,10 +76,6 @@ bool aur_allowed() {
     if (!host::running_as_root()) return true;
     host::say("The AUR is not installed as root: run setup as your own user.");
     return false;
-}
-
-void say_after_install(const Family& family) {
-    if (!family.after_install_note.empty()) host::say(family.after_install_note);
 }
 
 }  // namespace actions

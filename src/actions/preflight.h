@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/command.h"
 #include "actions/families.h"
 
 // What an action checks before it runs its commands, on a machine that may
@@ -7,10 +8,11 @@
 // Boot, root where the AUR wants a user. Each says in one line what it found.
 namespace actions {
 
-// Whether the family's package database may be used now. While another
-// process holds it, says who and waits until it is released (Ctrl-C ends the
-// run). A lock left by an interrupted run: says how to remove it, and false.
-bool package_database_ready(const Family& family);
+// Whether the package database behind `lock` may be used now (no path: no
+// lock). While another process holds it, says who and waits until it is
+// released (Ctrl-C ends the run). A lock left by an interrupted run: says how
+// to remove it, and false. Only the runner asks, before each command.
+bool package_database_ready(const PackageLock& lock);
 
 // Before `driver` installs on `family`: where Secure Boot is on and the driver
 // is a kernel module, says what the module needs to load and asks whether to
@@ -19,8 +21,5 @@ bool secure_boot_agreed(const Family& family, const Driver& driver);
 
 // yay and makepkg refuse root: as root, says so, and false.
 bool aur_allowed();
-
-// After an action ran the family's commands: the family's note, if it has one.
-void say_after_install(const Family& family);
 
 }  // namespace actions

@@ -1,10 +1,12 @@
 #include "actions/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <vector>
 
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "actions/summary.h"
 #include "host/base/probe.h"
 #include "host/config_folders.h"
@@ -25,8 +27,11 @@ using Clock = std::chrono::steady_clock;
 // Everything the runner keeps between commands, in one place.
 struct RunnerState {
     bool dry = false;
+    const Family* family = nullptr;
     bool said_sudo_missing = false;
-    std::vector<std::string> failures;  // report lines not yet shown
+    std::vector<std::string> failures;    // report lines not yet shown
+    std::vector<AfterNote> notes;         // notes not yet said, each once
+    std::vector<std::string_view> stale;  // lock paths found stale: named once
     // For the summary: the commands started, how many failed, their time.
     int started = 0;
     int failed = 0;
@@ -43,7 +48,7 @@ RunnerState state;
 
 // How to get sudo on this family.
 std::string sudo_hint() {
-    const Family* family = detect_distro();
+    const Family* family = state.family;
     if (family == nullptr) {
         return "as root, install sudo and add yourself to the group it lets in, then log in again";
     }
@@ -130,6 +135,26 @@ host::Ending start_remembered(const Command& command) {
     return ending;
 }
 
+void keep_note(const Command& command) {
+    if (command.note.after_run.empty()) return;
+    if (std::find(state.notes.begin(), state.notes.end(), command.note) != state.notes.end()) {
+        return;
+    }
+    state.notes.push_back(command.note);
+}
+
+// Whether the command's package database is free (after waiting for it);
+// a lock once found stale stays so for the run.
+bool lock_free(const PackageLock& lock) {
+    if (lock.path.empty()) return true;
+    if (std::find(state.stale.begin(), state.stale.end(), lock.path) != state.stale.end()) {
+        return false;
+    }
+    if (package_database_ready(lock)) return true;
+    state.stale.push_back(lock.path);
+    return false;
+}
+
 // What a dry run does instead of starting `command`.
 int show(const Command& command) {
     host::say("would run: " + shell_text(command));
@@ -147,8 +172,17 @@ bool dry_run() {
     return state.dry;
 }
 
+void set_family(const Family* family) {
+    state.family = family;
+}
+
 int run(const Command& command) {
     if (command.words.empty()) return 0;
+    if (!lock_free(command.lock)) {
+        state.last_ending = "its package database is locked";
+        return static_cast<int>(ExitStatus::failure);
+    }
+    keep_note(command);
     if (uses_sudo(command) && !host::on_path("sudo")) {
         // Root needs no sudo: a Debian installed with a root password has none.
         if (host::running_as_root()) {
@@ -191,23 +225,13 @@ void say_in_dry_run(std::string_view line) {
     if (state.dry) host::say(line);
 }
 
-void report_failures() {
+ActionReport::~ActionReport() {
+    for (const auto& note : state.notes)
+        host::say(state.dry ? note.after_dry_run : note.after_run);
+    state.notes.clear();
     for (const auto& line : state.failures)
         host::say(line);
     state.failures.clear();
-}
-
-void say_summary(const std::vector<std::string>& lines) {
-    state.summarized = true;
-    for (const auto& line : lines) {
-        host::say(line);
-        log_line({line});
-    }
-}
-
-void report_summary() {
-    if (state.summarized || state.started == 0) return;
-    say_summary({run_summary(state.started, state.failed, state.took)});
 }
 
 host::Captured capture(const Command& command) {
@@ -227,6 +251,19 @@ host::Captured capture(const Command& command) {
     log_line({shell_text(command), "exit status " + std::to_string(captured.status),
               duration_text(Clock::now() - began)});
     return captured;
+}
+
+void say_summary(const std::vector<std::string>& lines) {
+    state.summarized = true;
+    for (const auto& line : lines) {
+        host::say(line);
+        log_line({line});
+    }
+}
+
+void report_summary() {
+    if (state.summarized || state.started == 0) return;
+    say_summary({run_summary(state.started, state.failed, state.took)});
 }
 
 }  // namespace actions

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/command.h"
+#include "actions/families.h"
 #include "host/run.h"
 
 // The one place the tool starts a command: every action's commands pass
@@ -20,11 +21,19 @@ namespace actions {
 void set_dry_run(bool dry);
 bool dry_run();
 
+// Set once by the command line, before anything runs: the run's family (none
+// where no package tool was found), whose words the line about getting sudo
+// uses.
+void set_family(const Family* family);
+
 // Runs `command` in the foreground with the tool's own terminal and returns
-// its status (127 when it could not be started). A command through sudo on a
+// its status (127 when it could not be started). While the command's package
+// lock is held it waits; a lock left stale is named once and the command is
+// not started (status 1). Its note is kept for the end of the action. A
+// command through sudo on a
 // machine without sudo runs as it stands where the tool is already root, and
 // is not started elsewhere: one line says how to get sudo. A command that
-// fails is remembered for report_failures. Every command started (queries
+// fails is remembered for the ActionReport. Every command started (queries
 // too) is written to the log of what ran: the time, the command as shown, how
 // it ended and how long it took; a dry run writes nothing there.
 int run(const Command& command);
@@ -41,10 +50,17 @@ std::string enter_folder(const std::string& folder);
 // changed by commands that were only shown.
 void say_in_dry_run(std::string_view line);
 
-// One line a command that failed since the last call, on standard output:
-// "Failed (exit status 100): sudo apt install -y x". Nothing when all
-// succeeded.
-void report_failures();
+// The end of one action, on every way out (an exception included): each
+// distinct note of the commands run since it began, then one line a command
+// that failed, on standard output: "Failed (exit status 100): sudo apt
+// install -y x". Nothing when all succeeded and none has a note.
+class ActionReport {
+  public:
+    ActionReport() = default;
+    ActionReport(const ActionReport&) = delete;
+    ActionReport& operator=(const ActionReport&) = delete;
+    ~ActionReport();
+};
 
 // The run's one summary: `lines` said, and written to the log. From then on
 // report_summary says nothing.

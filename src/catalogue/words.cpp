@@ -44,4 +44,12 @@ bool has_option_word(std::string_view value) {
     return option_word_at(value).has_value();
 }
 
+std::vector<Entry> cut_entries(const std::vector<std::string_view>& lines) {
+    std::vector<Entry> entries;
+    entries.reserve(lines.size());
+    for (auto line : lines)
+        entries.push_back({std::string(line), split_words(line)});
+    return entries;
+}
+
 }  // namespace catalogue

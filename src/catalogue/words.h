@@ -18,6 +18,16 @@ std::vector<std::string> split_words(std::string_view value);
 // read such a word as an option. No package, script or app is named so.
 std::optional<TextError> find_option_word(const std::vector<std::string_view>& entries);
 
+// One entry of a list, cut once: the line as the person saw it, and the
+// argument words it stands for.
+struct Entry {
+    std::string label;
+    std::vector<std::string> words;
+};
+
+// The entries of a line list, each cut into its words.
+std::vector<Entry> cut_entries(const std::vector<std::string_view>& lines);
+
 // Whether any word of `value` starts with "-".
 bool has_option_word(std::string_view value);
 

@@ -1,71 +1,107 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+
 #include "actions/actions.h"
 #include "actions/apply.h"
 #include "actions/run.h"
 #include "cli/usage.h"
+#include "host/failure.h"
 #include "host/output.h"
 #include "menu/menu.h"
 
 namespace cli {
 namespace {
 
-Command message(std::string text) {
-    return {Request::message, {}, nullptr, std::move(text)};
+Invocation message(std::string text) {
+    return {.request = Request::message, .text = std::move(text)};
 }
 
-Command classify_request(const std::vector<std::string>& arguments) {
+Invocation usage_error(std::string text) {
+    return {.request = Request::usage_error, .text = std::move(text)};
+}
+
+using Words = std::vector<std::string>;
+
+Invocation classify_request(const Words& arguments) {
     if (arguments.empty()) return {};
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
     if (arguments[0] == "--version") return message(version_text());
     if (arguments[0] == "export") {
-        if (arguments.size() > 2) return message("Too many arguments: export takes one folder.");
+        if (arguments.size() > 2)
+            return usage_error("Too many arguments: export takes one folder.");
         std::string folder = arguments.size() == 2 ? arguments[1] : std::string(default_export);
-        return {Request::export_lists, {std::move(folder)}, nullptr, {}};
+        return {.request = Request::export_lists, .words = {std::move(folder)}};
     }
     if (arguments[0] == "apply") {
-        if (arguments.size() < 2)
-            return message("Missing folder: apply takes the folder an export wrote.");
-        if (arguments.size() > 2) return message("Too many arguments: apply takes one folder.");
-        return {Request::apply_lists, {arguments[1]}, nullptr, {}};
+        if (arguments.size() < 2) {
+            return usage_error("Missing folder: apply takes the folder an export wrote.");
+        }
+        if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
+        return {.request = Request::apply_lists, .words = {arguments[1]}};
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
-        return message("Unknown command or missing arguments.");
+        return usage_error("Unknown command or missing arguments.");
     }
     const std::string& option = arguments[1];
-    std::vector<std::string> rest(arguments.begin() + 2, arguments.end());
+    Words rest(arguments.begin() + 2, arguments.end());
     if (option == "--system") {
-        if (rest.empty()) return message("No packages specified for system install.");
-        return {Request::install_system, std::move(rest), nullptr, {}};
+        if (rest.empty()) return usage_error("No packages specified for system install.");
+        return {.request = Request::install_system, .words = std::move(rest)};
     }
-    if (option == "--flatpak") return {Request::install_flatpak, std::move(rest), nullptr, {}};
+    if (option == "--flatpak")
+        return {.request = Request::install_flatpak, .words = std::move(rest)};
     if (option == "--drivers" && !rest.empty()) {
         // Words after the driver's name are ignored.
         const actions::Driver* driver = actions::find_driver(rest.front());
-        if (driver == nullptr) return message("Unknown driver specified.");
-        return {Request::install_drivers, {}, driver, {}};
+        if (driver == nullptr) return usage_error("Unknown driver specified.");
+        return {.request = Request::install_drivers, .driver = driver};
     }
-    return message("Invalid install option or missing arguments.");
+    return usage_error("Invalid install option or missing arguments.");
 }
 
-int carry_out(const Command& command) {
-    switch (command.request) {
+std::string family_choices() {
+    std::string text;
+    auto words = actions::family_words();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+        text += words[i];
+    }
+    return text;
+}
+
+// The run's family: the one --family names, else the one detected.
+const actions::Family* family_of(const Invocation& invocation) {
+    return invocation.family != nullptr ? invocation.family : actions::detect_family();
+}
+
+int carry_out(const Invocation& invocation, const actions::Family* found) {
+    // The command line's installs say what they would run even where no
+    // package tool is found.
+    const actions::Family& family = found != nullptr ? *found : actions::command_line_fallback;
+    switch (invocation.request) {
         case Request::menu:
-            menu::menu();
+            menu::menu(found);
             return 0;
         case Request::message:
-            host::say(command.text);
-            return 0;
+        case Request::usage_error:
+            break;
         case Request::install_system:
-            return actions::install_system_packages(command.words);
+            return actions::install_system_packages(family, invocation.words);
         case Request::install_flatpak:
-            return actions::install_flatpaks_by_id(command.words);
+            return actions::install_flatpaks_by_id(family, invocation.words);
         case Request::install_drivers:
-            return actions::install_driver_package(*command.driver);
+            return actions::install_driver_package(family, *invocation.driver);
         case Request::export_lists:
-            return actions::export_catalogues(command.words.front());
+            if (found == nullptr) {
+                throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
+            }
+            return actions::export_catalogues(*found, invocation.words.front());
         case Request::apply_lists:
-            return actions::apply_lists(command.words.front());
+            if (found == nullptr) {
+                throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
+            }
+            return actions::apply_lists(*found, invocation.words.front());
     }
     return 0;
 }
@@ -76,30 +112,61 @@ bool is_dry_run_flag(const std::string& word) {
     return word == "--dry-run" || word == "-n";
 }
 
-Command classify_arguments(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || !is_dry_run_flag(arguments.front())) {
-        return classify_request(arguments);
+Invocation classify_arguments(const Words& arguments) {
+    bool dry_run = false;
+    const actions::Family* family = nullptr;
+    auto at = arguments.begin();
+    // The leading options, in any order, before the command.
+    for (; at != arguments.end(); ++at) {
+        if (is_dry_run_flag(*at)) {
+            dry_run = true;
+        } else if (*at == "--family") {
+            if (++at == arguments.end() || (family = actions::family_named(*at)) == nullptr) {
+                return usage_error("Unknown family: --family takes " + family_choices() + ".");
+            }
+        } else {
+            break;
+        }
     }
-    auto command = classify_request({arguments.begin() + 1, arguments.end()});
-    command.dry_run = true;
-    return command;
+    if (std::any_of(at, arguments.end(), is_dry_run_flag)) {
+        return usage_error(
+            "-n and --dry-run go before the command: setup --dry-run install --system PACKAGE");
+    }
+    auto invocation = classify_request({at, arguments.end()});
+    invocation.dry_run = dry_run;
+    invocation.family = family;
+    return invocation;
 }
 
-int handle_arguments(const std::vector<std::string>& arguments) {
-    auto command = classify_arguments(arguments);
-    if (command.dry_run) {
+int handle_arguments(const Words& arguments) {
+    auto invocation = classify_arguments(arguments);
+    if (invocation.request == Request::message) {
+        host::say(invocation.text);
+        return 0;
+    }
+    if (invocation.request == Request::usage_error) {
+        host::say(invocation.text);
+        return static_cast<int>(ExitStatus::usage);
+    }
+    // The family is decided here, once for the run, and handed down.
+    const actions::Family* found = family_of(invocation);
+    actions::set_family(found);
+    if (invocation.dry_run) {
         actions::set_dry_run(true);
         host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
     }
     int status = 0;
     try {
-        status = carry_out(command);
+        if (invocation.request == Request::menu) {
+            status = carry_out(invocation, found);
+        } else {
+            actions::ActionReport report;
+            status = carry_out(invocation, found);
+        }
     } catch (...) {
-        actions::report_failures();
         actions::report_summary();
         throw;
     }
-    actions::report_failures();
     actions::report_summary();
     return status;
 }

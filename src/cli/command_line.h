@@ -16,28 +16,31 @@ enum class Request {
     install_drivers,  // the vendor in `driver`
     export_lists,     // the folder in `words`, one word
     apply_lists,      // the folder in `words`, one word
-    message,          // a usage message, the help or the version in `text`
+    message,          // the help or the version in `text`
+    usage_error,      // the usage message in `text`: exit status 2
 };
 
-struct Command {
+// The command line, read: the request and the leading options before it.
+struct Invocation {
     Request request = Request::menu;
-    std::vector<std::string> words;
+    std::vector<std::string> words{};
     const actions::Driver* driver = nullptr;
-    std::string text;
-    bool dry_run = false;  // --dry-run or -n came first
+    std::string text{};
+    bool dry_run = false;                     // --dry-run or -n before the command
+    const actions::Family* family = nullptr;  // --family NAME; none: detected
 };
 
-// The words that ask for a dry run, allowed only as the first argument.
+// The words that ask for a dry run, allowed only before the command.
 bool is_dry_run_flag(const std::string& word);
 
 // Where `export` writes without a folder named: in the working folder.
 inline constexpr std::string_view default_export = "setup-export";
 
-Command classify_arguments(const std::vector<std::string>& arguments);
+Invocation classify_arguments(const std::vector<std::string>& arguments);
 
-// Carries out the command line and returns the exit status: 0 for the menu and
-// the usage messages, otherwise the status of the first install command that
-// failed, so that scripts can trust it.
+// Carries out the command line and returns the exit status: 0 for the menu,
+// the help and the version, 2 for a usage message, otherwise the status of
+// the first install command that failed, so that scripts can trust it.
 int handle_arguments(const std::vector<std::string>& arguments);
 
 }  // namespace cli

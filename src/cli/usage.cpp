@@ -18,6 +18,8 @@ struct Form {
 constexpr Form forms[] = {
     {"setup", "the interactive menu"},
     {"setup -n, --dry-run ...", "first: show each command instead of running it"},
+    {"setup --family arch|debian|fedora|fedora-atomic ...",
+     "first: the machine's family, where the guess is wrong"},
     {"setup install --system PACKAGE...", "install packages with the machine's package tool"},
     {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},

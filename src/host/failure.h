@@ -7,6 +7,7 @@
 enum class ExitStatus : int {
     ok = 0,
     failure = 1,
+    usage = 2,  // the command line asks for nothing the tool knows
     interrupted = 130,
 };
 

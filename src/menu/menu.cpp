@@ -4,31 +4,49 @@
 
 #include "actions/actions.h"
 #include "actions/ask.h"
-#include "actions/catalogue_files.h"
 #include "actions/families.h"
 #include "actions/run.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/text_error.h"
+#include "host/failure.h"
+#include "host/output.h"
 #include "prompt/prompt.h"
 
 namespace menu {
 namespace {
 
-void nothing(const std::vector<std::string>&) {}
+using actions::Family;
+using Selection = std::vector<catalogue::Entry>;
 
-void flatpaks(const std::vector<std::string>&) {
-    actions::install_flatpaks();
+void nothing(const Family&, const Selection&) {}
+
+void programs(const Family& family, const Selection& selection) {
+    actions::install_programs(family, selection);
 }
 
-void update(const std::vector<std::string>&) {
-    actions::update_system();
+void flatpaks(const Family& family, const Selection&) {
+    actions::install_flatpaks(family);
 }
 
-void drivers(const std::vector<std::string>&) {
+void update(const Family& family, const Selection&) {
+    actions::update_system(family);
+}
+
+void scripts(const Family& family, const Selection& selection) {
+    actions::install_other(family, selection);
+}
+
+void drivers(const Family& family, const Selection&) {
     auto vendor = actions::choose_one_or_back("Select your GPU vendor", actions::driver_vendors());
-    if (vendor) actions::install_drivers(actions::drivers[*vendor]);
+    if (vendor) actions::install_drivers(family, actions::drivers[*vendor]);
 }
 
-void rpmfusion(const std::vector<std::string>&) {
-    actions::enable_rpmfusion();
+void rpmfusion(const Family& family, const Selection&) {
+    actions::enable_rpmfusion(family);
+}
+
+void aur(const Family&, const Selection& selection) {
+    actions::install_aur(selection);
 }
 
 constexpr SubList programs_list{"Select programs to install", "data/prompts/programs.txt"};
@@ -37,48 +55,50 @@ constexpr SubList aur_list{"Select programs to install from AUR", "data/prompts/
 
 const std::array<MenuEntry, 8> entries{{
     {"Exit", std::nullopt, nothing, Outcome::end_of_run},
-    {"Select and Install Programs", programs_list, actions::install_programs, Outcome::end_of_run},
+    {"Select and Install Programs", programs_list, programs, Outcome::end_of_run},
     {"Select and Install Flatpak Apps", std::nullopt, flatpaks, Outcome::next_turn},
     {"Update System", std::nullopt, update, Outcome::next_turn},
-    {"Install Programs not Included in Distro repos", scripts_list, actions::install_other,
-     Outcome::end_of_run},
+    {"Install Programs not Included in Distro repos", scripts_list, scripts, Outcome::end_of_run},
     {"Drivers", std::nullopt, drivers, Outcome::next_turn},
     {"Enable RPM Fusion", std::nullopt, rpmfusion, Outcome::next_turn},
-    {"Install Programs from AUR", aur_list, actions::install_aur, Outcome::next_turn},
+    {"Install Programs from AUR", aur_list, aur, Outcome::next_turn},
 }};
 
-Outcome carry_out(const MenuEntry& entry) {
-    std::vector<std::string> selection;
+// Offered where no family was found; no file can name it.
+const MenuEntry unsupported{"Unsupported distro", std::nullopt, nothing, Outcome::end_of_run};
+
+const MenuEntry* entry_named(std::string_view label) {
+    for (const auto& entry : entries) {
+        if (entry.label == label) return &entry;
+    }
+    return nullptr;
+}
+
+Outcome carry_out(const Family& family, const MenuEntry& entry) {
+    Selection selection;
     if (entry.list) {
-        // The entries point into the text, which lives until they are chosen.
-        auto catalogue = actions::read_catalogue(entry.list->path);
-        auto entries = actions::argument_list_of(catalogue.path, catalogue.text);
-        auto marked = actions::choose_or_back(entry.list->message, entries);
+        auto catalogue = catalogue::read_catalogue(entry.list->path);
+        auto lines = catalogue::argument_list_of(catalogue.path, catalogue.text);
+        auto marked = actions::choose_or_back(entry.list->message, lines);
         if (!marked) return Outcome::next_turn;
+        auto cut = catalogue::cut_entries(lines);
         for (auto position : *marked)
-            selection.emplace_back(entries[position]);
+            selection.push_back(std::move(cut[position]));
     }
-    try {
-        entry.action(selection);
-    } catch (...) {
-        actions::report_failures();
-        throw;
-    }
-    actions::report_failures();
+    actions::ActionReport report;
+    entry.action(family, selection);
     return entry.outcome;
 }
 
-Outcome run_turn() {
-    auto main_menu = choices();
-    auto labels = main_menu.path.empty() ? std::vector<std::string_view>{main_menu.text}
-                                         : actions::line_list_of(main_menu.path, main_menu.text);
+Outcome run_turn(const Family* family) {
+    auto known = choices(family);
+    std::vector<std::string_view> labels;
+    for (const MenuEntry* entry : known)
+        labels.push_back(entry->label);
     labels.push_back("Exit");
-    auto chosen = labels[prompt::prompt_one("Main Menu", labels)];
-    for (const auto& entry : entries) {
-        if (entry.label == chosen) return carry_out(entry);
-    }
-    // Anything else, "Unsupported distro" and empty lines included, ends the run.
-    return Outcome::end_of_run;
+    auto chosen = prompt::prompt_one("Main Menu", labels);
+    if (chosen == known.size() || family == nullptr) return Outcome::end_of_run;
+    return carry_out(*family, *known[chosen]);
 }
 
 }  // namespace
@@ -87,15 +107,25 @@ std::span<const MenuEntry> menu_entries() {
     return entries;
 }
 
-MainMenuText choices() {
-    const actions::Family* family = actions::detect_distro();
-    if (family == nullptr) return {"", "Unsupported distro"};
-    auto catalogue = actions::read_catalogue(family->menu_file);
-    return {std::move(catalogue.path), std::move(catalogue.text)};
+std::vector<const MenuEntry*> choices(const Family* family) {
+    if (family == nullptr) return {&unsupported};
+    auto catalogue = catalogue::read_catalogue(family->menu_file);
+    auto lines = catalogue::line_list_of(catalogue.path, catalogue.text);
+    std::vector<const MenuEntry*> known;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const MenuEntry* entry = entry_named(lines[i]);
+        if (entry == nullptr) {
+            throw Failure(catalogue::describe_text_error(
+                catalogue.path, {i + 1, 1, "the main menu has no entry of this name"}));
+        }
+        known.push_back(entry);
+    }
+    return known;
 }
 
-void menu() {
-    while (run_turn() == Outcome::next_turn) {
+void menu(const Family* family) {
+    if (family != nullptr) host::say(family->described);
+    while (run_turn(family) == Outcome::next_turn) {
     }
 }
 

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/families.h"
+#include "catalogue/words.h"
+
 namespace menu {
 
 enum class Outcome { next_turn, end_of_run };
@@ -18,29 +21,26 @@ struct SubList {
 
 // One entry the main menu knows. An entry with a sub-list asks it first; Back
 // marked there means the next turn and nothing else. Otherwise the action
-// runs with what was marked (nothing, for entries without a list), and the
-// outcome says what follows.
+// runs with the run's family and what was marked (nothing, for entries
+// without a list), and the outcome says what follows.
 struct MenuEntry {
     std::string_view label;
     std::optional<SubList> list;
-    void (*action)(const std::vector<std::string>& selection);
+    void (*action)(const actions::Family& family, const std::vector<catalogue::Entry>& selection);
     Outcome outcome;
 };
 
 // Every label the main-menu files may use, in the order they are compared.
-// An entry matching none of them ends the run.
 std::span<const MenuEntry> menu_entries();
 
-// The main-menu text of the machine's family and the file it came from, read
-// afresh each call; on a machine without a known package tool, the one entry
-// "Unsupported distro" and no file.
-struct MainMenuText {
-    std::string path;  // the file read; empty when none was
-    std::string text;
-};
-MainMenuText choices();
+// The main menu of the run's family, read afresh each call: its entries in
+// the file's order. A line that names no entry the tool knows is a Failure
+// naming the file and the line. On a machine without a known package tool
+// (no family), the one entry "Unsupported distro", which ends the run.
+std::vector<const MenuEntry*> choices(const actions::Family* family);
 
-// Shows the main menu turn after turn until an entry ends the run.
-void menu();
+// Says which family the run found, then shows the main menu turn after turn
+// until an entry ends the run.
+void menu(const actions::Family* family);
 
 }  // namespace menu

@@ -10,8 +10,8 @@
 
 #include "action_support.h"
 #include "actions/actions.h"
+#include "actions/addresses.h"
 #include "harness.h"
-#include "host/addresses.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::string install_line(const std::string& id) {
 }
 
 std::string registration_line() {
-    return std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+    return std::string("flatpak remote-add --if-not-exists flathub ") +
+           actions::flathub_repo_address;
 }
 
 void prepare_flatpak_machine(const harness::Sandbox& box) {
@@ -155,30 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, FlatpakBootstrap,
     testing::Values(
         BootstrapCase{
-            "apt_before_pacman", {"pacman", "apt", "sudo"}, "sudo apt install -y flatpak"},
+            "pacman_before_apt", {"pacman", "apt", "sudo"}, "sudo pacman -S --noconfirm flatpak"},
         BootstrapCase{"apt", {"apt", "sudo"}, "sudo apt install -y flatpak"},
         BootstrapCase{
-            "dnf_before_pacman", {"pacman", "dnf", "sudo"}, "sudo dnf install -y flatpak"},
+            "pacman_before_dnf", {"pacman", "dnf", "sudo"}, "sudo pacman -S --noconfirm flatpak"},
         BootstrapCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "sudo dnf install -y flatpak"},
         BootstrapCase{"pacman", {"pacman", "sudo"}, "sudo pacman -S --noconfirm flatpak"}),
     harness::CaseName());
-
-// No main menu leads here (without a package tool it offers only "Unsupported
-// distro"), so the action runs on its own: nothing installs flatpak, and the
-// registration is still attempted, which the shell reports as not found.
-TEST(FlatpakBootstrap, WithoutAnyPackageToolStillRegistersFlathub) {
-    harness::Sandbox box;
-    box.add_tools({"sudo"});
-
-    auto result = actions_test::run_action(box, "1\n", [] { actions::install_flatpaks(); });
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("? Flatpak is not installed. Do you want to install it?\n"),
-              std::string::npos);
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-    EXPECT_NE(result.err.find("flatpak"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not found"), std::string::npos) << result.err;
-}
 
 struct MalformedCase : harness::Labelled {
     const char* text;

@@ -14,7 +14,7 @@
 
 #include "action_support.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST_P(YayBootstrap, BuildsYayInsideItsCloneThenInstallsNextTurn) {
         1);
     EXPECT_EQ(result.lines(),
               (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
-                                        std::string("git clone ") + host::aur_address + "/yay.git",
+                                        std::string("git clone ") + actions::aur_address + "/yay.git",
                                         "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
                                         "yay -S --noconfirm pkg-b"}));
     ASSERT_EQ(result.calls.size(), 5u);
@@ -236,7 +236,7 @@ TEST(YayBootstrap, StopsNamingTheFolderWhenTheCloneLeftNone) {
     EXPECT_EQ(main_menus(result), 1);
     EXPECT_EQ(result.lines(), (std::vector<std::string>{
                                   "sudo pacman -S git base-devel --noconfirm",
-                                  std::string("git clone ") + host::aur_address + "/yay.git"}));
+                                  std::string("git clone ") + actions::aur_address + "/yay.git"}));
 }
 
 // A yay/ folder that is not the person's own (someone else's in /tmp, say) is
@@ -288,7 +288,7 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         EXPECT_EQ(main_menus(result), 2);
         EXPECT_EQ(result.lines(), (std::vector<std::string>{
                                       "sudo pacman -S git base-devel --noconfirm",
-                                      std::string("git clone ") + host::aur_address + "/yay.git"}));
+                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
     }
 }
 

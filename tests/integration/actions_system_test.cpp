@@ -1,6 +1,7 @@
 // System update, GPU drivers and RPM Fusion from the main menu, against stub
-// tools. Their commands are fixed lines run through the shell, so the stubs
-// record the words the shell split them into.
+// tools. Debian's upgrade and RPM Fusion's release packages are fixed lines
+// run through the shell, so the stubs record the words the shell split them
+// into; the other commands reach the stubs as argument words.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 
 #include "action_support.h"
 #include "actions/actions.h"
+#include "actions/addresses.h"
 #include "harness.h"
-#include "host/addresses.h"
 
 namespace {
 
@@ -64,18 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"yum_only_still_names_dnf", {"yum", "sudo"}, "", {"sudo dnf upgrade -y"}}),
     harness::CaseName());
 
-// No main menu leads here: without a package tool it offers "Unsupported distro".
-TEST(UpdateSystemAlone, RunsNothingWithoutAnyTool) {
-    harness::Sandbox box;
-    box.add_tools({"sudo"});
-
-    auto result = actions_test::run_action(box, "", [] { actions::update_system(); });
-
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
-    EXPECT_EQ(result.err, "");
-}
-
 struct DriverCase : harness::Labelled {
     std::vector<std::string> tools;
     const char* vendor_answer;  // 1 NVIDIA, 2 AMD, 3 Intel, 4 Back
@@ -125,14 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
             "fedora_intel", {"dnf", "sudo"}, "3", {"sudo dnf install -y intel-media-driver"}},
         DriverCase{
             "yum_only_still_names_dnf", {"yum", "sudo"}, "1", {"sudo dnf install -y akmod-nvidia"}},
-        DriverCase{"arch_with_apt_uses_apt",
+        // The run's one family: pacman comes first, as for every other entry.
+        DriverCase{"arch_with_apt_uses_pacman",
                    {"pacman", "apt", "sudo"},
                    "2",
-                   {"sudo apt install -y mesa-vulkan-drivers mesa-va-drivers"}},
-        DriverCase{"arch_with_dnf_intel_asks_nothing",
+                   {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
+        DriverCase{"arch_with_dnf_uses_pacman",
                    {"pacman", "dnf", "sudo"},
-                   "3",
-                   {"sudo dnf install -y intel-media-driver"}},
+                   "2",
+                   {"sudo pacman -S --noconfirm mesa vulkan-radeon"}},
         DriverCase{"back", {"pacman", "sudo"}, "4", {}}),
     harness::CaseName());
 
@@ -168,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     harness::CaseName());
 
 std::string rpmfusion_line(const std::string& repository) {
-    return std::string("sudo dnf install ") + host::rpmfusion_address + "/" + repository +
-           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm -y";
+    return std::string("sudo dnf install -y ") + actions::rpmfusion_address + "/" + repository +
+           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm";
 }
 
 struct RpmFusionCase : harness::Labelled {
@@ -240,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
                                                        both_installed,
                                                        "RPM Fusion could not be enabled.",
                                                        "exit status 1: nonfree"},
-                                         // No probe: the lines run on any machine, and fail without
-                                         // sudo and dnf; without sudo they are not even started.
-                                         RpmFusionCase{"no_sudo_on_debian",
-                                                       {"apt", "rpm"},
+                                         // Without sudo the lines are not even started.
+                                         RpmFusionCase{"no_sudo",
+                                                       {"dnf", "rpm"},
                                                        0,
                                                        {},
                                                        "RPM Fusion could not be enabled.",

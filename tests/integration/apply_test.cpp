@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 const std::string flathub =
-    std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
 const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n";
 
 // The run's output with its times made "T", which no test can know.

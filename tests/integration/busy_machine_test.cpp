@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "action_support.h"
+#include "actions/addresses.h"
 #include "harness.h"
-#include "host/addresses.h"
 
 namespace {
 using actions_test::count_of;
@@ -36,13 +36,14 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         const char* entry;
         std::string answers;
         std::vector<std::string> tools;
+        Lines ran;  // what needs no package lock still runs
     };
-    for (const auto& [entry, answers, tools] :
-         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}},
-          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}},
-          Case{"Update System", "1\n2\n", {"pacman", "sudo", "yay"}},
-          Case{"Drivers", "1\n1\n2\n", {"pacman", "sudo"}},
-          Case{"Install Programs from AUR", "1\n1\n2\n", {"pacman", "sudo", "yay"}}}) {
+    for (const auto& [entry, answers, tools, ran] :
+         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}, {}},
+          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}, {"flatpak update -y"}},
+          Case{"Update System", "1\n2\n", {"pacman", "sudo", "yay"}, {}},
+          Case{"Drivers", "1\n1\n2\n", {"pacman", "sudo"}, {}},
+          Case{"Install Programs from AUR", "1\n1\n2\n", {"pacman", "sudo", "yay"}, {}}}) {
         harness::Sandbox box;
         box.add_tools(tools);
         box.write_system_file("var/lib/pacman/db.lck", "");
@@ -54,7 +55,7 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         auto result = box.run_unprivileged({}, answers);
 
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.lines(), Lines{}) << entry;
+        EXPECT_EQ(result.lines(), ran) << entry;
         EXPECT_EQ(result.err,
                   "setup: /var/lib/pacman/db.lck is left from an interrupted pacman run (no "
                   "pacman is running): remove it with \"sudo rm /var/lib/pacman/db.lck\" and try "
@@ -208,6 +209,31 @@ TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
     EXPECT_EQ(result.lines(),
               (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
     EXPECT_GE(waited, 1s);
+}
+
+// Installing flatpak itself for `install --flatpak` waits for the package
+// database like every other install.
+TEST(HeldLockWait, FlatpakItselfWaitsOnTheCommandLine) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("sudo", "provide flatpak\n");
+    std::filesystem::create_symlink("/proc", box.system() + "/proc");
+    const std::string lock = box.system() + "/var/lib/pacman/db.lck";
+    box.write_system_file("var/lib/pacman/db.lck", "");
+    Reaper holder{start_holder("pacman", "", lock, 1500ms)};
+    ASSERT_GT(holder.pid, 0);
+
+    auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(count_of(result.out, "Waiting for pacman (pid " + std::to_string(holder.pid) +
+                                       ") to release /var/lib/pacman/db.lck...\n"),
+              1)
+        << result.out;
+    EXPECT_EQ(result.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
+                                     "flatpak remote-add --if-not-exists flathub " +
+                                         std::string(actions::flathub_repo_address),
+                                     "flatpak install flathub org.a.B -y"}));
 }
 
 // Ctrl-C while waiting ends the run as at a prompt, the terminal as it was.

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/addresses.h"
 #include "cli/command_line.h"
 #include "harness.h"
-#include "host/addresses.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using harness::Sandbox;
 using Lines = std::vector<std::string>;
 
 const std::string flathub =
-    std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
 
 // Each call as its name and arguments, so that an argument holding a blank
 // shows as one.
@@ -116,8 +116,9 @@ TEST(CommandLine, IntelOnArchAsksWhichDriver) {
     }
 }
 
-// One argument list a message.
-TEST(CommandLine, AMessageGoesToStandardOutputAndNothingRuns) {
+// One argument list a usage message, which ends with status 2 so that a
+// script does not go on as if it had installed.
+TEST(CommandLine, AUsageMessageGoesToStandardOutputEndsWithStatusTwoAndNothingRuns) {
     const Lines argument_lists[] = {
         {"install", "--system"},
         {"install", "--drivers", "NVIDIA"},
@@ -127,13 +128,13 @@ TEST(CommandLine, AMessageGoesToStandardOutputAndNothingRuns) {
     for (const auto& arguments : argument_lists) {
         auto command = cli::classify_arguments(arguments);
         SCOPED_TRACE(command.text);
-        ASSERT_EQ(command.request, cli::Request::message);
+        ASSERT_EQ(command.request, cli::Request::usage_error);
         Sandbox box;
         box.add_tools({"sudo", "dnf", "flatpak"});
         auto result = box.run(arguments);
         EXPECT_EQ(result.out, command.text + "\n");
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
     }
 }
@@ -224,7 +225,7 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
     box.add_tools({"sudo"});
     box.on_call("sudo", "provide flatpak\n");
     auto result = box.run({"install", "--flatpak"}, "y\n");
-    EXPECT_EQ(result.lines(), (Lines{"sudo dnf install flatpak -y", flathub}));
+    EXPECT_EQ(result.lines(), (Lines{"sudo dnf install -y flatpak", flathub}));
     EXPECT_EQ(harness::without_run_summary(result.out),
               "Flatpak is not installed. Install Flatpak? (y/n)\n"
               "No packages specified for flatpak install.\n");
@@ -234,7 +235,7 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
     with_ids.add_tools({"sudo"});
     with_ids.on_call("sudo", "provide flatpak\n");
     auto installed = with_ids.run({"install", "--flatpak", "org.a.B", "org.c.D"}, "y\n");
-    EXPECT_EQ(installed.lines(), (Lines{"sudo dnf install flatpak -y", flathub,
+    EXPECT_EQ(installed.lines(), (Lines{"sudo dnf install -y flatpak", flathub,
                                         "flatpak install flathub org.a.B org.c.D -y"}));
 }
 
@@ -245,7 +246,7 @@ TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
         const char* input;
         Lines calls;
     } cases[] = {
-        {"y\r\n", {"sudo dnf install flatpak -y", flathub}},
+        {"y\r\n", {"sudo dnf install -y flatpak", flathub}},
         {"y\r\r\n", {}},
         {"\ry\r\n", {}},
     };
@@ -261,15 +262,15 @@ TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
     }
 }
 
-// A missing flatpak comes from the first package tool of the order the
-// menu uses for it (apt first); dnf's words where none is found.
+// A missing flatpak comes from the run's family, found as the menu finds it
+// (pacman first); dnf's words where none is found.
 TEST(CommandLine, MissingFlatpakComesFromTheFamilysTool) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"sudo", "apt"}, "sudo apt install -y flatpak"},
         {{"sudo", "pacman"}, "sudo pacman -S --noconfirm flatpak"},
-        {{"sudo", "dnf"}, "sudo dnf install flatpak -y"},
-        {{"sudo"}, "sudo dnf install flatpak -y"},
-        {{"sudo", "pacman", "apt"}, "sudo apt install -y flatpak"},
+        {{"sudo", "dnf"}, "sudo dnf install -y flatpak"},
+        {{"sudo"}, "sudo dnf install -y flatpak"},
+        {{"sudo", "pacman", "apt"}, "sudo pacman -S --noconfirm flatpak"},
     };
     for (const auto& [tools, install] : cases) {
         SCOPED_TRACE(install);

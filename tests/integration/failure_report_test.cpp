@@ -9,7 +9,7 @@
 
 #include "action_support.h"
 #include "harness.h"
-#include "host/addresses.h"
+#include "actions/addresses.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Case {
 
 TEST(FailureReport, OneLineAFailedCommandAfterTheAction) {
     const std::string flathub =
-        std::string("flatpak remote-add --if-not-exists flathub ") + host::flathub_repo_address;
+        std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
     const Case cases[] = {
         {"exit status", {"sudo"}, "sudo", "exit 100\n",
          {"install", "--system", "no-such", "a b"}, "", 100,

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "action_support.h"
+#include "actions/addresses.h"
 #include "harness.h"
-#include "host/addresses.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ const std::string layered = "sudo rpm-ostree install --idempotent --allow-inacti
 
 std::string rpmfusion_line(const std::string& start, const std::string& repository,
                            const std::string& end) {
-    return start + host::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" + repository +
-           "-release-41.noarch.rpm" + end;
+    return start + actions::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" +
+           repository + "-release-41.noarch.rpm" + end;
 }
 
 // ---- Image-based Fedora -------------------------------------------------
@@ -85,18 +85,44 @@ INSTANTIATE_TEST_SUITE_P(
             "rpmfusion",
             "Enable RPM Fusion",
             "2\n",
-            {"rpm -E %fedora", rpmfusion_line("sudo rpm-ostree install --idempotent ", "free", ""),
+            {"rpm -E %fedora",
+             rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "free", ""),
              "rpm -E %fedora",
-             rpmfusion_line("sudo rpm-ostree install --idempotent ", "nonfree", "")},
+             rpmfusion_line("sudo rpm-ostree install --idempotent --allow-inactive ", "nonfree",
+                            "")},
             1},
         AtomicCase{"flatpaks_unchanged",
                    "Select and Install Flatpak Apps",
                    "1\n2\n",
                    {"flatpak remote-add --if-not-exists flathub " +
-                        std::string(host::flathub_repo_address),
+                        std::string(actions::flathub_repo_address),
                     "flatpak install -y flathub org.example.App"},
                    0}),
     harness::CaseName());
+
+// A dry run claims no outcome of commands it only showed: its lines say
+// "would", once for each action.
+TEST(ImageBasedFedoraDryRun, SaysWhatWouldHappenAndClaimsNothing) {
+    harness::Sandbox box;
+    box.add_tools({"dnf", "rpm-ostree", "sudo", "rpm"});
+    mark(box, Marker::ostree_booted);
+    write_main_menus(box, "Enable RPM Fusion\nSelect and Install Programs\n");
+    box.write_data("data/prompts/programs.txt", "vim\ngit lfs\n");
+
+    auto result = box.run_unprivileged({"--dry-run"}, "1\n2\n1 2\n");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    EXPECT_EQ(count_of(result.out, "RPM Fusion would be enabled by the commands above.\n"), 1)
+        << result.out;
+    EXPECT_EQ(count_of(result.out, "The changes would take effect after a reboot (rpm-ostree).\n"),
+              2)
+        << result.out;
+    for (const char* claim : {"RPM Fusion has been enabled.", "RPM Fusion could not be enabled.",
+                              "The changes take effect"}) {
+        EXPECT_EQ(count_of(result.out, claim), 0) << claim;
+    }
+}
 
 struct AtomicCommandLineCase : harness::Labelled {
     std::vector<std::string> arguments;

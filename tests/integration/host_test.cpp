@@ -54,6 +54,7 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
          {"pacman", "sudo"},
          {{"sudo", "print upgrading\n"}},
          "1\n2\n",
+         "Arch-like machine (pacman)\n"
          "? Main Menu\n  1) Update System\n  2) Exit\n"
          "upgrading\n"
          "? Main Menu\n  1) Update System\n  2) Exit\n"},

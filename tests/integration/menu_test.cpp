@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "files.h"
 #include "harness.h"
 
 namespace {
@@ -12,32 +13,49 @@ using Lines = std::vector<std::string>;
 
 using harness::count_of;
 
+// A different real entry for each family, so that the menu shown names the
+// family file that was read.
 void write_family_files(const Sandbox& box) {
-    box.write_data("data/prompts/arch.txt", "Arch entry\n");
-    box.write_data("data/prompts/debian.txt", "Debian entry\n");
-    box.write_data("data/prompts/fedora.txt", "Fedora entry\n");
+    box.write_data("data/prompts/arch.txt", "Install Programs from AUR\n");
+    box.write_data("data/prompts/debian.txt", "Update System\n");
+    box.write_data("data/prompts/fedora.txt", "Enable RPM Fusion\n");
 }
 
+// One detection order for the whole run, named once before the first menu;
+// --family overrides it.
 TEST(Families, ThePackageToolsOnPathPickTheMainMenu) {
+    const std::string arch =
+        "Arch-like machine (pacman)\n? Main Menu\n  1) Install Programs from AUR\n";
+    const std::string debian = "Debian-like machine (apt)\n? Main Menu\n  1) Update System\n";
+    const std::string fedora = "Fedora-like machine (dnf)\n? Main Menu\n  1) Enable RPM Fusion\n";
     struct Case {
+        std::vector<std::string> arguments;
         std::vector<std::string> tools;
-        std::string first_entry;
+        std::string menu;
     } cases[] = {
-        {{"pacman"}, "Arch entry"},
-        {{"apt", "pacman"}, "Arch entry"},
-        {{"apt"}, "Debian entry"},
-        {{"apt", "dnf"}, "Debian entry"},
-        {{"dnf"}, "Fedora entry"},
-        {{"yum"}, "Fedora entry"},
-        {{"sudo", "flatpak", "yay"}, "Unsupported distro"},
+        {{}, {"pacman"}, arch},
+        {{}, {"apt", "pacman"}, arch},
+        {{}, {"apt"}, debian},
+        {{}, {"apt", "dnf"}, debian},
+        {{}, {"dnf"}, fedora},
+        {{}, {"yum"}, fedora},
+        {{}, {"sudo", "flatpak", "yay"}, "? Main Menu\n  1) Unsupported distro\n"},
+        {{"--family", "debian"}, {"pacman", "apt"}, debian},
+        {{"--family", "fedora-atomic"},
+         {"pacman"},
+         "image-based Fedora (rpm-ostree)\n? Main Menu\n  1) Enable RPM Fusion\n"},
+        {{"-n", "--family", "arch"},
+         {"sudo"},
+         "Dry run: nothing will be installed or changed; each command is shown instead.\n" + arch},
     };
     for (const auto& c : cases) {
         Sandbox box;
         write_family_files(box);
         box.add_tools(c.tools);
-        auto result = box.run({}, "2\n");
-        EXPECT_EQ(result.status, 0) << c.first_entry;
-        EXPECT_EQ(result.out, "? Main Menu\n  1) " + c.first_entry + "\n  2) Exit\n");
+        auto result = box.run(c.arguments, "2\n");
+        SCOPED_TRACE(testing::PrintToString(c.tools) + testing::PrintToString(c.arguments));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.menu + "  2) Exit\n");
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(result.calls.empty());
     }
@@ -62,9 +80,6 @@ TEST(Families, MenuFileEdgeCases) {
         {"", "1\n", "  1) Exit\n"},
         // A listed Exit is an Exit like the added one.
         {"Exit\n", "1\n", "  1) Exit\n  2) Exit\n"},
-        // An entry that matches no action, or an empty one, ends the run.
-        {"Something else\n", "1\n", "  1) Something else\n  2) Exit\n"},
-        {"\nUpdate System\n", "1\n", "  1) \n  2) Update System\n  3) Exit\n"},
         {"Update System\r\nDrivers", "3\n", "  1) Update System\n  2) Drivers\n  3) Exit\n"},
     };
     for (const auto& c : cases) {
@@ -73,8 +88,34 @@ TEST(Families, MenuFileEdgeCases) {
         box.write_data("data/prompts/arch.txt", c.file);
         auto result = box.run({}, c.answer);
         EXPECT_EQ(result.status, 0) << c.file;
-        EXPECT_EQ(result.out, "? Main Menu\n" + c.listing) << c.file;
+        EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n" + c.listing) << c.file;
         EXPECT_TRUE(result.calls.empty()) << c.file;
+    }
+}
+
+// A line of the person's own main menu that the tool has no action for (a
+// typo, an empty line) stops the run before the menu shows, naming its place.
+TEST(Families, AMainMenuLineWithoutAnActionIsAnErrorNamingItsPlace) {
+    struct Case {
+        std::string file;
+        int line;
+    } cases[] = {
+        {"Update Sytem\n", 1},
+        {"Update System\n\nDrivers\n", 2},
+        {"Drivers\nupdate system\n", 2},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.add_tools({"apt", "sudo"});
+        const std::string own = box.top() + "/etc-xdg/setup/prompts/debian.txt";
+        harness::write_file(own, c.file);
+        auto result = box.run({}, "1\n");
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "Debian-like machine (apt)\n");
+        EXPECT_EQ(result.err, "setup: " + own + ":" + std::to_string(c.line) +
+                                  ":1: the main menu has no entry of this name\n");
+        EXPECT_TRUE(result.calls.empty());
     }
 }
 
@@ -113,7 +154,7 @@ TEST(Turns, AMissingFileStopsTheRunNamingIt) {
         box.add_tools({"apt"});
         auto result = box.run({}, "1\n");
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.out, "Debian-like machine (apt)\n");
         EXPECT_EQ(result.err, "setup: cannot read " + box.root() +
                                   "/data/prompts/debian.txt: No such file or directory\n");
     }
@@ -141,13 +182,13 @@ TEST(Turns, AMissingFileStopsTheRunNamingIt) {
 TEST(DataRoot, StartedThroughALinkElsewhereItReadsBesideItsRealFile) {
     Sandbox box;
     box.add_tools({"pacman"});
-    box.write_data("data/prompts/arch.txt", "Found beside the real file\n");
+    box.write_data("data/prompts/arch.txt", "Drivers\n");
     std::string link = box.work() + "/bin/setup";
     std::filesystem::create_directories(box.work() + "/bin");
     std::filesystem::create_symlink(box.binary(), link);
     auto result = box.run_as(link, {}, "2\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "? Main Menu\n  1) Found beside the real file\n  2) Exit\n");
+    EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n");
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ TEST_F(InstallLayout, ManPageNamesTheProjectVersion) {
 }
 
 TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData) {
-    harness::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Installed entry\n");
+    harness::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Update System\n");
     harness::Sandbox box;
     box.add_tools({"pacman"});
     auto result = box.run_as(prefix() + "/bin/setup", {}, "2\n");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "? Main Menu\n  1) Installed entry\n  2) Exit\n");
+    EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n  2) Exit\n");
 }
 
 }  // namespace

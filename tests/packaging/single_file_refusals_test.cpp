@@ -150,7 +150,7 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderTooDeepForItsPaths) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        std::map<std::string, std::string> files{{"prompts/arch.txt", "Fixture entry\n"}};
+        std::map<std::string, std::string> files{{"prompts/arch.txt", "Drivers\n"}};
         if (c.deep_file) files[std::string(195, 'x') + "/file"] = "deep\n";
         auto package = pack_with_data(folder, files);
         std::string tmp = deep_folder(folder.path() + "/tmp", c.tmpdir_length);
@@ -159,7 +159,7 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderTooDeepForItsPaths) {
         box.add_tools({"pacman"});
         auto result = box.run_as(package, {}, "2\n", {{"TMPDIR", tmp}});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, "? Main Menu\n  1) Fixture entry\n  2) Exit\n");
+        EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n");
         if (c.refused) {
             EXPECT_EQ(result.err, "setup.run: not unpacking in " + tmp +
                                       ": the paths unpacked there would be longer than the "
@@ -198,7 +198,8 @@ constexpr std::size_t trailer_size = 48;
 
 TEST(SingleFileRefusals, RunsNothingFromAPayloadThatIsNotWhatWasPacked) {
     TempFolder folder;
-    auto tool = pack_with_data(folder, {{"prompts/arch.txt", "Fixture entry\n"},
+    auto tool = pack_with_data(folder, {{"prompts/arch.txt", "Drivers\n"},
+                                        {"prompts/programs.txt", "Fixture entry\n"},
                                         {"scripts/fixture.sh", "echo script-A\n"}});
     TempFolder script_folder;
     auto script = pack_script(script_folder, "echo program-A\n");

@@ -69,7 +69,7 @@ TEST(SingleFile, EndsAsTheToolItselfEnds) {
     const Case cases[] = {
         {"failing install command", {"install", "--system", "vim"}, "exit 3\n", -1},
         {"end of input at the flatpak question", {"install", "--flatpak", "app.Id"}, "", 1},
-        {"usage message", {"install", "--drivers"}, "", 0},
+        {"usage message", {"install", "--drivers"}, "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,14 +108,14 @@ TEST(SingleFile, CarriesTheCataloguesOfTheSourceTree) {
 
 TEST(SingleFile, TheUnpackedFolderIsTheDataRootAndGoesAwayAfterwards) {
     TempFolder folder;
-    auto package = pack_with_data(folder, {{"prompts/arch.txt", "Fixture entry\n"}});
+    auto package = pack_with_data(folder, {{"prompts/arch.txt", "Drivers\n"}});
     Sandbox box;
     PrivateTmp tmp;
 
     box.add_tools({"pacman"});
     auto shown = box.run_as(package, {}, "2\n", tmp.environment());
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, "? Main Menu\n  1) Fixture entry\n  2) Exit\n");
+    EXPECT_EQ(shown.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n");
 
     // A catalogue missing from the package is reported under the unpacked folder.
     box.add_tools({"apt"});
@@ -233,7 +233,7 @@ TEST(SingleFile, DiesOfTheSignalThatEndedTheTool) {
 TEST(SingleFile, UnpacksWhateverTheUmask) {
     // Permission bits do not stop root, so as root the run drops to nobody.
     TempFolder folder;
-    auto package = pack_with_data(folder, {{"prompts/arch.txt", "Fixture entry\n"}});
+    auto package = pack_with_data(folder, {{"prompts/arch.txt", "Drivers\n"}});
     harness::write_file(folder.path() + "/tools/pacman", "", true);
     std::string tmp = folder.path() + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
@@ -247,7 +247,7 @@ TEST(SingleFile, UnpacksWhateverTheUmask) {
     }
     auto result = harness::run_process(run, "2\n");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "? Main Menu\n  1) Fixture entry\n  2) Exit\n");
+    EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(packaging::list_tree(tmp), Lines{});
 }

@@ -76,16 +76,17 @@ class EmptyChroot : public ::testing::Test {
         SKIP_UNLESS_STATIC();
         const std::string& r = folder_.path();
         fs::copy_file(SETUP_BINARY, r + "/setup");
-        harness::write_file(r + "/data/prompts/arch.txt", "Flat entry\n");
+        harness::write_file(r + "/data/prompts/arch.txt", "Update System\n");
         fs::create_directories(r + "/lib/setup");
         fs::copy_file(SETUP_BINARY, r + "/lib/setup/setup");
-        harness::write_file(r + "/lib/setup/data/prompts/arch.txt", "Linked entry\n");
+        harness::write_file(r + "/lib/setup/data/prompts/arch.txt", "Drivers\n");
         fs::create_directories(r + "/bin");
         fs::create_symlink("../lib/setup/setup", r + "/bin/setup");
         harness::write_file(r + "/tools/pacman", "", true);
 
         harness::TempFolder staging;
-        harness::write_file(staging.path() + "/data/prompts/arch.txt", "Packed entry\n");
+        harness::write_file(staging.path() + "/data/prompts/arch.txt",
+                            "Select and Install Flatpak Apps\n");
         fs::create_directories(r + "/packages");
         packaging::pack(r + "/packages/setup.run", SETUP_BINARY, staging.path() + "/data");
         fs::create_directories(r + "/tmp");
@@ -104,6 +105,7 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
         const char* path;
         const char* input;
         const char* expected_out;
+        int status = 0;
     };
     const Case cases[] = {
         {"usage message",
@@ -111,7 +113,8 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
          {"/setup", "install", "--drivers"},
          "/nowhere",
          "",
-         "Invalid install option or missing arguments.\n"},
+         "Invalid install option or missing arguments.\n",
+         2},
         {"no package tools, Unsupported distro chosen",
          "/setup",
          {"/setup"},
@@ -129,13 +132,14 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
          {"setup"},
          "/tools:/bin",
          "2\n",
-         "? Main Menu\n  1) Linked entry\n  2) Exit\n"},
+         "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n"},
         {"the single file, found through PATH",
          "/packages/setup.run",
          {"setup.run"},
          "/tools:/packages",
          "2\n",
-         "? Main Menu\n  1) Packed entry\n  2) Exit\n"},
+         "Arch-like machine (pacman)\n? Main Menu\n  1) Select and Install Flatpak Apps\n  2) "
+         "Exit\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +152,7 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
         }
         ASSERT_EQ(result.start.step, harness::StartFailure::Step::none)
             << harness::describe(result.start);
-        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, c.expected_out);
         EXPECT_EQ(result.err, "");
     }

@@ -67,9 +67,10 @@ TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer
                   (Lines{"sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
 
         Lines screen = screen_of(job);
-        ASSERT_GE(screen.size(), 2u) << dump(job);
-        EXPECT_EQ(screen[0], "? Main Menu Select and Install Programs");
-        EXPECT_EQ(screen[1], "? Select programs to install gimp, krita");
+        ASSERT_GE(screen.size(), 3u) << dump(job);
+        EXPECT_EQ(screen[0], "Arch-like machine (pacman)");
+        EXPECT_EQ(screen[1], "? Main Menu Select and Install Programs");
+        EXPECT_EQ(screen[2], "? Select programs to install gimp, krita");
         EXPECT_FALSE(shows(screen, single_hint) || shows(screen, multiple_hint) ||
                      shows(screen, "[ ]"))
             << testing::PrintToString(screen);
@@ -141,9 +142,11 @@ TEST(ListPrompt, CtrlZStopsWithTheTerminalGivenBackAndTheListReturnsOnContinue) 
 
 TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     harness::Sandbox box;
+    // Only entries the tool has actions for: 39 Drivers, then Exit.
     std::string menu;
-    for (int n = 1; n <= 40; ++n)
-        menu += "entry " + std::to_string(n) + "\n";
+    for (int n = 1; n <= 39; ++n)
+        menu += "Drivers\n";
+    menu += "Exit\n";
     lay_out_arch(box, menu);
     PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
 
@@ -151,12 +154,12 @@ TEST(ListPrompt, ALongListScrollsFollowsResizingAndFilters) {
     ASSERT_TRUE(job.wait_for("(22 more below)")) << dump(job);
     job.resize(10, 40);
     ASSERT_TRUE(job.wait_for("(36 more below)")) << dump(job);
-    job.send("/39");
-    ASSERT_TRUE(job.wait_for("/39")) << dump(job);
+    job.send("/Exi");
+    ASSERT_TRUE(job.wait_for("/Exi")) << dump(job);
     job.send("\r\r");
-    EXPECT_EQ(job.wait_exit(), 0) << dump(job);  // an entry with no action ends the run
+    EXPECT_EQ(job.wait_exit(), 0) << dump(job);
     Lines screen = screen_of(job, 10, 40);
-    EXPECT_EQ(screen.back(), "? Main Menu entry 39") << testing::PrintToString(screen);
+    EXPECT_EQ(screen.back(), "? Main Menu Exit") << testing::PrintToString(screen);
 }
 
 // Keys typed ahead while the list is shown, for the command that comes next,
@@ -298,24 +301,32 @@ TEST(ListPrompt, ATinyTerminalKeepsOneCopyOfTheList) {
 TEST(ListPrompt, ALongPasteLandsWholeInTheFilterAndCtrlCAfterOneActsAtOnce) {
     const std::string pasted(20000, 'z');
     harness::Sandbox box;
+    lay_out_arch(box, "Select and Install Programs\n");
     // Only the whole paste tells the second entry from the first.
-    lay_out_arch(box, "Update System\n" + pasted.substr(10) + "\n" + pasted + "\n");
+    box.write_data("data/prompts/programs.txt", pasted.substr(10) + "\n" + pasted + "\n");
     {
         PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
         ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
-        job.send("/" + pasted + "\r\r");
-        EXPECT_EQ(job.wait_exit(), 0);  // an entry with no action ends the run
-        EXPECT_NE(job.output().find("? Main Menu " + pasted + "\r"), std::string::npos);
+        job.send("\r");
+        ASSERT_TRUE(job.wait_for(multiple_hint)) << dump(job);
+        job.send("/" + pasted + "\r \r");
+        EXPECT_EQ(job.wait_exit(), 0);
+        EXPECT_NE(job.output().find("? Select programs to install " + pasted + "\r"),
+                  std::string::npos);
+        ASSERT_EQ(box.calls().size(), 1u);
+        EXPECT_EQ(box.calls().front().args.back(), pasted);
     }
     std::string paste;
     while (paste.size() < 50 * 1024)
         paste += "a pasted line of text, ";
-    PtyJob job(box, 24, 80, {{"NO_COLOR", "1"}});
+    harness::Sandbox fresh;
+    lay_out_arch(fresh, "Update System\n");
+    PtyJob job(fresh, 24, 80, {{"NO_COLOR", "1"}});
     ASSERT_TRUE(job.wait_for(single_hint)) << dump(job);
     job.send("/" + paste + "\x03");
     EXPECT_EQ(job.wait_exit(), 130);
     EXPECT_TRUE(pty_test::same_modes(job.modes(), job.modes_before()));
-    EXPECT_TRUE(box.calls().empty());
+    EXPECT_TRUE(fresh.calls().empty());
 }
 
 // Ctrl-L clears the screen and draws the list at its top, whatever another

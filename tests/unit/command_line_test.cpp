@@ -20,6 +20,10 @@ struct Case {
 TEST(ClassifyArguments, FollowsTheCommandTable) {
     const std::string invalid = "Invalid install option or missing arguments.";
     const std::string unknown = "Unknown command or missing arguments.";
+    const std::string misplaced =
+        "-n and --dry-run go before the command: setup --dry-run install --system PACKAGE";
+    const std::string family =
+        "Unknown family: --family takes arch, debian, fedora or fedora-atomic.";
     const Case cases[] = {
         {{}, Request::menu, {}, ""},
         {{"install", "--system", "vim", "-x", "a b"},
@@ -27,7 +31,7 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          {"vim", "-x", "a b"},
          ""},
         {{"install", "--system"},
-         Request::message,
+         Request::usage_error,
          {},
          "No packages specified for system install."},
         {{"install", "--flatpak"}, Request::install_flatpak, {}, ""},
@@ -46,34 +50,55 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          {},
          "mesa-dri-drivers"},
         {{"install", "--drivers", "intel"}, Request::install_drivers, {}, "intel-media-driver"},
-        {{"install", "--drivers", "NVIDIA"}, Request::message, {}, "Unknown driver specified."},
-        {{"install", "--drivers", ""}, Request::message, {}, "Unknown driver specified."},
-        {{"install", "--drivers"}, Request::message, {}, invalid},
-        {{"install", "--System", "vim"}, Request::message, {}, invalid},
-        {{"install", "--all"}, Request::message, {}, invalid},
-        {{"install", ""}, Request::message, {}, invalid},
-        {{"install"}, Request::message, {}, unknown},
-        {{"update"}, Request::message, {}, unknown},
-        {{"upgrade", "--system", "vim"}, Request::message, {}, unknown},
-        {{"Install", "--system", "vim"}, Request::message, {}, unknown},
-        {{"--system", "install"}, Request::message, {}, unknown},
-        {{"install", "--system", "--dry-run"}, Request::install_system, {"--dry-run"}, ""},
-        {{"install", "--dry-run", "--system", "vim"}, Request::message, {}, invalid},
-        {{"-N"}, Request::message, {}, unknown},
+        {{"install", "--drivers", "NVIDIA"}, Request::usage_error, {}, "Unknown driver specified."},
+        {{"install", "--drivers", ""}, Request::usage_error, {}, "Unknown driver specified."},
+        {{"install", "--drivers"}, Request::usage_error, {}, invalid},
+        {{"install", "--System", "vim"}, Request::usage_error, {}, invalid},
+        {{"install", "--all"}, Request::usage_error, {}, invalid},
+        {{"install", ""}, Request::usage_error, {}, invalid},
+        {{"install"}, Request::usage_error, {}, unknown},
+        {{"update"}, Request::usage_error, {}, unknown},
+        {{"upgrade", "--system", "vim"}, Request::usage_error, {}, unknown},
+        {{"Install", "--system", "vim"}, Request::usage_error, {}, unknown},
+        {{"--system", "install"}, Request::usage_error, {}, unknown},
+        // A dry run is asked for before the command only; elsewhere it is
+        // refused rather than handed to the package tool.
+        {{"install", "--system", "--dry-run"}, Request::usage_error, {}, misplaced},
+        {{"install", "--system", "vim", "-n"}, Request::usage_error, {}, misplaced},
+        {{"install", "--dry-run", "--system", "vim"}, Request::usage_error, {}, misplaced},
+        {{"export", "-n"}, Request::usage_error, {}, misplaced},
+        // --family before the command names one of the four families.
+        {{"--family", "debian", "install", "--system", "vim"},
+         Request::install_system,
+         {"vim"},
+         ""},
+        {{"--family", "Debian", "install", "--system", "vim"}, Request::usage_error, {}, family},
+        {{"--family", "ubuntu"}, Request::usage_error, {}, family},
+        {{"--family"}, Request::usage_error, {}, family},
+        {{"--family", "-n"}, Request::usage_error, {}, family},
+        // After the command it is one of the command's words.
+        {{"install", "--system", "--family", "arch"},
+         Request::install_system,
+         {"--family", "arch"},
+         ""},
+        {{"-N"}, Request::usage_error, {}, unknown},
         {{"apply", "-lists"}, Request::apply_lists, {"-lists"}, ""},
-        {{"apply"}, Request::message, {}, "Missing folder: apply takes the folder an export wrote."},
-        {{"apply", "a", "b"}, Request::message, {}, "Too many arguments: apply takes one folder."},
+        {{"apply"},
+         Request::usage_error,
+         {},
+         "Missing folder: apply takes the folder an export wrote."},
+        {{"apply", "a", "b"}, Request::usage_error, {}, "Too many arguments: apply takes one folder."},
         // Help and version only as the first word, spelled exactly.
         {{"-h"}, Request::message, {}, cli::usage_text()},
         {{"--help"}, Request::message, {}, cli::usage_text()},
         {{"--help", "install", "--system", "vim"}, Request::message, {}, cli::usage_text()},
         {{"--version"}, Request::message, {}, cli::version_text()},
-        {{"install", "--help"}, Request::message, {}, invalid},
+        {{"install", "--help"}, Request::usage_error, {}, invalid},
         {{"install", "--system", "--help"}, Request::install_system, {"--help"}, ""},
-        {{"-help"}, Request::message, {}, unknown},
-        {{"--HELP"}, Request::message, {}, unknown},
-        {{"-v"}, Request::message, {}, unknown},
-        {{"version"}, Request::message, {}, unknown},
+        {{"-help"}, Request::usage_error, {}, unknown},
+        {{"--HELP"}, Request::usage_error, {}, unknown},
+        {{"-v"}, Request::usage_error, {}, unknown},
+        {{"version"}, Request::usage_error, {}, unknown},
     };
     for (const auto& c : cases) {
         auto command = cli::classify_arguments(c.arguments);
@@ -81,10 +106,15 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         for (const auto& word : c.arguments)
             shown += "[" + word + "]";
         EXPECT_EQ(command.request, c.request) << shown;
+        // A family comes only from --family.
+        EXPECT_EQ(command.family, c.arguments.size() > 1 && c.arguments[0] == "--family" &&
+                                          c.request != Request::usage_error
+                                      ? actions::family_named(c.arguments[1])
+                                      : nullptr)
+            << shown;
         EXPECT_EQ(command.words, c.words) << shown;
-        EXPECT_EQ(
-            command.driver != nullptr ? command.driver->command_line_package : command.text,
-            c.text)
+        EXPECT_EQ(command.driver != nullptr ? command.driver->command_line_package : command.text,
+                  c.text)
             << shown;
     }
 }

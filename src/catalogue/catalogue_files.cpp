@@ -1,4 +1,4 @@
-#include "actions/catalogue_files.h"
+#include "catalogue/catalogue_files.h"
 
 #include <new>
 #include <variant>
@@ -10,7 +10,7 @@
 #include "host/failure.h"
 #include "host/text_file.h"
 
-namespace actions {
+namespace catalogue {
 namespace {
 
 constexpr std::string_view shipped_folder = "data/";
@@ -50,35 +50,35 @@ std::string read_list_file(const std::string& path) {
 }
 
 std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text) {
-    auto result = naming_the_file(path, [&] { return catalogue::read_line_list(text); });
-    if (auto* error = std::get_if<catalogue::TextError>(&result)) {
-        throw Failure(catalogue::describe_text_error(std::string(path), *error));
+    auto result = naming_the_file(path, [&] { return read_line_list(text); });
+    if (auto* error = std::get_if<TextError>(&result)) {
+        throw Failure(describe_text_error(std::string(path), *error));
     }
     return std::get<std::vector<std::string_view>>(std::move(result));
 }
 
 std::vector<std::string_view> argument_list_of(std::string_view path, std::string_view text) {
     auto entries = line_list_of(path, text);
-    if (auto error = catalogue::find_option_word(entries)) {
-        throw Failure(catalogue::describe_text_error(std::string(path), *error));
+    if (auto error = find_option_word(entries)) {
+        throw Failure(describe_text_error(std::string(path), *error));
     }
     return entries;
 }
 
-catalogue::Mapping read_flatpak_catalogue() {
+Mapping read_flatpak_catalogue() {
     const std::string path = catalogue_path("data/prompts/flatpaks.txt");
     return flatpak_catalogue_of(path, read_list_file(path));
 }
 
-catalogue::Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
-    auto result = naming_the_file(path, [&] { return catalogue::read_mapping(text); });
-    if (auto* error = std::get_if<catalogue::TextError>(&result)) {
-        throw Failure(catalogue::describe_text_error(std::string(path), *error));
+Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
+    auto result = naming_the_file(path, [&] { return read_mapping(text); });
+    if (auto* error = std::get_if<TextError>(&result)) {
+        throw Failure(describe_text_error(std::string(path), *error));
     }
-    auto mapping = std::get<catalogue::Mapping>(std::move(result));
+    auto mapping = std::get<Mapping>(std::move(result));
     for (const auto& app : mapping.entries) {
-        if (catalogue::has_option_word(app.key)) {
-            throw Failure(catalogue::describe_text_error(
+        if (has_option_word(app.key)) {
+            throw Failure(describe_text_error(
                 std::string(path),
                 {app.line, app.column, "an ID starts with \"-\" and would be read as an option"}));
         }
@@ -86,4 +86,4 @@ catalogue::Mapping flatpak_catalogue_of(std::string_view path, std::string_view 
     return mapping;
 }
 
-}  // namespace actions
+}  // namespace catalogue

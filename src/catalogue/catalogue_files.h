@@ -10,7 +10,7 @@
 // copy where they keep one, else the one shipped under the data root. Every
 // way one can fail (missing, not a file, too big, malformed, memory running
 // out) ends the run with a Failure that names the file that was read.
-namespace actions {
+namespace catalogue {
 
 // Where the file shipped at `relative_path` ("data/prompts/aur.txt",
 // "data/scripts/docker.sh") is taken from: the first configuration folder
@@ -40,9 +40,9 @@ std::vector<std::string_view> argument_list_of(std::string_view path, std::strin
 
 // The Flatpak catalogue: application IDs and the names shown for them; an ID
 // with a word that starts with "-" is refused with its place.
-catalogue::Mapping read_flatpak_catalogue();
+Mapping read_flatpak_catalogue();
 
 // The same for a Flatpak catalogue whose text was read from `path`.
-catalogue::Mapping flatpak_catalogue_of(std::string_view path, std::string_view text);
+Mapping flatpak_catalogue_of(std::string_view path, std::string_view text);
 
-}  // namespace actions
+}  // namespace catalogue
