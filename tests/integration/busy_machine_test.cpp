@@ -185,16 +185,17 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                          harness::CaseName());
 
 // apply asks its questions while the lock is held (they only read), then
-// waits for it before its one transaction.
+// waits for it before its one transaction. A record lock, which names its
+// holder, so that no other test's holder is taken for this one's.
 TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
     harness::Sandbox box;
-    box.add_tools({"pacman", "sudo"});
-    box.on_call("pacman", "print vim\n", 2);
+    box.add_tools({"dnf", "rpm", "sudo"});
+    box.on_call("dnf", "print vim \n");
     harness::write_file(box.work() + "/lists/programs.txt", "vim\n");
     std::filesystem::create_symlink("/proc", box.system() + "/proc");
-    const std::string lock = box.system() + "/var/lib/pacman/db.lck";
-    box.write_system_file("var/lib/pacman/db.lck", "");
-    Reaper holder{start_holder("pacman", "", lock, 1500ms)};
+    const std::string lock = box.system() + "/var/lib/rpm/.rpm.lock";
+    box.write_system_file("var/lib/rpm/.rpm.lock", "");
+    Reaper holder{start_holder("dnf", lock, "", 1500ms)};
     ASSERT_GT(holder.pid, 0);
 
     auto started = std::chrono::steady_clock::now();
@@ -202,12 +203,13 @@ TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
     auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(count_of(result.out, "Waiting for pacman (pid " + std::to_string(holder.pid) +
-                                       ") to release /var/lib/pacman/db.lck...\n"),
+    EXPECT_EQ(count_of(result.out, "Waiting for dnf (pid " + std::to_string(holder.pid) +
+                                       ") to release /var/lib/rpm/.rpm.lock...\n"),
               1)
         << result.out;
     EXPECT_EQ(result.lines(),
-              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
+              (Lines{"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  vim",
+                     "sudo dnf install -y vim"}));
     EXPECT_GE(waited, 1s);
 }
 
