@@ -14,12 +14,12 @@ _setup() {
     [[ ${COMP_WORDS[1]:-} == --dry-run || ${COMP_WORDS[1]:-} == -n ]] && ((COMP_CWORD > 1)) &&
         first=2
     case $((COMP_CWORD - first + 1)) in
-        1) words="export install"
+        1) words="apply export install"
             ((first == 1)) && words+=" --dry-run --help --version" ;;
         2)
             if [[ ${COMP_WORDS[first]} == export && $cur == -* ]]; then
                 words="--all"
-            elif [[ ${COMP_WORDS[first]} == export ]]; then
+            elif [[ ${COMP_WORDS[first]} == export || ${COMP_WORDS[first]} == apply ]]; then
                 _setup_folders
                 return 0
             fi

@@ -18,6 +18,7 @@ end
 
 complete -c setup -f
 complete -c setup -n __setup_completing_first -a --dry-run -d 'Show the commands, run none'
+complete -c setup -n __setup_completing_after -a apply -d 'Install what the lists of an export hold'
 complete -c setup -n __setup_completing_after -a export -d 'Write lists of what you added to this machine'
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
 complete -c setup -n __setup_completing_first -a --help -d 'Show the usage'
@@ -25,6 +26,7 @@ complete -c setup -n __setup_completing_first -a --version -d 'Show the version'
 complete -c setup -n '__setup_completing_after export' -a --all -d 'Every package, not only those you added'
 complete -c setup -n '__setup_completing_after export' -a '(__fish_complete_directories (commandline -ct))'
 complete -c setup -n '__setup_completing_after export --all' -a '(__fish_complete_directories (commandline -ct))'
+complete -c setup -n '__setup_completing_after apply' -a '(__fish_complete_directories (commandline -ct))'
 complete -c setup -n '__setup_completing_after install' -a --system -d 'Install packages with the family\'s package tool'
 complete -c setup -n '__setup_completing_after install' -a --flatpak -d 'Install apps from Flathub'
 complete -c setup -n '__setup_completing_after install' -a --drivers -d 'Install a graphics driver'

@@ -15,6 +15,13 @@ constexpr std::string_view akmods_secure_boot_note =
     "the install run \"sudo mokutil --import /etc/pki/akmods/certs/public_key.der\" and enroll "
     "the key at the next boot.";
 
+// apt-cache translates "Candidate:".
+Command apt_policy() {
+    auto policy = program({"apt-cache", "policy"});
+    policy.environment.emplace_back("LC_ALL=C");
+    return policy;
+}
+
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
 // already layered (--idempotent) or already in the image (--allow-inactive)
 // is no failure: a second run of the tool goes through like the first.
@@ -28,6 +35,8 @@ Family image_based_fedora(Family family) {
     family.after_install_note = {"The changes take effect after a reboot (rpm-ostree).",
                                  "The changes would take effect after a reboot (rpm-ostree)."};
     family.asking_driver_install = family.install;
+    // rpm-ostree has no such question: its install finds out.
+    family.known_packages = std::nullopt;
     return family;
 }
 
@@ -49,6 +58,9 @@ const Family arch{
         "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
         "the Arch Wiki).",
     .explicit_packages = program({"pacman", "-Qqen"}),
+    .installed_packages = {program({"pacman", "-Qq"})},
+    .known_packages = PackageQuery{program({"pacman", "-Slq"})},
+    .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
 };
 const Family debian{
     .id = FamilyId::debian,
@@ -65,6 +77,9 @@ const Family debian{
         "enrolled: after the install run \"sudo mokutil --import "
         "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
     .explicit_packages = program({"apt-mark", "showmanual"}),
+    .installed_packages = {program({"dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package}\\n"}),
+                           false, installed_in_dpkg_status},
+    .known_packages = PackageQuery{apt_policy(), true, known_in_apt_policy},
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -84,6 +99,9 @@ const Family fedora{
     // the format: a blank after each serves both.
     .explicit_packages =
         program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "}),
+    .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
+    .known_packages =
+        PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 
@@ -152,6 +170,10 @@ Command install_command(const Family& family, const std::vector<std::string>& pa
     return around(with_words(family.install, packages), family);
 }
 
+Command list_install_command(const Family& family, const std::vector<std::string>& packages) {
+    return around(with_words(family.list_install.value_or(family.install), packages), family);
+}
+
 Command upgrade_command(const Family& family) {
     return around(family.upgrade, family);
 }
@@ -196,6 +218,12 @@ Command yay_install(const std::vector<std::string>& packages) {
     return command;
 }
 
+Command yay_list_install(const std::vector<std::string>& packages) {
+    auto command = with_words(program({"yay", "-S", "--needed", "--noconfirm"}), packages);
+    command.lock = arch.lock;
+    return command;
+}
+
 std::vector<Command> yay_bootstrap_before_build() {
     auto build_tools = program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"});
     build_tools.lock = arch.lock;
@@ -230,6 +258,14 @@ Command script_run(const std::string& path, const Family& family, ScriptOrigin o
 
 Command aur_packages_query() {
     return program({"pacman", "-Qqem"});
+}
+
+PackageQuery flatpak_installed_query() {
+    return {program({"flatpak", "list", "--app", "--columns=application"})};
+}
+
+PackageQuery flathub_known_query() {
+    return {program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
 }
 
 Command flatpak_apps_query() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/command.h"
+#include "actions/query_output.h"
 
 // The families and every command the tool runs that differs between them, as
 // argument words: one row a family, one named field a kind of command. The
@@ -14,6 +15,14 @@
 namespace actions {
 
 enum class FamilyId { arch, debian, fedora };
+
+// A question `apply` asks a package tool: its words, whether the names asked
+// about follow them, and how its output reads.
+struct PackageQuery {
+    Command command;
+    bool names_follow = false;
+    NameSet (*read)(std::string_view output) = names_in;
+};
 
 struct Family {
     FamilyId id;
@@ -41,6 +50,12 @@ struct Family {
     // `export`: the packages the person installed explicitly, read without
     // sudo, as names separated by blanks or line breaks.
     Command explicit_packages;
+    // `apply`: every package installed, and which of some names the
+    // repositories know (none: the install itself finds out), read without
+    // sudo; the install of a whole list where it differs from `install`.
+    PackageQuery installed_packages;
+    std::optional<PackageQuery> known_packages{};
+    std::optional<Command> list_install{};
 };
 
 extern const Family arch;
@@ -65,6 +80,9 @@ std::vector<std::string_view> family_words();
 // The family's install command for these packages, with the lock it waits
 // for and the note said after it.
 Command install_command(const Family& family, const std::vector<std::string>& packages);
+
+// `apply`'s one install of a list's packages, likewise.
+Command list_install_command(const Family& family, const std::vector<std::string>& packages);
 
 // The family's upgrade of the whole system, likewise.
 Command upgrade_command(const Family& family);
@@ -104,6 +122,7 @@ Command flathub_registration();  // as the person, no sudo
 Command flatpak_update();
 Command yay_upgrade();
 Command yay_install(const std::vector<std::string>& packages);
+Command yay_list_install(const std::vector<std::string>& packages);  // `apply`: --needed
 std::vector<Command> yay_bootstrap_before_build();  // pacman's build tools, the clone
 Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
@@ -116,6 +135,9 @@ Command script_run(const std::string& path, const Family& family, ScriptOrigin o
 // `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
 Command aur_packages_query();
 Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app a line
+// `apply`: the apps installed, and the apps Flathub has, one ID a line.
+PackageQuery flatpak_installed_query();
+PackageQuery flathub_known_query();
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows:
 // the family's install words before its address.

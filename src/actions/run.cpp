@@ -1,12 +1,17 @@
 #include "actions/run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "actions/families.h"
 #include "actions/preflight.h"
+#include "actions/summary.h"
 #include "host/base/probe.h"
+#include "host/config_folders.h"
 #include "host/failure.h"
+#include "host/log_file.h"
 #include "host/output.h"
 #include "host/own_folder.h"
 #include "host/run.h"
@@ -17,6 +22,8 @@
 namespace actions {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Everything the runner keeps between commands, in one place.
 struct RunnerState {
     bool dry = false;
@@ -25,6 +32,16 @@ struct RunnerState {
     std::vector<std::string> failures;    // report lines not yet shown
     std::vector<AfterNote> notes;         // notes not yet said, each once
     std::vector<std::string_view> stale;  // lock paths found stale: named once
+    // For the summary: the commands started, how many failed, their time.
+    int started = 0;
+    int failed = 0;
+    Duration took{};
+    bool summarized = false;
+    std::string last_ending;
+    // The log: where it goes, found at the first line; none once it is off
+    // or could not be written.
+    bool log_looked_up = false;
+    std::optional<std::string> log;
 };
 
 RunnerState state;
@@ -72,11 +89,43 @@ std::string shown_text(const Command& command) {
     return text;
 }
 
-int remember(const Command& command, const host::Ending& ending) {
-    if (!ending.succeeded()) {
-        state.failures.push_back("Failed (" + describe(ending) + "): " + shown_text(command));
+// One line of the log: the time, then `fields`, separated by tabs. Text
+// that came from a catalogue is escaped, so that no line holds a tab, a
+// line break or a terminal's escape of its own.
+void log_line(const std::vector<std::string>& fields) {
+    if (state.dry) return;
+    if (!state.log_looked_up) {
+        state.log = host::log_path();
+        state.log_looked_up = true;
     }
+    if (!state.log) return;
+    std::string line = host::time_stamp();
+    for (const auto& field : fields) {
+        line += '\t';
+        prompt::append_escaped(line, field);
+    }
+    auto error = host::append_line(*state.log, line);
+    if (error.empty()) return;
+    host::report_error("cannot write the log " + *state.log + ": " + error +
+                       "; the run goes on without it");
+    state.log.reset();
+}
+
+int remember(const Command& command, const host::Ending& ending, Duration took) {
+    ++state.started;
+    state.took += took;
+    state.last_ending = describe(ending);
+    if (!ending.succeeded()) {
+        ++state.failed;
+        state.failures.push_back("Failed (" + state.last_ending + "): " + shown_text(command));
+    }
+    log_line({shell_text(command), state.last_ending, duration_text(took)});
     return ending.status();
+}
+
+// What never started: remembered as such, without a time.
+int remember_not_started(const Command& command) {
+    return remember(command, {host::Ending::Kind::not_started, 0}, {});
 }
 
 std::vector<std::string> environment_of(const Command& command) {
@@ -92,6 +141,14 @@ host::Ending start(const Command& command) {
     if (command.shell) return host::run_shell(command.words.front(), environment);
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     return host::run_args(command.words.front(), arguments, environment);
+}
+
+// Starts `command` and remembers how it ended and how long it took.
+host::Ending start_remembered(const Command& command) {
+    auto began = Clock::now();
+    auto ending = start(command);
+    remember(command, ending, Clock::now() - began);
+    return ending;
 }
 
 void keep_note(const Command& command) {
@@ -137,7 +194,10 @@ void set_family(const Family* family) {
 
 int run(const Command& command) {
     if (command.words.empty()) return 0;
-    if (!lock_free(command.lock)) return static_cast<int>(ExitStatus::failure);
+    if (!lock_free(command.lock)) {
+        state.last_ending = "its package database is locked";
+        return static_cast<int>(ExitStatus::failure);
+    }
     keep_note(command);
     // A script runs sudo itself, perhaps only after a long step: the password
     // is asked for first and then kept fresh, as for the tool's own commands.
@@ -148,7 +208,7 @@ int run(const Command& command) {
         // Root needs no sudo: a Debian installed with a root password has none.
         if (host::running_as_root()) {
             auto as_root = without_sudo(command);
-            return state.dry ? show(as_root) : remember(as_root, start(as_root));
+            return state.dry ? show(as_root) : start_remembered(as_root).status();
         }
         if (state.dry) {
             if (!state.said_sudo_missing) {
@@ -161,15 +221,19 @@ int run(const Command& command) {
             return show(command);
         }
         host::report_error("cannot run sudo: command not found; " + sudo_hint());
-        return remember(command, {host::Ending::Kind::not_started, 0});
+        return remember_not_started(command);
     }
     if (state.dry) return show(command);
-    auto ending = start(command);
+    auto ending = start_remembered(command);
     // The password was given (or cached): keep it so for the rest of the run.
     if (ending.succeeded() && uses_sudo(command) && !host::running_as_root()) {
         host::keep_sudo_fresh();
     }
-    return remember(command, ending);
+    return ending.status();
+}
+
+const std::string& last_ending() {
+    return state.last_ending;
 }
 
 std::string enter_folder(const std::string& folder) {
@@ -203,7 +267,24 @@ host::Captured capture(const Command& command) {
         return {};
     }
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-    return host::capture_args(command.words.front(), arguments);
+    auto began = Clock::now();
+    auto captured = host::capture_args(command.words.front(), arguments, command.environment);
+    log_line({shell_text(command), "exit status " + std::to_string(captured.status),
+              duration_text(Clock::now() - began)});
+    return captured;
+}
+
+void say_summary(const std::vector<std::string>& lines) {
+    state.summarized = true;
+    for (const auto& line : lines) {
+        host::say(line);
+        log_line({line});
+    }
+}
+
+void report_summary() {
+    if (state.summarized || state.started == 0) return;
+    say_summary({run_summary(state.started, state.failed, state.took)});
 }
 
 }  // namespace actions

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions/command.h"
 #include "actions/families.h"
@@ -32,8 +33,14 @@ void set_family(const Family* family);
 // command through sudo on a
 // machine without sudo runs as it stands where the tool is already root, and
 // is not started elsewhere: one line says how to get sudo. A command that
-// fails is remembered for report_failures.
+// fails is remembered for the ActionReport. Every command started (queries
+// too) is written to the log of what ran: the time, the command as shown, how
+// it ended and how long it took; a dry run writes nothing there.
 int run(const Command& command);
+
+// How the last command run() did not show ended, as the failure report says
+// it: "exit status 100", "killed by signal SIGKILL", "could not be started".
+const std::string& last_ending();
 
 // Enters `folder` as host::enter_own_folder does (empty, or why not); in a
 // dry run only says "would enter: FOLDER".
@@ -54,6 +61,14 @@ class ActionReport {
     ActionReport& operator=(const ActionReport&) = delete;
     ~ActionReport();
 };
+
+// The run's one summary: `lines` said, and written to the log. From then on
+// report_summary says nothing.
+void say_summary(const std::vector<std::string>& lines);
+
+// Where commands were started and no summary was said yet: "Summary: 3
+// commands ran, 1 failed, in 4.1 s."
+void report_summary();
 
 // Runs `command`, a query that reads and changes nothing (a program's words,
 // never through sudo or a shell), and returns its standard output with its

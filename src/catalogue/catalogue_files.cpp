@@ -37,8 +37,12 @@ std::string catalogue_path(std::string_view relative_path) {
 
 CatalogueText read_catalogue(std::string_view relative_path) {
     std::string path = catalogue_path(relative_path);
-    auto text = naming_the_file(path, [&] { return host::read_text_file(path); });
+    auto text = read_list_file(path);
     return {std::move(path), std::move(text)};
+}
+
+std::string read_list_file(const std::string& path) {
+    return naming_the_file(path, [&] { return host::read_text_file(path); });
 }
 
 std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text) {
@@ -59,15 +63,19 @@ std::vector<std::string_view> argument_list_of(std::string_view path, std::strin
 
 Mapping read_flatpak_catalogue() {
     const std::string path = catalogue_path("data/prompts/flatpaks.txt");
-    auto result = naming_the_file(path, [&] { return read_mapping(host::read_text_file(path)); });
+    return flatpak_catalogue_of(path, read_list_file(path));
+}
+
+Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
+    auto result = naming_the_file(path, [&] { return read_mapping(text); });
     if (auto* error = std::get_if<TextError>(&result)) {
-        throw Failure(describe_text_error(path, *error));
+        throw Failure(describe_text_error(std::string(path), *error));
     }
     auto mapping = std::get<Mapping>(std::move(result));
     for (const auto& app : mapping.entries) {
         if (has_option_word(app.key)) {
             throw Failure(describe_text_error(
-                path,
+                std::string(path),
                 {app.line, app.column, "an ID starts with \"-\" and would be read as an option"}));
         }
     }

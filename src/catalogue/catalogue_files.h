@@ -27,6 +27,9 @@ struct CatalogueText {
 // catalogue_path says.
 CatalogueText read_catalogue(std::string_view relative_path);
 
+// The whole text of the file at `path`, a list the person names.
+std::string read_list_file(const std::string& path);
+
 // The entries of a line-list file whose text was read from `path`; they
 // point into `text`.
 std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text);
@@ -39,5 +42,8 @@ std::vector<std::string_view> argument_list_of(std::string_view path, std::strin
 // The Flatpak catalogue: application IDs and the names shown for them; an ID
 // with a word that starts with "-" is refused with its place.
 Mapping read_flatpak_catalogue();
+
+// The same for a Flatpak catalogue whose text was read from `path`.
+Mapping flatpak_catalogue_of(std::string_view path, std::string_view text);
 
 }  // namespace catalogue

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/actions.h"
+#include "actions/apply.h"
 #include "actions/run.h"
 #include "cli/usage.h"
 #include "host/failure.h"
@@ -36,6 +37,13 @@ Invocation classify_request(const Words& arguments) {
         return {.request = Request::export_lists,
                 .words = {std::move(folder)},
                 .export_options = options};
+    }
+    if (arguments[0] == "apply") {
+        if (arguments.size() < 2) {
+            return usage_error("Missing folder: apply takes the folder an export wrote.");
+        }
+        if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
+        return {.request = Request::apply_lists, .words = {arguments[1]}};
     }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return usage_error("Unknown command or missing arguments.");
@@ -95,6 +103,11 @@ int carry_out(const Invocation& invocation, const actions::Family* found) {
             }
             return actions::export_catalogues(*found, invocation.words.front(),
                                               invocation.export_options);
+        case Request::apply_lists:
+            if (found == nullptr) {
+                throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
+            }
+            return actions::apply_lists(*found, invocation.words.front());
     }
     return 0;
 }
@@ -148,9 +161,20 @@ int handle_arguments(const Words& arguments) {
         actions::set_dry_run(true);
         host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
     }
-    if (invocation.request == Request::menu) return carry_out(invocation, found);
-    actions::ActionReport report;
-    return carry_out(invocation, found);
+    int status = 0;
+    try {
+        if (invocation.request == Request::menu) {
+            status = carry_out(invocation, found);
+        } else {
+            actions::ActionReport report;
+            status = carry_out(invocation, found);
+        }
+    } catch (...) {
+        actions::report_summary();
+        throw;
+    }
+    actions::report_summary();
+    return status;
 }
 
 }  // namespace cli

@@ -25,6 +25,7 @@ constexpr Form forms[] = {
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
     {"setup export [--all] [FOLDER]", "write lists of what you added here (--all: of everything)"},
     {"setup export --ansible [FOLDER]", "the same, and a playbook that applies them with Ansible"},
+    {"setup apply FOLDER", "install what the lists an export wrote hold"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };

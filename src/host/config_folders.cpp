@@ -82,6 +82,19 @@ std::optional<std::string> own_file(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> log_path(const LogVariables& variables) {
+    if (variables.setup_log == "off") return std::nullopt;
+    if (usable(variables.state_home)) return setup_folder_in(*variables.state_home) + "log";
+    if (usable(variables.home)) {
+        return setup_folder_in(std::string(*variables.home) + "/.local/state") + "log";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> log_path() {
+    return log_path({variable("XDG_STATE_HOME"), variable("HOME"), variable("SETUP_LOG")});
+}
+
 bool something_at(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0) return true;

@@ -7,7 +7,8 @@
 
 // Where a person keeps their own catalogues and scripts, as the XDG Base
 // Directory rules place configuration: their own folder first, then the
-// system's folders in the order given.
+// system's folders in the order given. And where the tool keeps its log, as
+// the same rules place state.
 namespace host {
 
 // The variables the rules read, each as it stands in the environment.
@@ -35,6 +36,21 @@ std::vector<std::string> config_folders();
 // holds a copy: the shipped file serves. A copy whose links cannot be followed
 // is a Failure that names it.
 std::optional<std::string> own_file(std::string_view name);
+
+// The variables the log's place is read from, each as it stands.
+struct LogVariables {
+    std::optional<std::string_view> state_home;  // XDG_STATE_HOME
+    std::optional<std::string_view> home;        // HOME
+    std::optional<std::string_view> setup_log;   // SETUP_LOG: "off" turns the log off
+};
+
+// Where the log of what ran goes, as the rules place state: XDG_STATE_HOME's
+// "setup/log", else HOME's ".local/state/setup/log". None where SETUP_LOG is
+// "off", or where neither names an absolute folder (a service without a home).
+std::optional<std::string> log_path(const LogVariables& variables);
+
+// The same from the environment of this run.
+std::optional<std::string> log_path();
 
 // Whether anything stands at `path`, a link that leads nowhere included, so
 // that a person's broken copy is reported rather than passed over.

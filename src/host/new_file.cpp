@@ -54,11 +54,11 @@ int rename_without_replacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-void make_folders(const std::string& path) {
+void make_folders(const std::string& path, mode_t mode) {
     for (std::size_t at = 1; at <= path.size(); ++at) {
         if (at != path.size() && path[at] != '/') continue;
         std::string folder = path.substr(0, at);
-        if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        if (mkdir(folder.c_str(), mode) == 0 || errno == EEXIST) continue;
         throw Failure("cannot make the folder " + folder + ": " + std::strerror(errno));
     }
     struct stat info {};

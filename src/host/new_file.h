@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,9 +11,9 @@
 // there already.
 namespace host {
 
-// Makes the folder `path` and any missing folders above it; a Failure names
-// the one that could not be made.
-void make_folders(const std::string& path);
+// Makes the folder `path` and any missing folders above it, each with `mode`
+// (less the umask); a Failure names the one that could not be made.
+void make_folders(const std::string& path, mode_t mode = 0777);
 
 struct NewFile {
     std::string path;

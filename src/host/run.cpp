@@ -211,7 +211,8 @@ Ending run_args(const std::string& program, const std::vector<std::string>& argu
     return spawn_and_wait(*path, program, argv_of(program, arguments), environment);
 }
 
-Captured capture_args(const std::string& program, const std::vector<std::string>& arguments) {
+Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment) {
     Captured captured;
     auto path = path_or_report(program);
     if (!path) {
@@ -219,7 +220,8 @@ Captured capture_args(const std::string& program, const std::vector<std::string>
         return captured;
     }
     captured.status =
-        spawn_and_wait(*path, program, argv_of(program, arguments), {}, &captured.out).status();
+        spawn_and_wait(*path, program, argv_of(program, arguments), environment, &captured.out)
+            .status();
     return captured;
 }
 

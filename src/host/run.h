@@ -36,8 +36,10 @@ struct Captured {
 // A program found through PATH, with exactly these arguments and no shell,
 // that only reads: its standard output is collected (a Failure naming it past
 // largest_output bytes), its input is /dev/null, its standard error is the
-// tool's, so that its own complaints reach the person.
-Captured capture_args(const std::string& program, const std::vector<std::string>& arguments);
+// tool's, so that its own complaints reach the person. `environment` as for
+// run_args.
+Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {});
 inline constexpr std::size_t largest_output = std::size_t{64} << 20;
 
 }  // namespace host

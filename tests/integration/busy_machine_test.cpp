@@ -288,6 +288,35 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                                                   false}),
                          harness::CaseName());
 
+// apply asks its questions while the lock is held (they only read), then
+// waits for it before its one transaction. A record lock, which names its
+// holder, so that no other test's holder is taken for this one's.
+TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
+    harness::Sandbox box;
+    box.add_tools({"dnf", "rpm", "sudo"});
+    box.on_call("dnf", "print vim \n");
+    harness::write_file(box.work() + "/lists/programs.txt", "vim\n");
+    std::filesystem::create_symlink("/proc", box.system() + "/proc");
+    const std::string lock = box.system() + "/var/lib/rpm/.rpm.lock";
+    box.write_system_file("var/lib/rpm/.rpm.lock", "");
+    Reaper holder{start_holder("dnf", lock, "", 1500ms)};
+    ASSERT_GT(holder.pid, 0);
+
+    auto started = std::chrono::steady_clock::now();
+    auto result = box.run({"apply", "lists"});
+    auto waited = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(count_of(result.out, "Waiting for dnf (pid " + std::to_string(holder.pid) +
+                                       ") to release /var/lib/rpm/.rpm.lock...\n"),
+              1)
+        << result.out;
+    EXPECT_EQ(result.lines(),
+              (Lines{"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  vim",
+                     "sudo dnf install -y vim"}));
+    EXPECT_GE(waited, 1s);
+}
+
 // Installing flatpak itself for `install --flatpak` waits for the package
 // database like every other install.
 TEST(HeldLockWait, FlatpakItselfWaitsOnTheCommandLine) {

@@ -56,7 +56,7 @@ TEST(CommandLine, SystemPackagesGoToTheFamilysToolOneArgumentEachNeverThroughASh
         Lines expected = c.install;
         expected.insert(expected.end(), names.begin(), names.end());
         EXPECT_EQ(words_of(result), std::vector<Lines>{expected});
-        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(harness::without_run_summary(result.out), "");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
@@ -88,7 +88,7 @@ TEST(CommandLine, EachDriverInstallsTheFamilysPackages) {
         box.add_tools(c.tools);
         auto result = box.run({"install", "--drivers", c.word});
         EXPECT_EQ(result.lines(), c.calls);
-        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(harness::without_run_summary(result.out), "");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
@@ -214,7 +214,7 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
         box.add_tools(c.tools);
         auto result = box.run(c.arguments, c.input);
         EXPECT_EQ(result.lines(), c.calls);
-        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(harness::without_run_summary(result.out), c.out);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
@@ -226,7 +226,7 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
     box.on_call("sudo", "provide flatpak\n");
     auto result = box.run({"install", "--flatpak"}, "y\n");
     EXPECT_EQ(result.lines(), (Lines{"sudo dnf install -y flatpak", flathub}));
-    EXPECT_EQ(result.out,
+    EXPECT_EQ(harness::without_run_summary(result.out),
               "Flatpak is not installed. Install Flatpak? (y/n)\n"
               "No packages specified for flatpak install.\n");
     EXPECT_EQ(result.status, 0);

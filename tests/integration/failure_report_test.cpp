@@ -66,8 +66,9 @@ TEST(FailureReport, OneLineAFailedCommandAfterTheAction) {
         auto at = result.out.find(c.report);
         ASSERT_NE(at, std::string::npos) << result.out;
         EXPECT_EQ(count_of(result.out, "Failed ("), count_of(c.report, "Failed (")) << result.out;
-        // The report ends the run's output.
-        EXPECT_EQ(result.out.find('\n', at + c.report.size() - 1) + 1, result.out.size())
+        // The report, then the summary, end the run's output.
+        EXPECT_EQ(result.out.find('\n', at + c.report.size() - 1) + 1,
+                  harness::without_run_summary(result.out).size())
             << result.out;
     }
 }
@@ -95,8 +96,8 @@ TEST(FailureReport, TheMenuReportsBeforeTheNextMainMenu) {
     EXPECT_NE(result.out.find(report), std::string::npos) << result.out;
 }
 
-// An action that ends the run reports before the end; a good run prints
-// nothing more than before.
+// An action that ends the run reports before the run's summary; a good run
+// prints nothing more than the summary.
 TEST(FailureReport, TheLastActionReportsBeforeTheEnd) {
     for (bool failing : {true, false}) {
         SCOPED_TRACE(failing ? "failing" : "good");
@@ -110,12 +111,12 @@ TEST(FailureReport, TheLastActionReportsBeforeTheEnd) {
 
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.lines().size(), 3u);
+        auto out = harness::without_run_summary(result.out);
         if (failing) {
-            EXPECT_TRUE(
-                result.out.ends_with("\nFailed (exit status 100): sudo apt install -y no-such\n"))
+            EXPECT_TRUE(out.ends_with("\nFailed (exit status 100): sudo apt install -y no-such\n"))
                 << result.out;
         } else {
-            EXPECT_TRUE(result.out.ends_with("  4) Back to Main Menu\n")) << result.out;
+            EXPECT_TRUE(out.ends_with("  4) Back to Main Menu\n")) << result.out;
         }
     }
 }

@@ -78,7 +78,7 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
         box.write_data("data/prompts/arch.txt", "Update System\n");
         auto result = box.run(c.arguments, c.input);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(harness::without_run_summary(result.out), c.out);
     }
 }
 

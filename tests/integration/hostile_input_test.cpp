@@ -217,7 +217,8 @@ TEST(InheritedSignals, CommandsGetInterruptAndQuitAsTheToolGotThem) {
         box.on_call("sudo", "signals\n");
         auto result = run_after_trap(box, ignored, {"install", "--system", "vim"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, dispositions) << "ignored: " << ignored;
+        EXPECT_EQ(harness::without_run_summary(result.out), dispositions)
+            << "ignored: " << ignored;
     }
 }
 

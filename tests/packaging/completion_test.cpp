@@ -88,15 +88,16 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--dry-run", "--help", "--version", "export", "install"}},
+        {"setup ", {"--dry-run", "--help", "--version", "apply", "export", "install"}},
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup export folder ", {}},
         {"setup export --all folder ", {}},
+        {"setup apply folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
-        {"setup --dry-run ", {"export", "install"}},
-        {"setup -n ", {"export", "install"}},
+        {"setup --dry-run ", {"apply", "export", "install"}},
+        {"setup -n ", {"apply", "export", "install"}},
         {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
         {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup --dry-run install --system ", {}},

@@ -265,7 +265,10 @@ TEST(ListPrompt, AltWithAKeyActsAsTheKey) {
     EXPECT_EQ(job.wait_exit(), 0) << dump(job);
     ASSERT_EQ(box.calls().size(), 1u) << dump(job);
     EXPECT_EQ(box.calls()[0].line(), "sudo pacman -S --noconfirm vlc");
-    EXPECT_EQ(screen_of(job).back(), "? Select programs to install vlc") << dump(job);
+    auto screen = screen_of(job);
+    ASSERT_GE(screen.size(), 2u) << dump(job);
+    EXPECT_EQ(screen[screen.size() - 2], "? Select programs to install vlc") << dump(job);
+    EXPECT_TRUE(harness::is_run_summary(screen.back())) << dump(job);
 }
 
 // A terminal too small for the whole frame still gets the frame redrawn in

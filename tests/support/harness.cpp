@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -193,6 +194,20 @@ int count_of(std::string_view text, std::string_view needle) {
         ++count;
     }
     return count;
+}
+
+bool is_run_summary(std::string_view line) {
+    static const std::regex summary(
+        R"(Summary: (1 command|[0-9]+ commands) ran, [0-9]+ failed, in [0-9.]+ s\.)");
+    return std::regex_match(line.begin(), line.end(), summary);
+}
+
+std::string without_run_summary(const std::string& out) {
+    if (!out.ends_with('\n')) return out;
+    auto start = out.rfind('\n', out.size() - 2);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::string_view last(out.data() + start, out.size() - 1 - start);
+    return is_run_summary(last) ? out.substr(0, start) : out;
 }
 
 }  // namespace harness

@@ -105,4 +105,12 @@ class Sandbox {
 // How many times `needle` occurs in `text`, the occurrences not overlapping.
 int count_of(std::string_view text, std::string_view needle);
 
+// Whether `line` is the summary that ends a run that started commands, such
+// as "Summary: 2 commands ran, 1 failed, in 0.1 s."; it holds a time.
+bool is_run_summary(std::string_view line);
+
+// `out` without its last line where that line is such a summary; else `out`
+// as it stands, so that a comparison of the whole shows the summary missing.
+std::string without_run_summary(const std::string& out);
+
 }  // namespace harness

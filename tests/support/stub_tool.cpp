@@ -11,7 +11,8 @@
 //   signals        print whether SIGINT and SIGQUIT came ignored or default
 //   readline       read one line from standard input and print it as
 //                  "read: LINE", a carriage return shown as ^M
-//   print TEXT     write TEXT and a line break to standard output
+//   print TEXT     write TEXT and a line break to standard output; TEXT is
+//                  all after "print ", blanks at its start included
 //   interrupt      send SIGINT to the whole process group, as Ctrl-C would
 //   kill SIGNAL    end killed by SIGNAL (TERM, KILL, SEGV, INT), itself alone
 //   env NAME       print "NAME=value", or "NAME unset"
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
         if (verb == "exit") return std::atoi(rest.c_str());
         // As git makes its folders: the umask decides.
         if (verb == "mkdir") mkdir(rest.c_str(), 0777);
-        if (verb == "print") std::printf("%s\n", rest.c_str());
+        if (verb == "print")
+            std::printf("%s\n", line.substr(std::min<std::size_t>(line.size(), 6)).c_str());
         if (verb == "provide") {
             char self[PATH_MAX];
             ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -82,6 +82,12 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          {"--family", "arch"},
          ""},
         {{"-N"}, Request::usage_error, {}, unknown},
+        {{"apply", "-lists"}, Request::apply_lists, {"-lists"}, ""},
+        {{"apply"},
+         Request::usage_error,
+         {},
+         "Missing folder: apply takes the folder an export wrote."},
+        {{"apply", "a", "b"}, Request::usage_error, {}, "Too many arguments: apply takes one folder."},
         // Help and version only as the first word, spelled exactly.
         {{"-h"}, Request::message, {}, cli::usage_text()},
         {{"--help"}, Request::message, {}, cli::usage_text()},

@@ -17,7 +17,9 @@ TEST(ConfigFolders, FollowTheBaseDirectoryRules) {
     } cases[] = {
         {"defaults", {unset, "/home/ann", unset}, {"/home/ann/.config/setup/", "/etc/xdg/setup/"}},
         {"own folder set", {"/cfg", "/home/ann", unset}, {"/cfg/setup/", "/etc/xdg/setup/"}},
-        {"empty own folder", {"", "/home/ann", ""}, {"/home/ann/.config/setup/", "/etc/xdg/setup/"}},
+        {"empty own folder",
+         {"", "/home/ann", ""},
+         {"/home/ann/.config/setup/", "/etc/xdg/setup/"}},
         {"relative own folder is ignored",
          {"cfg", "/home/ann", unset},
          {"/home/ann/.config/setup/", "/etc/xdg/setup/"}},
@@ -35,6 +37,31 @@ TEST(ConfigFolders, FollowTheBaseDirectoryRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(host::config_folders(c.variables), c.expected);
+    }
+}
+
+// The log goes where the same rules place state, and nowhere without a home.
+TEST(LogPath, FollowsTheBaseDirectoryRulesAndCanBeTurnedOff) {
+    using Path = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        host::LogVariables variables;
+        Path expected;
+    } cases[] = {
+        {"default", {unset, "/home/ann", unset}, "/home/ann/.local/state/setup/log"},
+        {"own state folder", {"/st/", "/home/ann", unset}, "/st/setup/log"},
+        {"relative state folder is ignored",
+         {"st", "/home/ann", unset},
+         "/home/ann/.local/state/setup/log"},
+        {"empty state folder", {"", "/home/ann", ""}, "/home/ann/.local/state/setup/log"},
+        {"turned off", {"/st", "/home/ann", "off"}, unset},
+        {"only off turns it off", {"/st", "/home/ann", "no"}, "/st/setup/log"},
+        {"no home", {unset, unset, unset}, unset},
+        {"relative home", {unset, "home", unset}, unset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(host::log_path(c.variables), c.expected);
     }
 }
 

@@ -1,0 +1,235 @@
+#include "actions/apply.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "actions/families.h"
+#include "actions/preflight.h"
+#include "actions/query_output.h"
+#include "actions/run.h"
+#include "actions/summary.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/words.h"
+#include "host/base/probe.h"
+#include "host/config_folders.h"
+#include "host/failure.h"
+#include "host/output.h"
+#include "prompt/escape.h"
+
+namespace actions {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Names = std::vector<std::string>;
+
+std::string shown(std::string_view name) {
+    std::string text;
+    prompt::append_escaped(text, name);
+    return text;
+}
+
+// One list of the folder: its path and the names it holds, each word of each
+// entry in order, each once.
+struct List {
+    std::string path;
+    Names names;
+};
+
+void add_words(Names& names, std::string_view entry) {
+    for (auto& word : catalogue::split_words(entry)) {
+        if (std::find(names.begin(), names.end(), word) == names.end()) {
+            names.push_back(std::move(word));
+        }
+    }
+}
+
+// The list `name` in `folder`; none where the folder holds no such file.
+std::optional<List> read_list(std::string folder, const char* name) {
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    List list{folder + (folder.ends_with('/') ? "" : "/") + name, {}};
+    if (!host::something_at(list.path)) return std::nullopt;
+    auto text = catalogue::read_list_file(list.path);
+    if (std::string_view(name) == "flatpaks.txt") {
+        for (const auto& app : catalogue::flatpak_catalogue_of(list.path, text).entries)
+            add_words(list.names, app.key);
+    } else {
+        for (auto entry : catalogue::argument_list_of(list.path, text))
+            add_words(list.names, entry);
+    }
+    return list;
+}
+
+// What `query` answers about `names` (about everything where the names do
+// not follow it); none where it could not say. A query that ends with status
+// 1 and prints nothing found nothing, as pacman says so.
+std::optional<NameSet> ask(const PackageQuery& query, const Names& names) {
+    auto command = query.names_follow ? with_words(query.command, names) : query.command;
+    auto answer = capture(command);
+    if (dry_run()) return std::nullopt;
+    if (answer.status == 1 && answer.out.empty()) return NameSet{};
+    if (answer.status != 0) {
+        host::report_error("\"" + shell_text(command) + "\" failed with exit status " +
+                           std::to_string(answer.status));
+        return std::nullopt;
+    }
+    return query.read(answer.out);
+}
+
+// The names of a list that are left to install: those not in `installed`,
+// and of those the ones `known` knows. The others are counted.
+Names left_to_install(const List& list, const NameSet& installed,
+                      const std::optional<PackageQuery>& known, ApplyTally& tally) {
+    Names rest;
+    for (const auto& name : list.names) {
+        if (holds(installed, name)) {
+            ++tally.already_there;
+        } else {
+            rest.push_back(name);
+        }
+    }
+    Names wanted = rest;
+    if (known && !rest.empty()) {
+        // Where the question finds no answer, the install itself finds out.
+        if (auto answer = ask(*known, rest)) {
+            wanted.clear();
+            for (const auto& name : rest) {
+                if (holds(*answer, name)) {
+                    wanted.push_back(name);
+                } else {
+                    tally.not_known.push_back(shown(name));
+                }
+            }
+        }
+    }
+    std::string line = list.path + ": " + std::to_string(wanted.size()) + " to install, " +
+                       std::to_string(list.names.size() - rest.size()) + " already there";
+    if (wanted.size() != rest.size()) {
+        line += ", " + std::to_string(rest.size() - wanted.size()) + " not known here";
+    }
+    host::say(line + ".");
+    return wanted;
+}
+
+void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
+    for (const auto& name : names)
+        tally.failed.emplace_back(shown(name), why);
+}
+
+using Install = std::function<Command(const Names&)>;
+
+// All of `names` in one command; where that fails, one command a name, so
+// that one bad name holds back none of the others.
+void install_together(const Names& names, const Install& install, ApplyTally& tally) {
+    if (names.empty()) return;
+    if (run(install(names)) == 0) {
+        tally.installed += static_cast<int>(names.size());
+        return;
+    }
+    if (names.size() == 1) {
+        tally.failed.emplace_back(shown(names.front()), last_ending());
+        return;
+    }
+    host::say("Installing all " + std::to_string(names.size()) +
+              " at once failed: now one at a time.");
+    for (const auto& name : names) {
+        if (run(install({name})) == 0) {
+            ++tally.installed;
+        } else {
+            tally.failed.emplace_back(shown(name), last_ending());
+        }
+    }
+}
+
+// The family's packages of programs.txt.
+void apply_programs(const Family& family, const List& list, const NameSet& installed,
+                    ApplyTally& tally) {
+    auto names = left_to_install(list, installed, family.known_packages, tally);
+    install_together(
+        names, [&](const Names& some) { return list_install_command(family, some); }, tally);
+}
+
+// The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
+void apply_aur(const Family& family, const List& list, const NameSet& installed,
+               ApplyTally& tally) {
+    if (family.id != FamilyId::arch) {
+        host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
+        for (const auto& name : list.names)
+            tally.not_known.push_back(shown(name));
+        return;
+    }
+    auto names = left_to_install(list, installed, std::nullopt, tally);
+    if (names.empty()) return;
+    if (!aur_allowed()) {
+        fail_all(names, "the AUR is not installed as root", tally);
+    } else if (!host::on_path("yay")) {
+        fail_all(names, "yay is not installed", tally);
+    } else {
+        install_together(names, yay_list_install, tally);
+    }
+}
+
+// The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
+void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
+    if (!host::on_path("flatpak")) {
+        run(install_command(family, {"flatpak"}));
+        if (!host::on_path("flatpak") && !dry_run()) {
+            fail_all(list.names, "flatpak is not installed", tally);
+            return;
+        }
+    }
+    auto installed = ask(flatpak_installed_query(), {}).value_or(NameSet{});
+    // Flathub is registered only where there is something to install from it,
+    // so that a machine that holds every app sees nothing run.
+    if (std::any_of(list.names.begin(), list.names.end(),
+                    [&](const std::string& name) { return !holds(installed, name); })) {
+        run(flathub_registration());
+    }
+    auto names = left_to_install(list, installed, flathub_known_query(), tally);
+    install_together(names, flatpak_install_by_id, tally);
+}
+
+// Every list in turn, its failures reported at its end.
+void apply_all(const Family& family, const std::optional<List>& programs,
+               const std::optional<List>& aur, const std::optional<List>& apps, ApplyTally& tally) {
+    ActionReport report;
+    // One question for both lists: pacman knows the AUR's packages it holds.
+    NameSet installed;
+    if (programs || (aur && family.id == FamilyId::arch)) {
+        installed = ask(family.installed_packages, {}).value_or(NameSet{});
+    }
+    if (programs) apply_programs(family, *programs, installed, tally);
+    if (aur) apply_aur(family, *aur, installed, tally);
+    if (apps) apply_apps(family, *apps, tally);
+}
+
+}  // namespace
+
+int apply_lists(const Family& family, const std::string& folder) {
+    auto began = Clock::now();
+    if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
+    // Every list is read and checked before anything runs.
+    auto programs = read_list(folder, "programs.txt");
+    auto aur = read_list(folder, "aur.txt");
+    auto apps = read_list(folder, "flatpaks.txt");
+    if (!programs && !aur && !apps) {
+        throw Failure("cannot apply: " + folder +
+                      " holds none of programs.txt, aur.txt and flatpaks.txt");
+    }
+    ApplyTally tally;
+    apply_all(family, programs, aur, apps, tally);
+    if (dry_run()) {
+        say_summary(
+            {"Summary: a dry run, so nothing was installed; a real run leaves out what is "
+             "installed already and what is not known here."});
+        return 0;
+    }
+    say_summary(apply_summary(tally, Clock::now() - began));
+    return tally.failed.empty() ? 0 : static_cast<int>(ExitStatus::failure);
+}
+
+}  // namespace actions

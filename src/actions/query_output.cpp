@@ -1,0 +1,80 @@
+#include "actions/query_output.h"
+
+#include <algorithm>
+
+namespace actions {
+namespace {
+
+constexpr std::string_view blanks = " \t\r\n\f\v";
+
+std::string_view trimmed(std::string_view text) {
+    auto start = text.find_first_not_of(blanks);
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+// Calls `each` with every line of `text`, its line break left off.
+template <typename Each>
+void for_each_line(std::string_view text, Each each) {
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        each(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+NameSet sorted_once(NameSet names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace
+
+bool holds(const NameSet& names, std::string_view name) {
+    return std::binary_search(names.begin(), names.end(), name);
+}
+
+NameSet names_in(std::string_view output) {
+    NameSet names;
+    for (std::size_t at = output.find_first_not_of(blanks); at != std::string_view::npos;) {
+        auto end = output.find_first_of(blanks, at);
+        names.emplace_back(output.substr(at, end - at));
+        at = end == std::string_view::npos ? end : output.find_first_not_of(blanks, end);
+    }
+    return sorted_once(std::move(names));
+}
+
+NameSet installed_in_dpkg_status(std::string_view output) {
+    NameSet names;
+    for_each_line(output, [&](std::string_view line) {
+        // The status is three letters, the last a blank when there is no error.
+        if (line.size() < 4 || !line.starts_with("ii ") || line[3] != ' ') return;
+        auto name = trimmed(line.substr(4));
+        if (!name.empty()) names.emplace_back(name);
+    });
+    return sorted_once(std::move(names));
+}
+
+NameSet known_in_apt_policy(std::string_view output) {
+    NameSet names;
+    std::string_view package;
+    for_each_line(output, [&](std::string_view line) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.empty() && blanks.find(line.front()) == std::string_view::npos) {
+            // A block starts with the package's name and a colon.
+            package = line.ends_with(':') ? line.substr(0, line.size() - 1) : std::string_view{};
+            return;
+        }
+        auto field = trimmed(line);
+        constexpr std::string_view candidate = "Candidate:";
+        if (package.empty() || !field.starts_with(candidate)) return;
+        auto version = trimmed(field.substr(candidate.size()));
+        if (!version.empty() && version != "(none)") names.emplace_back(package);
+        package = {};
+    });
+    return sorted_once(std::move(names));
+}
+
+}  // namespace actions

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The log of what ran: lines appended to a file of the person's own.
+namespace host {
+
+// Appends `line` and a line break to the file at `path` in one write, with
+// O_APPEND, so that two runs side by side never cut into each other's lines.
+// Missing folders above it are made 0700 and the file 0600, so that only the
+// person reads what they ran; a link in the file's place is refused. Empty
+// once written, else why not: "Permission denied", or "cannot make the folder
+// /home/ann/.local: Permission denied".
+std::string append_line(const std::string& path, std::string_view line);
+
+// The local time now, to the second, with its offset from UTC:
+// "2026-12-16T17:40:12+0100".
+std::string time_stamp();
+
+}  // namespace host

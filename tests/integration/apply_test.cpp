@@ -1,0 +1,315 @@
+// `setup apply FOLDER` against stub package tools: what is installed already
+// and what the repositories do not know is left out, the rest goes in one
+// transaction per list, one install a name only where that fails, and one
+// summary ends the run.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "actions/addresses.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string flathub =
+    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n";
+
+// The run's output with its times made "T", which no test can know.
+std::string timeless(const std::string& out) {
+    static const std::regex time(R"(in [0-9.]+ s\.)");
+    return std::regex_replace(out, time, "in T.");
+}
+
+// The lists an export wrote, in the working folder's "lists".
+void write_lists(const harness::Sandbox& box,
+                 const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, content] : files)
+        harness::write_file(box.work() + "/lists/" + name, content);
+}
+
+// A stub's directive that prints `text`, one "print" a line.
+std::string printing(const std::string& text) {
+    std::string directives;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        directives += "print " + text.substr(at, end - at) + "\n";
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return directives;
+}
+
+std::string policy_block(const std::string& name, const std::string& candidate) {
+    return name + ":\n  Installed: (none)\n  Candidate: " + candidate + "\n  Version table:\n";
+}
+
+// A Debian machine: dpkg-query says what is installed, apt-cache what the
+// repositories know.
+void debian_machine(const harness::Sandbox& box, const std::string& installed,
+                    const std::string& policy) {
+    box.add_tools({"apt", "dpkg-query", "apt-cache", "sudo"});
+    if (!installed.empty()) box.on_call("dpkg-query", printing(installed));
+    if (!policy.empty()) box.on_call("apt-cache", printing(policy));
+}
+
+TEST(Apply, LeavesOutWhatIsThereAndWhatIsUnknownAndInstallsTheRestAtOnce) {
+    harness::Sandbox box;
+    debian_machine(box, "ii  vim\nrc  hello\n",
+                   policy_block("hello", "2.10-3") + policy_block("figlet", "2.2.5-3"));
+    write_lists(box, {{"programs.txt", "hello\nvim\nno-such\nfiglet\nhello\n"}});
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), (Lines{dpkg_query, "apt-cache policy hello no-such figlet",
+                                     "sudo apt install -y hello figlet"}));
+    EXPECT_EQ(timeless(result.out),
+              "lists/programs.txt: 2 to install, 1 already there, 1 not known here.\n"
+              "Summary: 2 installed, 1 already there, 1 not known here, 0 failed, in T.\n"
+              "Not known here: no-such\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// The second apply on the same machine asks once and runs nothing.
+TEST(Apply, AMachineThatHoldsEverythingRunsNothing) {
+    harness::Sandbox box;
+    debian_machine(box, "ii  vim\nii  hello\n", "");
+    box.add_tools({"flatpak"});
+    box.on_call("flatpak", "print org.gimp.GIMP\n");
+    write_lists(
+        box, {{"programs.txt", "hello\nvim\n"}, {"flatpaks.txt", "{'org.gimp.GIMP': 'GIMP'}\n"}});
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), (Lines{dpkg_query, "flatpak list --app --columns=application"}));
+    EXPECT_EQ(timeless(result.out),
+              "lists/programs.txt: 0 to install, 2 already there.\n"
+              "lists/flatpaks.txt: 0 to install, 1 already there.\n"
+              "Summary: 0 installed, 3 already there, 0 not known here, 0 failed, in T.\n");
+}
+
+// Where the one transaction fails, each name gets an install of its own, and
+// only the one that fails again counts as failed, with how it ended.
+TEST(Apply, AFailedTransactionFallsBackToOneInstallAName) {
+    harness::Sandbox box;
+    debian_machine(box, "",
+                   policy_block("a", "1") + policy_block("b", "1") + policy_block("c", "1"));
+    box.on_call("sudo", "exit 100\n", 1);
+    box.on_call("sudo", "kill TERM\n", 3);
+    write_lists(box, {{"programs.txt", "a\nb\nc\n"}});
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines(),
+              (Lines{dpkg_query, "apt-cache policy a b c", "sudo apt install -y a b c",
+                     "sudo apt install -y a", "sudo apt install -y b", "sudo apt install -y c"}));
+    EXPECT_EQ(timeless(result.out),
+              "lists/programs.txt: 3 to install, 0 already there.\n"
+              "Installing all 3 at once failed: now one at a time.\n"
+              "Failed (exit status 100): sudo apt install -y a b c\n"
+              "Failed (killed by signal SIGTERM): sudo apt install -y b\n"
+              "Summary: 2 installed, 0 already there, 0 not known here, 1 failed, in T.\n"
+              "Failed: b (killed by signal SIGTERM)\n");
+
+    // A list of one name is not tried twice.
+    harness::Sandbox single;
+    debian_machine(single, "", policy_block("a", "1"));
+    single.on_call("sudo", "exit 100\n");
+    write_lists(single, {{"programs.txt", "a\n"}});
+    auto one = single.run({"apply", "lists"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.lines(), (Lines{dpkg_query, "apt-cache policy a", "sudo apt install -y a"}));
+    EXPECT_NE(one.out.find("\nFailed: a (exit status 100)\n"), std::string::npos) << one.out;
+}
+
+// Each family asks its own tools, once each, and installs with its own.
+TEST(Apply, EachFamilyAsksAndInstallsWithItsOwnTools) {
+    struct Case {
+        const char* name;
+        Lines tools;
+        std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], text
+        bool image_based;
+        Lines calls;
+    } cases[] = {
+        {"arch",
+         {"pacman", "sudo"},
+         {{"pacman.1", "print old\n"}, {"pacman.2", "print old\nprint new\nprint extra\n"}},
+         false,
+         {"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm new"}},
+        {"fedora",
+         {"dnf", "rpm", "sudo"},
+         {{"rpm", "print old\n"}, {"dnf", "print new \n"}},
+         false,
+         {"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  new unknown",
+          "sudo dnf install -y new"}},
+        // rpm-ostree has no such question: its install finds out.
+        {"image-based fedora",
+         {"rpm-ostree", "dnf", "rpm", "sudo"},
+         {{"rpm", "print old\n"}},
+         true,
+         {"rpm -qa --qf %{NAME}\\n",
+          "sudo rpm-ostree install --idempotent --allow-inactive new unknown"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools(c.tools);
+        for (const auto& [tool, text] : c.directives) {
+            auto dot = tool.find('.');
+            if (dot == std::string::npos) {
+                box.on_call(tool, text);
+            } else {
+                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
+            }
+        }
+        if (c.image_based) box.write_system_file("run/ostree-booted", "");
+        write_lists(box, {{"programs.txt", "old\nnew\nunknown\n"}});
+        auto result = box.run({"apply", "lists"});
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// The AUR's list goes to yay on Arch, after the one question to pacman that
+// serves both lists; elsewhere it is not known.
+TEST(Apply, TheAurListGoesToYayOnArchOnly) {
+    harness::Sandbox arch;
+    arch.add_tools({"pacman", "sudo", "yay"});
+    arch.on_call("pacman", "print git\nprint paru-bin\n", 1);
+    arch.on_call("pacman", "print git\nprint vim\n", 2);
+    write_lists(
+        arch, {{"programs.txt", "git\nvim\n"}, {"aur.txt", "paru-bin\nvisual-studio-code-bin\n"}});
+    auto result = arch.run_unprivileged({"apply", "lists"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(),
+              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim",
+                     "yay -S --needed --noconfirm visual-studio-code-bin"}));
+
+    harness::Sandbox debian;
+    debian_machine(debian, "", "");
+    write_lists(debian, {{"aur.txt", "paru-bin\n"}});
+    auto elsewhere = debian.run({"apply", "lists"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(elsewhere.lines(), Lines{});
+    EXPECT_EQ(timeless(elsewhere.out),
+              "lists/aur.txt: not known here: the AUR serves Arch-like machines only.\n"
+              "Summary: 0 installed, 0 already there, 1 not known here, 0 failed, in T.\n"
+              "Not known here: paru-bin\n");
+
+    // Without yay the names fail, and the menu is where yay comes from.
+    harness::Sandbox no_yay;
+    no_yay.add_tools({"pacman", "sudo"});
+    write_lists(no_yay, {{"aur.txt", "paru-bin\n"}});
+    auto missing = no_yay.run_unprivileged({"apply", "lists"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.lines(), Lines{"pacman -Qq"});
+    EXPECT_NE(missing.out.find("\nFailed: paru-bin (yay is not installed)\n"), std::string::npos)
+        << missing.out;
+}
+
+TEST(Apply, RootIsRefusedTheAur) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay"});
+    write_lists(box, {{"aur.txt", "paru-bin\n"}});
+    auto result = box.run({"apply", "lists"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines(), Lines{"pacman -Qq"});
+    EXPECT_NE(result.out.find("The AUR is not installed as root: run setup as your own user.\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nFailed: paru-bin (the AUR is not installed as root)\n"),
+              std::string::npos)
+        << result.out;
+}
+
+// The apps: flatpak itself first where it is missing, Flathub registered
+// only when there is something to install, then one install of them all.
+TEST(Apply, FlathubAppsInOneInstallAfterFlatpakAndTheRemote) {
+    harness::Sandbox box;
+    debian_machine(box, "", "");
+    box.on_call("sudo", "provide flatpak\n");
+    box.on_call("flatpak", "print org.have.It\n", 1);
+    box.on_call("flatpak", "print org.gimp.GIMP\nprint org.two.Words\nprint org.have.It\n", 3);
+    write_lists(box, {{"flatpaks.txt",
+                       "{\n  'org.gimp.GIMP': 'GIMP',\n  'org.have.It': 'It',\n"
+                       "  'org.gone.App': 'Gone',\n  'org.two.Words': 'Two',\n}\n"}});
+    auto result = box.run({"apply", "lists"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(),
+              (Lines{"sudo apt install -y flatpak", "flatpak list --app --columns=application",
+                     flathub, "flatpak remote-ls flathub --app --columns=application",
+                     "flatpak install flathub org.gimp.GIMP org.two.Words -y"}));
+    EXPECT_NE(timeless(result.out)
+                  .find("Summary: 2 installed, 1 already there, 1 not known here, 0 failed, in T.\n"
+                        "Not known here: org.gone.App\n"),
+              std::string::npos)
+        << result.out;
+}
+
+// A dry run shows every question and install and starts none; without the
+// answers it takes every name as missing and known.
+TEST(Apply, ADryRunShowsTheCommandsAndStartsNone) {
+    harness::Sandbox box;
+    debian_machine(box, "", "");
+    box.add_tools({"flatpak"});
+    write_lists(box, {{"programs.txt", "hello\nfiglet\n"}, {"flatpaks.txt", "{'org.a.B': 'B'}\n"}});
+    auto result = box.run({"-n", "apply", "lists"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), Lines{});
+    EXPECT_EQ(result.out,
+              "Dry run: nothing will be installed or changed; each command is shown instead.\n"
+              "would run: dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\n"
+              "would run: apt-cache policy hello figlet\n"
+              "lists/programs.txt: 2 to install, 0 already there.\n"
+              "would run: sudo apt install -y hello figlet\n"
+              "would run: flatpak list --app --columns=application\n"
+              "would run: " +
+                  flathub +
+                  "\n"
+                  "would run: flatpak remote-ls flathub --app --columns=application\n"
+                  "lists/flatpaks.txt: 1 to install, 0 already there.\n"
+                  "would run: flatpak install flathub org.a.B -y\n"
+                  "Summary: a dry run, so nothing was installed; a real run leaves out what is "
+                  "installed already and what is not known here.\n");
+}
+
+// The lists are read as the menu's catalogues are, all of them before
+// anything runs.
+TEST(Apply, RefusesBadListsBeforeAnythingRuns) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string err;
+    } cases[] = {
+        {"an option word",
+         {{"programs.txt", "vim\n"}, {"aur.txt", "yay\nparu -Syu\n"}},
+         "setup: lists/aur.txt:2:6: a word starts with \"-\" and would be read as an option\n"},
+        {"an option ID",
+         {{"programs.txt", "vim\n"}, {"flatpaks.txt", "{'--system': 'x'}\n"}},
+         "setup: lists/flatpaks.txt:1:2: an ID starts with \"-\" and would be read as an option\n"},
+        {"no lists",
+         {{"other.txt", "vim\n"}},
+         "setup: cannot apply: lists holds none of programs.txt, aur.txt and flatpaks.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        debian_machine(box, "", "");
+        write_lists(box, c.files);
+        auto result = box.run({"apply", "lists"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.lines(), Lines{});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The log of what ran and the summary line that ends a run: each command the
+// tool starts, how it ended and how long it took, appended one line at a time
+// to a file only the person may read; never a reason to stop the run.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "action_support.h"
+#include "harness.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+Lines lines_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    Lines lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+// A line of the log with its time and duration made "T": what a test can know.
+std::string timeless(const std::string& line) {
+    static const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d{4}\t)");
+    static const std::regex took(R"(\d+\.\d s)");
+    if (!std::regex_search(line, stamp)) return "no time stamp: " + line;
+    return std::regex_replace(std::regex_replace(line, stamp, "T\t"), took, "T s");
+}
+
+Lines timeless(const Lines& lines) {
+    Lines out;
+    for (const auto& line : lines)
+        out.push_back(timeless(line));
+    return out;
+}
+
+TEST(RunLog, EachCommandAndTheSummaryGoToTheStateFolder) {
+    harness::Sandbox box;
+    box.add_tools({"sudo"});
+    box.on_call("sudo", "exit 100\n", 2);
+    const std::string state = box.top() + "/state";
+    // An escape byte of the person's text stays out of the log raw.
+    auto first =
+        box.run({"install", "--system", "vim", "a\x1b[2Jb"}, "", {{"XDG_STATE_HOME", state}});
+    auto second = box.run({"install", "--drivers", "amd"}, "", {{"XDG_STATE_HOME", state}});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.status, 100) << second.err;
+    EXPECT_EQ(first.err + second.err, "");
+
+    const std::string log = state + "/setup/log";
+    EXPECT_EQ(timeless(lines_of(log)),
+              (Lines{"T\tsudo dnf install -y vim 'a^[[2Jb'\texit status 0\tT s",
+                     "T\tSummary: 1 command ran, 0 failed, in T s.",
+                     "T\tsudo dnf install mesa-dri-drivers\texit status 100\tT s",
+                     "T\tSummary: 1 command ran, 1 failed, in T s."}));
+    EXPECT_EQ(mode_of(state + "/setup"), 0700u);
+    EXPECT_EQ(mode_of(log), 0600u);
+}
+
+// Without XDG_STATE_HOME the log is under HOME; apply's queries and its
+// summary are there too.
+TEST(RunLog, DefaultsToTheHomesStateFolderAndHoldsQueries) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    // pacman's way of saying it holds nothing: no warning.
+    box.on_call("pacman", "exit 1\n", 1);
+    box.on_call("pacman", "print vim\n", 2);
+    harness::write_file(box.work() + "/lists/programs.txt", "vim\n");
+    const std::string home = box.top() + "/home";
+    fs::create_directories(home);
+    auto result = box.run({"apply", "lists"}, "", {{"HOME", home}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(
+        timeless(lines_of(home + "/.local/state/setup/log")),
+        (Lines{"T\tpacman -Qq\texit status 1\tT s", "T\tpacman -Slq\texit status 0\tT s",
+               "T\tsudo pacman -S --needed --noconfirm vim\texit status 0\tT s",
+               "T\tSummary: 1 installed, 0 already there, 0 not known here, 0 failed, in T s."}));
+    EXPECT_EQ(mode_of(home + "/.local"), 0700u);
+}
+
+// Turned off, or in a dry run, nothing is written; a log that cannot be
+// written is one warning, and the commands all run.
+TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;  // under the sandbox's top
+        Lines arguments;
+        std::string err;
+    } cases[] = {
+        {"off",
+         {{"XDG_STATE_HOME", "state"}, {"SETUP_LOG", "off"}},
+         {"install", "--system", "a", "b"},
+         ""},
+        {"dry run", {{"XDG_STATE_HOME", "state"}}, {"-n", "install", "--system", "a"}, ""},
+        {"a file where the folder goes",
+         {{"XDG_STATE_HOME", "file"}},
+         {"install", "--flatpak", "org.a.B"},
+         "setup: cannot write the log TOP/file/setup/log: cannot make the folder TOP/file/setup: "
+         "Not a directory; the run goes on without it\n"},
+        {"a link in the log's place",
+         {{"XDG_STATE_HOME", "linked"}},
+         {"install", "--flatpak", "org.a.B"},
+         "setup: cannot write the log TOP/linked/setup/log: Too many levels of symbolic links; "
+         "the run goes on without it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools({"sudo", "flatpak"});
+        harness::write_file(box.top() + "/file", "not a folder\n");
+        fs::create_directories(box.top() + "/linked/setup");
+        fs::create_symlink(box.top() + "/elsewhere", box.top() + "/linked/setup/log");
+        std::map<std::string, std::string> environment;
+        for (const auto& [name, value] : c.environment)
+            environment[name] = name == "SETUP_LOG" ? value : box.top() + "/" + value;
+        auto result = box.run(c.arguments, "", environment);
+        EXPECT_EQ(result.status, 0);
+        auto err = result.err;
+        for (auto at = err.find(box.top()); at != std::string::npos; at = err.find(box.top()))
+            err.replace(at, box.top().size(), "TOP");
+        EXPECT_EQ(err, c.err);
+        EXPECT_FALSE(fs::exists(box.top() + "/state"));
+        EXPECT_FALSE(fs::exists(box.top() + "/elsewhere"));
+        if (c.arguments.front() != "-n") {
+            EXPECT_FALSE(result.calls.empty());
+        }
+    }
+}
+
+// The summary line ends a run that started commands, after the failure
+// report; a run that started none has none.
+TEST(RunSummary, EndsARunThatStartedCommands) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo", "yay"});
+    box.on_call("yay", "exit 1\n", 1);
+    actions_test::write_main_menus(box, "Install Programs from AUR\n");
+    box.write_data("data/prompts/aur.txt", "one\ntwo\nthree\n");
+    auto result = box.run_unprivileged({}, "1\n1 2 3\n2\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    auto report = result.out.find("Failed (exit status 1): yay -S --noconfirm one\n");
+    auto summary = result.out.rfind("\nSummary: 3 commands ran, 1 failed, in ");
+    ASSERT_NE(report, std::string::npos) << result.out;
+    ASSERT_NE(summary, std::string::npos) << result.out;
+    EXPECT_LT(report, summary);
+    EXPECT_EQ(harness::without_run_summary(result.out).size(), summary + 1) << result.out;
+
+    for (const Lines& arguments : {Lines{}, Lines{"-n", "install", "--system", "vim"}}) {
+        harness::Sandbox quiet;
+        quiet.add_tools({"pacman", "sudo"});
+        actions_test::write_main_menus(quiet, "Update System\n");
+        auto none = quiet.run(arguments, "2\n");
+        EXPECT_EQ(none.out.find("Summary"), std::string::npos) << none.out;
+    }
+}
+
+}  // namespace
