@@ -11,8 +11,11 @@ arch_export_in() {
 }
 
 export_arch_aur() {
+    # The Arch-like root, never the main one: pacman there would make every
+    # later Debian case an Arch-like machine.
+    ROOT=$WORK/roots/arch
     arch_ready
-    ROOT=$(ROOT=$WORK/roots/arch root_copy export-arch)
+    ROOT=$(root_copy export-arch)
     local foreign
     foreign=$(root_run pacman -Qqm || true)
     if [[ -n $foreign ]]; then
