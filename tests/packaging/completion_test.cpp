@@ -1,7 +1,8 @@
-// The shell completions offer export (then --all and folders), install, --dry-run,
-// --help and --version, then install's three options, and the three drivers
-// after --drivers, the same after --dry-run or -n; nothing for package names
-// or app IDs. Each shell that is not installed here is skipped.
+// The shell completions offer apply, export (then --all, --ansible and
+// folders), install, --dry-run, --family (then the families), --help and
+// --version, then install's three options, and the three drivers after
+// --drivers, the same after the leading --dry-run, -n or --family NAME;
+// nothing for package names or app IDs. Each shell that is not installed here is skipped.
 #include <gtest/gtest.h>
 
 #include "cases.h"
@@ -88,7 +89,14 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         Lines expected;
     };
     const Case cases[] = {
-        {"setup ", {"--dry-run", "--help", "--version", "apply", "export", "install"}},
+        {"setup ", {"--dry-run", "--family", "--help", "--version", "apply", "export", "install"}},
+        {"setup --family ", {"arch", "debian", "fedora", "fedora-atomic"}},
+        {"setup -n --family ", {"arch", "debian", "fedora", "fedora-atomic"}},
+        {"setup --family debian ", {"apply", "export", "install"}},
+        {"setup --family arch -n install --drivers ", {"amd", "intel", "nvidia"}},
+        {"setup -n --family fedora install ", {"--drivers", "--flatpak", "--system"}},
+        {"setup export --ansible folder ", {}},
+        {"setup export folder --all ", {}},
         {"setup --help ", {}},
         {"setup --version ", {}},
         {"setup export folder ", {}},
@@ -133,12 +141,15 @@ TEST_P(Completion, OffersFoldersForTheExport) {
     if (shell == "bash") folders = {"old-export"};
     if (shell == "fish") folders = {"old-export/"};
     if (shell == "zsh") folders = {"_files -/"};
-    // zsh is handed --all too and narrows the offer down itself.
-    Lines with_all = shell == "zsh" ? Lines{"--all", "_files -/"} : folders;
-    EXPECT_EQ(offered(shell, "setup export ol", folder.string()), with_all);
-    EXPECT_EQ(offered(shell, "setup -n export --all ol", folder.string()), folders);
+    // zsh is handed the flags too and narrows the offer down itself.
+    Lines with_flags = shell == "zsh" ? Lines{"--all", "--ansible", "_files -/"} : folders;
+    EXPECT_EQ(offered(shell, "setup export ol", folder.string()), with_flags);
+    EXPECT_EQ(offered(shell, "setup -n export --all ol", folder.string()), with_flags);
+    EXPECT_EQ(offered(shell, "setup --family arch export --ansible ol", folder.string()),
+              with_flags);
     EXPECT_EQ(offered(shell, "setup export --a", folder.string()),
-              shell == "zsh" ? with_all : Lines{"--all"});
+              (shell == "zsh" ? with_flags : Lines{"--all", "--ansible"}));
+    EXPECT_EQ(offered(shell, "setup apply ol", folder.string()), folders);
     fs::remove_all(folder);
 }
 
