@@ -1,8 +1,8 @@
 #include "actions/export_queries.h"
 
-#include "actions/ostree_status.h"
 #include "actions/run.h"
 #include "actions/tool_text.h"
+#include "catalogue/ostree_status.h"
 #include "catalogue/text_error.h"
 #include "host/failure.h"
 #include "host/system_state.h"
@@ -49,7 +49,7 @@ AddedPackages layered_packages() {
     auto json = programs_query({status});
     auto prefix = "cannot export programs.txt: \"" + shell_text(status) + "\" ";
     try {
-        auto booted = booted_layered_packages(json);
+        auto booted = catalogue::booted_layered_packages(json);
         if (!booted) throw Failure(prefix + "shows no booted deployment");
         return {*booted, 0};
     } catch (const catalogue::TextError& error) {

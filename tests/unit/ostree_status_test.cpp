@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/ostree_status.h"
+#include "catalogue/ostree_status.h"
 #include "catalogue/text_error.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST(OstreeStatus, ReadsTheBootedDeploymentsLayeredPackages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(actions::booted_layered_packages(c.json), c.layered);
+        EXPECT_EQ(catalogue::booted_layered_packages(c.json), c.layered);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(OstreeStatus, MalformedOutputIsPositioned) {
     for (const auto& [json, error] : cases) {
         SCOPED_TRACE(json);
         try {
-            actions::booted_layered_packages(json);
+            catalogue::booted_layered_packages(json);
             ADD_FAILURE() << "read without an error";
         } catch (const catalogue::TextError& e) {
             EXPECT_EQ(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message,

@@ -1,15 +1,13 @@
-#include "actions/ostree_status.h"
+#include "catalogue/ostree_status.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #include "catalogue/text_error.h"
+#include "utf8/utf8.h"
 
-namespace actions {
+namespace catalogue {
 namespace {
-
-using catalogue::TextError;
 
 // Deeper than rpm-ostree ever nests; keeps a hostile text from exhausting
 // the stack.
@@ -99,7 +97,7 @@ class Scanner {
                     value += '\t';
                     break;
                 case 'u':
-                    append_utf8(value, code_point());
+                    utf8::append(value, code_point());
                     break;
                 default:
                     at_ -= 2;
@@ -209,18 +207,18 @@ class Scanner {
         }
     }
 
-    std::uint32_t hex4() {
+    char32_t hex4() {
         auto start = at_;
-        std::uint32_t value = 0;
+        char32_t value = 0;
         for (int i = 0; i < 4; ++i, ++at_) {
             char c = at_ < text_.size() ? text_[at_] : '\0';
             value <<= 4;
             if (c >= '0' && c <= '9') {
-                value |= static_cast<std::uint32_t>(c - '0');
+                value |= static_cast<char32_t>(c - '0');
             } else if (c >= 'a' && c <= 'f') {
-                value |= static_cast<std::uint32_t>(c - 'a' + 10);
+                value |= static_cast<char32_t>(c - 'a' + 10);
             } else if (c >= 'A' && c <= 'F') {
-                value |= static_cast<std::uint32_t>(c - 'A' + 10);
+                value |= static_cast<char32_t>(c - 'A' + 10);
             } else {
                 fail_at(start, "expected four hex digits after \\u");
             }
@@ -229,7 +227,7 @@ class Scanner {
     }
 
     // After "\u": one code point, a surrogate pair joined.
-    std::uint32_t code_point() {
+    char32_t code_point() {
         auto start = at_ - 2;
         auto high = hex4();
         if (high >= 0xDC00 && high <= 0xDFFF) fail_at(start, "lone low surrogate");
@@ -239,25 +237,6 @@ class Scanner {
         auto low = hex4();
         if (low < 0xDC00 || low > 0xDFFF) fail_at(start, "high surrogate without its low half");
         return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-    }
-
-    static void append_utf8(std::string& out, std::uint32_t cp) {
-        auto byte = [&](std::uint32_t b) { out += static_cast<char>(b); };
-        if (cp < 0x80) {
-            byte(cp);
-        } else if (cp < 0x800) {
-            byte(0xC0 | (cp >> 6));
-            byte(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            byte(0xE0 | (cp >> 12));
-            byte(0x80 | ((cp >> 6) & 0x3F));
-            byte(0x80 | (cp & 0x3F));
-        } else {
-            byte(0xF0 | (cp >> 18));
-            byte(0x80 | ((cp >> 12) & 0x3F));
-            byte(0x80 | ((cp >> 6) & 0x3F));
-            byte(0x80 | (cp & 0x3F));
-        }
     }
 
     std::string_view text_;
@@ -328,4 +307,4 @@ std::optional<std::vector<std::string>> booted_layered_packages(std::string_view
     return booted;
 }
 
-}  // namespace actions
+}  // namespace catalogue
