@@ -40,9 +40,7 @@ std::string joined_lines(const std::vector<std::string>& names) {
 }
 
 ExportFile programs(const Family& family, bool all) {
-    // An image-based system has no rule of its own yet: its list as the
-    // package tool gives it.
-    if (all || family.image_based) {
+    if (all) {
         // pacman says it found none with status 1.
         int none_status = family.id == FamilyId::arch ? 1 : 0;
         auto list =
@@ -50,6 +48,14 @@ ExportFile programs(const Family& family, bool all) {
         return {"programs.txt", "package", "no packages", {}, list, {}};
     }
     auto added = added_packages(family);
+    if (family.image_based) {
+        return {"programs.txt",
+                "package",
+                "no packages layered on the image",
+                {},
+                package_list(joined_lines(added.names)),
+                " layered on the image"};
+    }
     auto count = std::to_string(added.left_out);
     return {"programs.txt",
             "package",

@@ -2,6 +2,8 @@
 
 #include "actions/run.h"
 #include "actions/tool_text.h"
+#include "catalogue/ostree_status.h"
+#include "catalogue/text_error.h"
 #include "host/failure.h"
 #include "host/system_state.h"
 
@@ -39,6 +41,23 @@ AddedPackages fedora_added_packages() {
         {program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"})}));
 }
 
+// What was layered on the image, as the booted deployment asked for it.
+AddedPackages layered_packages() {
+    // --booted narrows the list to the booted deployment; it is still picked
+    // out by its flag, so that no other deployment's list can stand in.
+    auto status = program({"rpm-ostree", "status", "--booted", "--json"});
+    auto json = programs_query({status});
+    auto prefix = "cannot export programs.txt: \"" + shell_text(status) + "\" ";
+    try {
+        auto booted = catalogue::booted_layered_packages(json);
+        if (!booted) throw Failure(prefix + "shows no booted deployment");
+        return {*booted, 0};
+    } catch (const catalogue::TextError& error) {
+        throw Failure(prefix + "printed malformed output: " + std::to_string(error.line) + ":" +
+                      std::to_string(error.column) + ": " + error.message);
+    }
+}
+
 }  // namespace
 
 std::string query_output(const ListQuery& query, std::string_view file) {
@@ -52,6 +71,7 @@ std::string query_output(const ListQuery& query, std::string_view file) {
 }
 
 AddedPackages added_packages(const Family& family) {
+    if (family.image_based) return layered_packages();
     switch (family.id) {
         case FamilyId::arch:
             return arch_added_packages();

@@ -22,7 +22,8 @@ struct ListQuery {
 // for, where it failed.
 std::string query_output(const ListQuery& query, std::string_view file);
 
-// The packages the person added to the machine's base system.
+// The packages the person added to the machine's base system; on an
+// image-based one, those layered on the image.
 AddedPackages added_packages(const Family& family);
 
 }  // namespace actions

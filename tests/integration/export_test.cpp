@@ -161,6 +161,82 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
                  {{"var/log/installer/initial-status.gz", "compressed"}});
 }
 
+// An image-based Fedora: what was layered on the booted deployment, not
+// what a pending one asks for; the image's own packages, inactive requests
+// kept, and only Flathub's apps, not those of the preinstalled fedora remote.
+const std::string status_call = "rpm-ostree status --booted --json";
+const std::string image_based_tools_json =
+    "print {\n"
+    "print   \"deployments\" : [\n"
+    "print     {\"id\" : \"fedora-b2.0\", \"serial\" : 0, \"booted\" : false,\n"
+    "print      \"requested-packages\" : [\"htop\", \"zsh\", \"emacs\"],\n"
+    "print      \"requested-local-packages\" : []},\n"
+    "print     {\"id\" : \"fedora-a1.0\", \"serial\" : 0, \"booted\" : true,\n"
+    "print      \"base-commit-meta\" : {\"ostree.bootable\" : true},\n"
+    "print      \"packages\" : [\"htop\"],\n"
+    "print      \"requested-packages\" : [\"zsh\", \"htop\"],\n"
+    "print      \"requested-local-packages\" : [\"mytool-1.0-1.fc40.x86_64\"]}\n"
+    "print   ],\n"
+    "print   \"transaction\" : null\n"
+    "print }\n";
+
+TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
+    const std::vector<std::pair<std::string, std::string>> ostree_booted = {
+        {"run/ostree-booted", ""}};
+    check_export({"layered",
+                  {"dnf", "rpm-ostree", "flatpak"},
+                  {{"rpm-ostree", image_based_tools_json},
+                   {"flatpak",
+                    "print org.fedoraproject.MediaWriter\tfedora\tFedora Media Writer\n"
+                    "print org.gimp.GIMP\tflathub\tGIMP\n"}},
+                  {"export"},
+                  {status_call, flatpak_call},
+                  {{"programs.txt", "htop\nmytool-1.0-1.fc40.x86_64\nzsh\n"},
+                   {"flatpaks.txt", flatpak_header + "{\n    'org.gimp.GIMP': 'GIMP',\n}\n"}},
+                  "Wrote setup-export/programs.txt: 3 packages layered on the image.\n"
+                  "Wrote setup-export/flatpaks.txt: 1 app.\n"},
+                 ostree_booted);
+    check_export({"nothing layered",
+                  {"dnf", "rpm-ostree"},
+                  {{"rpm-ostree",
+                    "print {\"deployments\": [{\"booted\": true, \"requested-packages\": []}]}\n"}},
+                  {"export"},
+                  {status_call},
+                  {},
+                  "Not writing setup-export/programs.txt: no packages layered on the image.\n"},
+                 ostree_booted);
+    check_export({"--all: the whole list dnf gives",
+                  {"dnf", "rpm-ostree"},
+                  {{"dnf", "print git htop \n"}},
+                  {"export", "--all"},
+                  {"dnf repoquery --userinstalled --queryformat %{name} "},
+                  {{"programs.txt", "git\nhtop\n"}},
+                  "Wrote setup-export/programs.txt: 2 packages.\n"},
+                 ostree_booted);
+}
+
+// rpm-ostree's output it cannot read, or without a booted deployment, stops
+// the export with one line naming the command.
+TEST(Export, AnUnreadableDeploymentStatusIsOneLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"print {\"deployments\": [\nprint {\"booted\": yes}]}\n",
+         "printed malformed output: 2:12: expected true or false, found 'y'"},
+        {"print {\"deployments\": [{\"booted\": false}]}\n", "shows no booted deployment"},
+    };
+    for (const auto& [directives, what] : cases) {
+        SCOPED_TRACE(what);
+        harness::Sandbox box;
+        box.add_tools({"dnf", "rpm-ostree"});
+        box.write_system_file("run/ostree-booted", "");
+        box.on_call("rpm-ostree", directives);
+        auto result = box.run({"export"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "setup: cannot export programs.txt: \"" + status_call + "\" " + what + "\n");
+        EXPECT_FALSE(fs::exists(box.work() + "/setup-export"));
+    }
+}
+
 // --all: every package the tool lists as explicitly installed, every app.
 TEST(Export, AllWritesTheToolsWholeLists) {
     const ExportCase cases[] = {
