@@ -2,11 +2,12 @@
 # shellcheck disable=SC2154 # WORK, MAIN_ROOT, ROOT, CASE_DIR: set by run.sh and lib.sh
 # setup export on a machine A (the root), setup apply on a fresh machine B of
 # the same family: B is a copy of the root taken before A gets the example
-# packages. Then apply with the real pacman (in 25-arch's root) and the real
-# flatpak (30-flatpak's repository), and the time of one transaction against
-# one install a package.
+# packages (each of Priority optional in its own control file: the export
+# counts the others as base, bc among them). Then apply with the real pacman
+# (in 25-arch's root) and the real flatpak (30-flatpak's repository), and the
+# time of one transaction against one install a package.
 
-apply_added=(sl tree bc)
+apply_added=(sl tree jq)
 apply_missing=no-such-package-realtools
 apply_bench=(ed dc time zip unzip cpio patch lzop wdiff units)
 apply_b=$WORK/roots/apply-b
