@@ -7,7 +7,10 @@
 # the real run installs, a second run changes nothing. The same in the
 # Arch-like root of 25-arch, with the real pacman.
 
-ansible_debs=(sl tree ed)
+# Packages no other case installs in the main root (the fresh copy must lack
+# them), each of Priority optional in its own control file, so that the export
+# counts it as added.
+ansible_debs=(nyancat ncdu rig)
 
 # playbook_run NAME FOLDER TARGET [ARGUMENT...]: FOLDER/playbook.yml applied to
 # the root TARGET; output in NAME.out, the recap line in NAME.recap, the time
@@ -80,8 +83,9 @@ ansible_arch() {
     root_run /usr/local/bin/setup export --ansible /root/fleet >"$CASE_DIR/export.out" 2>&1 ||
         fail "setup export --ansible" "$CASE_DIR/export.out"
     mapfile -t names <"$folder/programs.txt"
-    ((${#names[@]} > 1)) || fail "programs.txt holds less than two names" "$CASE_DIR/export.out"
-    # The first is taken away; the rest stay explicit, as a real Arch has some.
+    ((${#names[@]} > 0)) || fail "programs.txt holds no name" "$CASE_DIR/export.out"
+    # The first is taken away; base-devel, left out of the list as part of the
+    # base system, stays explicit, as a real Arch has some.
     names=("${names[0]}")
     fresh=$(root_copy ansible-arch)
     ROOT=$fresh need_debs python3
