@@ -119,9 +119,12 @@ dry_then_real() {
         fail "the real run's commands differ from the dry run's" "$CASE_DIR/real-programs.log"
     check_deb hello
     check_deb figlet
-    [[ $(tail -n 1 "$CASE_DIR/real-programs.out") == \
+    [[ $(tail -n 2 "$CASE_DIR/real-programs.out" | head -n 1) == \
         "Failed (exit status 100): sudo apt install -y $dry_missing" ]] ||
         fail "the real run does not end with the report of $dry_missing" \
+            "$CASE_DIR/real-programs.out"
+    [[ $(tail -n 1 "$CASE_DIR/real-programs.out") == "Summary: 3 commands ran, 1 failed, in "* ]] ||
+        fail "the real run does not end with its summary" \
             "$CASE_DIR/real-programs.out"
     [[ $(grep -c '^Failed (' "$CASE_DIR/real-programs.out") == 1 ]] ||
         fail "more than one report line" "$CASE_DIR/real-programs.out"
