@@ -236,11 +236,17 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
     auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(count_of(result.out, "Waiting for " + std::string(param.holder) + " (pid " +
-                                       std::to_string(holder.pid) + ") to release " + param.lock +
-                                       "...\n"),
-              1)
-        << result.out;
+    if (param.as_user) {
+        // A user cannot read the open files of every process, so any running
+        // pacman counts as the holder: a parallel test's may be named first.
+        EXPECT_NE(result.out.find("Waiting for pacman (pid "), std::string::npos) << result.out;
+    } else {
+        EXPECT_EQ(count_of(result.out, "Waiting for " + std::string(param.holder) + " (pid " +
+                                           std::to_string(holder.pid) + ") to release " +
+                                           param.lock + "...\n"),
+                  1)
+            << result.out;
+    }
     EXPECT_EQ(result.lines(), Lines{param.expected});
     EXPECT_GE(waited, 1s);
 }
