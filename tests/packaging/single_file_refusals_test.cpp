@@ -143,7 +143,8 @@ std::string deep_folder(const std::string& base, std::size_t length) {
     while (path.size() < length) {
         std::size_t part = std::min<std::size_t>(200, length - path.size() - 1);
         if (part == 0) part = 1;  // never ends on a slash
-        path += "/" + std::string(part, 'd');
+        path += '/';
+        path.append(part, 'd');
     }
     fs::create_directories(path);
     return path;
