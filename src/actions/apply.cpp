@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/export_lists.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/query_output.h"
@@ -48,10 +49,8 @@ void add_words(Names& names, std::string_view entry) {
 }
 
 // The list `name` in `folder`; none where the folder holds no such file.
-std::optional<List> read_list(std::string folder, const char* name) {
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
-    List list{folder + (folder.ends_with('/') ? "" : "/") + name, {}};
+std::optional<List> read_list(const std::string& folder, const char* name) {
+    List list{list_file_in(folder, name), {}};
     if (!host::something_at(list.path)) return std::nullopt;
     auto text = catalogue::read_list_file(list.path);
     if (std::string_view(name) == "flatpaks.txt") {

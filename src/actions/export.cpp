@@ -25,13 +25,6 @@ struct ExportFile {
     std::string left_out;  // said after the count: " (89 of the base system left out)"
 };
 
-std::string file_in(std::string folder, const std::string& name) {
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
-    if (!folder.ends_with('/')) folder += '/';
-    return folder + name;
-}
-
 std::string joined_lines(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names)
@@ -102,7 +95,7 @@ int export_catalogues(const Family& family, const std::string& folder,
     // Every file is checked before anything is asked or written, so that a
     // refusal leaves the folder as it was.
     for (const auto& name : all_names) {
-        auto path = file_in(folder, name);
+        auto path = list_file_in(folder, name);
         if (host::something_at(path)) {
             throw Failure("not exporting: " + path +
                           " already exists; move it away or name another folder");
@@ -112,7 +105,7 @@ int export_catalogues(const Family& family, const std::string& folder,
     std::vector<std::string> lines;
     for (const auto& name : names) {
         auto file = listed(name, family, options.all);
-        file.path = file_in(folder, name);
+        file.path = list_file_in(folder, name);
         auto count = file.list.entries;
         if (dry_run()) {
             lines.push_back("would write: " + file.path);
@@ -126,7 +119,7 @@ int export_catalogues(const Family& family, const std::string& folder,
     }
     if (options.ansible) {
         for (const auto& file : ansible_files()) {
-            auto path = file_in(folder, std::string(file.name));
+            auto path = list_file_in(folder, file.name);
             lines.push_back((dry_run() ? "would write: " : "Wrote ") + path +
                             (dry_run() ? "" : "."));
             written.push_back({path, std::string(file.text)});

@@ -64,4 +64,11 @@ ExportedList flatpak_mapping(std::string_view output, AppOrigins origins) {
     return list;
 }
 
+std::string list_file_in(std::string folder, std::string_view name) {
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    if (!folder.ends_with('/')) folder += '/';
+    return folder + std::string(name);
+}
+
 }  // namespace actions

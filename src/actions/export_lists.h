@@ -29,4 +29,8 @@ ExportedList flatpak_mapping(std::string_view output, AppOrigins origins);
 // `text` as a single-quoted string of the mapping format.
 std::string quoted_for_mapping(std::string_view text);
 
+// Where the list `name` ("programs.txt") of an export folder lives: the
+// folder's trailing slashes are one.
+std::string list_file_in(std::string folder, std::string_view name);
+
 }  // namespace actions
