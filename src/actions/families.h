@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/command.h"
+#include "actions/package_names.h"
 #include "actions/query_output.h"
 
 // The families and every command the tool runs that differs between them, as
@@ -34,6 +35,9 @@ struct Family {
     // Only where the system is image-based (an ostree deployment): a member
     // of a family whose usual package tool cannot change such a system.
     bool image_based = false;
+    // What its package tool takes as a package's name: every word of a list
+    // meets it before any command runs.
+    const NameGrammar* names = nullptr;
     Command install;               // the packages' names follow
     Command upgrade;               // the whole system
     std::string_view admin_group;  // whose members sudo lets in
