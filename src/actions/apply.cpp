@@ -19,6 +19,7 @@
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
+#include "host/safe_file.h"
 #include "prompt/escape.h"
 
 namespace actions {
@@ -48,11 +49,19 @@ void add_words(Names& names, std::string_view entry) {
     }
 }
 
-// The list `name` in `folder`; none where the folder holds no such file.
-std::optional<List> read_list(const std::string& folder, const char* name) {
+// The list `name` in `folder`; none where the folder holds no such file, nor
+// where someone but root and this user could change it: one line says why,
+// and `refused` is set.
+std::optional<List> read_list(const std::string& folder, const char* name, bool& refused) {
     List list{list_file_in(folder, name), {}};
     if (!host::something_at(list.path)) return std::nullopt;
-    auto text = catalogue::read_list_file(list.path);
+    auto safe = host::read_safe_text_file(list.path);
+    if (!safe.text) {
+        host::report_error("not reading " + list.path + ": " + safe.refused);
+        refused = true;
+        return std::nullopt;
+    }
+    const std::string& text = *safe.text;
     if (std::string_view(name) == "flatpaks.txt") {
         for (const auto& app : catalogue::flatpak_catalogue_of(list.path, text).entries)
             add_words(list.names, app.key);
@@ -212,10 +221,12 @@ int apply_lists(const Family& family, const std::string& folder) {
     auto began = Clock::now();
     if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
     // Every list is read and checked before anything runs.
-    auto programs = read_list(folder, "programs.txt");
-    auto aur = read_list(folder, "aur.txt");
-    auto apps = read_list(folder, "flatpaks.txt");
+    bool refused = false;
+    auto programs = read_list(folder, "programs.txt", refused);
+    auto aur = read_list(folder, "aur.txt", refused);
+    auto apps = read_list(folder, "flatpaks.txt", refused);
     if (!programs && !aur && !apps) {
+        if (refused) return static_cast<int>(ExitStatus::failure);
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
@@ -225,10 +236,10 @@ int apply_lists(const Family& family, const std::string& folder) {
         say_summary(
             {"Summary: a dry run, so nothing was installed; a real run leaves out what is "
              "installed already and what is not known here."});
-        return 0;
+        return refused ? static_cast<int>(ExitStatus::failure) : 0;
     }
     say_summary(apply_summary(tally, Clock::now() - began));
-    return tally.failed.empty() ? 0 : static_cast<int>(ExitStatus::failure);
+    return tally.failed.empty() && !refused ? 0 : static_cast<int>(ExitStatus::failure);
 }
 
 }  // namespace actions

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -47,6 +48,15 @@ std::optional<std::string> safe_to_read(const std::string& path) {
     return std::nullopt;
 }
 
+// Whether SETUP_LOG's `value` is one of the words that turn the log off, in
+// any case.
+bool turned_off(std::string_view value) {
+    std::string word(value);
+    for (auto& letter : word)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return word == "off" || word == "0" || word == "no" || word == "false";
+}
+
 }  // namespace
 
 std::vector<std::string> config_folders(const ConfigVariables& variables) {
@@ -83,7 +93,7 @@ std::optional<std::string> own_file(std::string_view name) {
 }
 
 std::optional<std::string> log_path(const LogVariables& variables) {
-    if (variables.setup_log == "off") return std::nullopt;
+    if (variables.setup_log && turned_off(*variables.setup_log)) return std::nullopt;
     if (usable(variables.state_home)) return setup_folder_in(*variables.state_home) + "log";
     if (usable(variables.home)) {
         return setup_folder_in(std::string(*variables.home) + "/.local/state") + "log";

@@ -41,12 +41,13 @@ std::optional<std::string> own_file(std::string_view name);
 struct LogVariables {
     std::optional<std::string_view> state_home;  // XDG_STATE_HOME
     std::optional<std::string_view> home;        // HOME
-    std::optional<std::string_view> setup_log;   // SETUP_LOG: "off" turns the log off
+    std::optional<std::string_view> setup_log;   // SETUP_LOG: "off", "0", "no", "false"
 };
 
 // Where the log of what ran goes, as the rules place state: XDG_STATE_HOME's
 // "setup/log", else HOME's ".local/state/setup/log". None where SETUP_LOG is
-// "off", or where neither names an absolute folder (a service without a home).
+// "off", "0", "no" or "false", in any case ("OFF", "No"), or where neither
+// names an absolute folder (a service without a home).
 std::optional<std::string> log_path(const LogVariables& variables);
 
 // The same from the environment of this run.

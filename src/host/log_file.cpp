@@ -1,15 +1,16 @@
 #include "host/log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
-#include "host/base/descriptor.h"
 #include "host/failure.h"
 #include "host/new_file.h"
+#include "host/safe_file.h"
 
 namespace host {
 
@@ -22,13 +23,19 @@ std::string append_line(const std::string& path, std::string_view line) {
             return failure.what();
         }
     }
-    Descriptor file(open(path.c_str(),
-                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (file.get() < 0) return std::strerror(errno);
+    // A log that someone else could read or change, or a FIFO that would
+    // hold the run, is not written.
+    auto opened = open_safe_file(path, O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (opened.file.get() < 0) return opened.why_not;
+    struct stat info {};
+    if (fstat(opened.file.get(), &info) != 0) return std::strerror(errno);
+    if (info.st_uid != geteuid()) {
+        return path + " is owned by another user (uid " + std::to_string(info.st_uid) + ")";
+    }
     std::string whole(line);
     whole += '\n';
     // One write: a line cut in two would mix with another run's.
-    ssize_t done = write(file.get(), whole.data(), whole.size());
+    ssize_t done = write(opened.file.get(), whole.data(), whole.size());
     if (done < 0) return std::strerror(errno);
     if (static_cast<std::size_t>(done) != whole.size()) return std::strerror(ENOSPC);
     return "";

@@ -29,8 +29,12 @@ std::string read_text_file(const std::string& path) {
     // tool at open() until something writes to it.
     Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) throw cannot_read(path, std::strerror(errno));
+    return read_text_from(file.get(), path);
+}
+
+std::string read_text_from(int file, const std::string& path) {
     struct stat info {};
-    if (fstat(file.get(), &info) != 0) throw cannot_read(path, std::strerror(errno));
+    if (fstat(file, &info) != 0) throw cannot_read(path, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) throw cannot_read(path, std::strerror(EISDIR));
     if (!S_ISREG(info.st_mode)) throw cannot_read(path, "not a regular file");
     if (info.st_size > static_cast<off_t>(largest_catalogue)) throw too_big(path);
@@ -44,7 +48,7 @@ std::string read_text_file(const std::string& path) {
             if (size > largest_catalogue) throw too_big(path);
             text.resize(std::min(largest_catalogue + 1, size + std::max<std::size_t>(size, 65536)));
         }
-        ssize_t got = read(file.get(), text.data() + size, text.size() - size);
+        ssize_t got = read(file, text.data() + size, text.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw cannot_read(path, std::strerror(errno));
         if (got == 0) break;

@@ -14,4 +14,8 @@ inline constexpr std::size_t largest_catalogue = std::size_t{16} << 20;
 // cannot be read, throws a Failure naming the path.
 std::string read_text_file(const std::string& path);
 
+// The same for the file open at `file`, read from where it stands; `path`
+// names it in a Failure.
+std::string read_text_from(int file, const std::string& path);
+
 }  // namespace host

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -95,51 +99,149 @@ TEST(RunLog, DefaultsToTheHomesStateFolderAndHoldsQueries) {
 }
 
 // Turned off, or in a dry run, nothing is written; a log that cannot be
-// written is one warning, and the commands all run.
+// written, or that someone else could read or change, is one warning, and the
+// commands all run.
 TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
+    const bool root = geteuid() == 0;
+    const auto other = harness::nobody();
+    const std::string uid = std::to_string(other.uid);
+    auto give_away = [&](const std::string& path) {
+        ASSERT_EQ(chown(path.c_str(), other.uid, other.gid), 0) << path;
+    };
     struct Case {
         const char* name;
+        bool needs_root;
         std::map<std::string, std::string> environment;  // under the sandbox's top
         Lines arguments;
+        // Readies the state folder "state" under the sandbox's top, which
+        // holds a log written before: "state/setup/log".
+        std::function<void(const std::string& state)> change;
         std::string err;
     } cases[] = {
         {"off",
-         {{"XDG_STATE_HOME", "state"}, {"SETUP_LOG", "off"}},
+         false,
+         {{"XDG_STATE_HOME", "fresh"}, {"SETUP_LOG", "off"}},
          {"install", "--system", "a", "b"},
+         nullptr,
          ""},
-        {"dry run", {{"XDG_STATE_HOME", "state"}}, {"-n", "install", "--system", "a"}, ""},
+        {"dry run", false, {{"XDG_STATE_HOME", "fresh"}}, {"-n", "install", "--system", "a"}, nullptr,
+         ""},
         {"a file where the folder goes",
+         false,
          {{"XDG_STATE_HOME", "file"}},
          {"install", "--flatpak", "org.a.B"},
+         nullptr,
          "setup: cannot write the log TOP/file/setup/log: cannot make the folder TOP/file/setup: "
          "Not a directory; the run goes on without it\n"},
         {"a link in the log's place",
-         {{"XDG_STATE_HOME", "linked"}},
+         false,
+         {{"XDG_STATE_HOME", "state"}},
          {"install", "--flatpak", "org.a.B"},
-         "setup: cannot write the log TOP/linked/setup/log: Too many levels of symbolic links; "
+         [](const std::string& state) {
+             fs::rename(state + "/setup/log", state + "/elsewhere");
+             fs::create_symlink(state + "/elsewhere", state + "/setup/log");
+         },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is a link; "
          "the run goes on without it\n"},
+        // Without O_NONBLOCK the open would wait for a reader for ever.
+        {"a FIFO in the log's place",
+         false,
+         {{"XDG_STATE_HOME", "state"}},
+         {"install", "--flatpak", "org.a.B"},
+         [](const std::string& state) {
+             fs::remove(state + "/setup/log");
+             ASSERT_EQ(mkfifo((state + "/setup/log").c_str(), 0600), 0);
+         },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is not a regular "
+         "file; the run goes on without it\n"},
+        {"a log others may write",
+         false,
+         {{"XDG_STATE_HOME", "state"}},
+         {"install", "--flatpak", "org.a.B"},
+         [](const std::string& state) { chmod((state + "/setup/log").c_str(), 0622); },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is writable by "
+         "other users; the run goes on without it\n"},
+        {"a log folder others may write",
+         false,
+         {{"XDG_STATE_HOME", "state"}},
+         {"install", "--flatpak", "org.a.B"},
+         [](const std::string& state) { chmod((state + "/setup").c_str(), 0777); },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is writable by "
+         "other users; the run goes on without it\n"},
+        {"a log folder of another user's",
+         true,
+         {{"XDG_STATE_HOME", "state"}},
+         {"install", "--flatpak", "org.a.B"},
+         [&](const std::string& state) { give_away(state + "/setup"); },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is owned by another "
+         "user (uid " +
+             uid + "); the run goes on without it\n"},
+        {"a log of another user's",
+         true,
+         {{"XDG_STATE_HOME", "state"}},
+         {"install", "--flatpak", "org.a.B"},
+         [&](const std::string& state) { give_away(state + "/setup/log"); },
+         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is owned by "
+         "another user (uid " +
+             uid + "); the run goes on without it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needs_root && !root) continue;
         harness::Sandbox box;
         box.add_tools({"sudo", "flatpak"});
         harness::write_file(box.top() + "/file", "not a folder\n");
-        fs::create_directories(box.top() + "/linked/setup");
-        fs::create_symlink(box.top() + "/elsewhere", box.top() + "/linked/setup/log");
+        const std::string state = box.top() + "/state";
+        harness::write_file(state + "/setup/log", "before\n");
+        ASSERT_EQ(chmod((state + "/setup").c_str(), 0700), 0);
+        ASSERT_EQ(chmod((state + "/setup/log").c_str(), 0600), 0);
+        if (c.change) c.change(state);
         std::map<std::string, std::string> environment;
         for (const auto& [name, value] : c.environment)
             environment[name] = name == "SETUP_LOG" ? value : box.top() + "/" + value;
+
+        auto began = std::chrono::steady_clock::now();
         auto result = box.run(c.arguments, "", environment);
+
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
         EXPECT_EQ(result.status, 0);
         auto err = result.err;
         for (auto at = err.find(box.top()); at != std::string::npos; at = err.find(box.top()))
             err.replace(at, box.top().size(), "TOP");
         EXPECT_EQ(err, c.err);
-        EXPECT_FALSE(fs::exists(box.top() + "/state"));
-        EXPECT_FALSE(fs::exists(box.top() + "/elsewhere"));
+        EXPECT_FALSE(fs::exists(box.top() + "/fresh"));
+        for (const auto& file : {state + "/setup/log", state + "/elsewhere"}) {
+            if (fs::is_regular_file(fs::symlink_status(file))) {
+                EXPECT_EQ(lines_of(file), Lines{"before"}) << file;
+            }
+        }
         if (c.arguments.front() != "-n") {
             EXPECT_FALSE(result.calls.empty());
         }
+    }
+}
+
+// SETUP_LOG turns the log off with any of the usual words for it, in any
+// case; any other value leaves it on.
+TEST(RunLog, TheWordsThatTurnItOff) {
+    struct Case {
+        const char* value;
+        bool written;
+    } cases[] = {
+        {"off", false}, {"OFF", false},  {"0", false},       {"no", false},   {"No", false},
+        {"false", false}, {"FALSE", false}, {"on", true},   {"1", true},     {"yes", true},
+        {"", true},     {"offline", true}, {"nope", true},
+    };
+    harness::Sandbox box;
+    box.add_tools({"sudo"});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string state = box.top() + "/state" + std::to_string(++n);
+        auto result = box.run({"install", "--system", "vim"}, "",
+                              {{"XDG_STATE_HOME", state}, {"SETUP_LOG", c.value}});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(fs::exists(state + "/setup/log"), c.written);
     }
 }
 

@@ -55,7 +55,8 @@ TEST(LogPath, FollowsTheBaseDirectoryRulesAndCanBeTurnedOff) {
          "/home/ann/.local/state/setup/log"},
         {"empty state folder", {"", "/home/ann", ""}, "/home/ann/.local/state/setup/log"},
         {"turned off", {"/st", "/home/ann", "off"}, unset},
-        {"only off turns it off", {"/st", "/home/ann", "no"}, "/st/setup/log"},
+        {"turned off in capitals", {"/st", "/home/ann", "No"}, unset},
+        {"a word that only begins like one", {"/st", "/home/ann", "offline"}, "/st/setup/log"},
         {"no home", {unset, unset, unset}, unset},
         {"relative home", {unset, "home", unset}, unset},
     };

@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace host {
-namespace {
 
 std::string unsafe_because(const struct stat& info) {
     if (info.st_uid != 0 && info.st_uid != geteuid()) {
@@ -20,8 +19,6 @@ std::string unsafe_because(const struct stat& info) {
     }
     return "";
 }
-
-}  // namespace
 
 std::string unsafe_way_to(const std::string& path, struct stat& last) {
     std::vector<std::string> way{"/"};

@@ -12,6 +12,12 @@
 
 namespace host {
 
+// Why someone other than root and this user could change the folder or file
+// that `info` describes, by its owner and mode: "is owned by another user
+// (uid 1000)", "is writable by other users", "is writable by its group (gid
+// 100)"; or nothing when the rule lets it be.
+std::string unsafe_because(const struct stat& info);
+
 // Why someone other than root and this user could change the way from / down
 // to `path` (absolute, links already resolved): the first folder or file that
 // fails the rule, named, and why; or nothing when the way is safe. Checked
