@@ -49,8 +49,8 @@ SafeFile open_safe_file(const std::string& path, int flags, mode_t mode) {
     // Nobody else may change that folder now, but the file in it can still be
     // a link or a FIFO someone else made: what was opened is what is checked.
     std::string file_path = (place == "/" ? "" : place) + "/" + name;
-    Descriptor file(open(file_path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                         mode));
+    Descriptor file(
+        open(file_path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (file.get() < 0) {
         int error = errno;
         if (auto why = not_a_file(file_path); !why.empty()) return refuse(why);

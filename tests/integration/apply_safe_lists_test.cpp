@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(ApplySafeLists, AListSomeoneElseCouldChangeIsNotUsed) {
          [](const std::string& lists, const std::string&) {
              ASSERT_EQ(chmod(lists.c_str(), 0777), 0);
          },
-         {"programs.txt: LISTS is writable by other users", "flatpaks.txt: LISTS is writable by other users"},
+         {"programs.txt: LISTS is writable by other users",
+          "flatpaks.txt: LISTS is writable by other users"},
          false},
         // A link to the folder is checked where it leads.
         {"the folder a link to another user's",

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -124,7 +124,11 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
          {"install", "--system", "a", "b"},
          nullptr,
          ""},
-        {"dry run", false, {{"XDG_STATE_HOME", "fresh"}}, {"-n", "install", "--system", "a"}, nullptr,
+        {"dry run",
+         false,
+         {{"XDG_STATE_HOME", "fresh"}},
+         {"-n", "install", "--system", "a"},
+         nullptr,
          ""},
         {"a file where the folder goes",
          false,
@@ -228,9 +232,9 @@ TEST(RunLog, TheWordsThatTurnItOff) {
         const char* value;
         bool written;
     } cases[] = {
-        {"off", false}, {"OFF", false},  {"0", false},       {"no", false},   {"No", false},
-        {"false", false}, {"FALSE", false}, {"on", true},   {"1", true},     {"yes", true},
-        {"", true},     {"offline", true}, {"nope", true},
+        {"off", false},   {"OFF", false},    {"0", false},   {"no", false}, {"No", false},
+        {"false", false}, {"FALSE", false},  {"on", true},   {"1", true},   {"yes", true},
+        {"", true},       {"offline", true}, {"nope", true},
     };
     harness::Sandbox box;
     box.add_tools({"sudo"});
