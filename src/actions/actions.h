@@ -19,6 +19,8 @@ using catalogue::Entry;
 
 // packages.cpp: the turn's marked entries, in the order they were returned.
 void install_programs(const Family& family, const std::vector<Entry>& selection);
+// Where aur_allowed (actions/preflight.h) says yes, asked before the list is
+// shown.
 void install_aur(const std::vector<Entry>& selection);
 void install_other(const Family& family, const std::vector<Entry>& selection);
 // `install --system`: all names in one install command, each one argument.
@@ -26,8 +28,8 @@ int install_system_packages(const Family& family, const std::vector<std::string>
 
 // flatpaks.cpp
 void install_flatpaks(const Family& family);
-// `install --flatpak`: the IDs in one flatpak command, after installing
-// flatpak itself when the person agrees.
+// `install --flatpak`: the IDs (one at least) in one flatpak command, after
+// installing flatpak itself when the person agrees.
 int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids);
 
 // system.cpp

@@ -31,9 +31,10 @@ std::optional<std::vector<std::size_t>> choose_or_back(std::string_view message,
 }
 
 std::optional<std::size_t> choose_one_or_back(std::string_view message,
-                                              std::vector<std::string_view> entries) {
+                                              std::vector<std::string_view> entries,
+                                              std::string_view leave) {
     std::size_t back = entries.size();
-    entries.push_back(back_entry);
+    entries.push_back(leave);
     auto chosen = prompt::ask({message, std::move(entries), false, {back}}).front();
     if (chosen == back) return std::nullopt;
     return chosen;

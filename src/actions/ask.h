@@ -26,9 +26,11 @@ void offer_to_install(std::string_view question, std::string_view declined,
 std::optional<std::vector<std::size_t>> choose_or_back(std::string_view message,
                                                        std::vector<std::string_view> entries);
 
-// A single-choice list of `entries` with the Back entry after them: the
-// position of the one chosen, or nothing for Back.
+// A single-choice list of `entries` with `leave` after them (the Back entry,
+// where there is a menu to go back to): the position of the one chosen, or
+// nothing for `leave`.
 std::optional<std::size_t> choose_one_or_back(std::string_view message,
-                                              std::vector<std::string_view> entries);
+                                              std::vector<std::string_view> entries,
+                                              std::string_view leave = back_entry);
 
 }  // namespace actions

@@ -5,6 +5,7 @@
 #include "actions/ask.h"
 #include "actions/families.h"
 #include "actions/run.h"
+#include "actions/steps.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
@@ -30,11 +31,18 @@ class FirstFailure {
 };
 
 // flatpak itself, with the family's package tool, then the remote for the
-// person (no sudo): the first failure's status.
-int install_flatpak_itself(const Family& family) {
+// person (no sudo): the first failure's status. In a dry run one line says
+// that later steps would find flatpak there; held back by a locked package
+// database, nothing more is started or said.
+int install_flatpak_itself(const Family& family, Steps& steps) {
     FirstFailure status;
-    status.add(run(install_command(family, {"flatpak"})));
-    status.add(run(flathub_registration()));
+    status.add(steps.run(install_command(family, {"flatpak"})));
+    status.add(steps.run(flathub_registration()));
+    if (!steps.held()) {
+        say_in_dry_run(
+            "flatpak would be installed by the commands above; the next turn finds the machine "
+            "as it is.");
+    }
     return status.value();
 }
 
@@ -44,10 +52,8 @@ void install_flatpaks(const Family& family) {
     if (!host::on_path("flatpak")) {
         offer_to_install("Flatpak is not installed. Do you want to install it?",
                          "Flatpak installation aborted.", [&] {
-                             install_flatpak_itself(family);
-                             say_in_dry_run(
-                                 "flatpak would be installed by the commands above; the next "
-                                 "turn finds the machine as it is.");
+                             Steps steps;
+                             install_flatpak_itself(family, steps);
                          });
         return;
     }
@@ -78,6 +84,7 @@ void install_flatpaks(const Family& family) {
 
 int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids) {
     FirstFailure status;
+    Steps steps;
     bool registered = false;
     if (!host::on_path("flatpak")) {
         host::discard_input_left_by_commands();
@@ -88,15 +95,11 @@ int install_flatpaks_by_id(const Family& family, const std::vector<std::string>&
             host::say("Exiting...");
             return 0;
         }
-        status.add(install_flatpak_itself(family));
+        status.add(install_flatpak_itself(family, steps));
         registered = true;
     }
-    if (ids.empty()) {
-        host::say("No packages specified for flatpak install.");
-        return status.value();
-    }
-    if (!registered) status.add(run(flathub_registration()));
-    status.add(run(flatpak_install_by_id(ids)));
+    if (!registered) status.add(steps.run(flathub_registration()));
+    status.add(steps.run(flatpak_install_by_id(ids)));
     return status.value();
 }
 

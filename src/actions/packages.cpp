@@ -3,8 +3,8 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
-#include "actions/preflight.h"
 #include "actions/run.h"
+#include "actions/steps.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
@@ -29,9 +29,13 @@ std::string fix_for(const std::string& folder, const std::string& refusal) {
 void bootstrap_yay() {
     const std::string folder(yay_folder);
     bool folder_was_there = host::something_at(folder);
+    Steps steps;
     int status = 0;
     for (const auto& command : yay_bootstrap_before_build())
-        status = run(command);
+        status = steps.run(command);
+    // pacman's database is locked: no clone, and no build of an older one
+    // (makepkg -si would need the database too).
+    if (steps.held()) return;
     // A clone made under umask 002 (the default where each user has a group
     // of their own) is group-writable: the tool's own fresh clone is made the
     // person's alone before it is checked like any other.
@@ -64,7 +68,6 @@ int install_system_packages(const Family& family, const std::vector<std::string>
 }
 
 void install_aur(const std::vector<Entry>& selection) {
-    if (!aur_allowed()) return;
     if (!host::on_path("yay")) {
         offer_to_install("Yay is not installed. Do you want to install it?",
                          "Yay installation aborted.", bootstrap_yay);

@@ -195,7 +195,7 @@ void set_family(const Family* family) {
 int run(const Command& command) {
     if (command.words.empty()) return 0;
     if (!lock_free(command.lock)) {
-        state.last_ending = "its package database is locked";
+        state.last_ending = locked_ending;
         return static_cast<int>(ExitStatus::failure);
     }
     keep_note(command);

@@ -39,8 +39,10 @@ void set_family(const Family* family);
 int run(const Command& command);
 
 // How the last command run() did not show ended, as the failure report says
-// it: "exit status 100", "killed by signal SIGKILL", "could not be started".
+// it: "exit status 100", "killed by signal SIGKILL", "could not be started",
+// or `locked_ending` where its package database was locked.
 const std::string& last_ending();
+inline constexpr std::string_view locked_ending = "its package database is locked";
 
 // Enters `folder` as host::enter_own_folder does (empty, or why not); in a
 // dry run only says "would enter: FOLDER".

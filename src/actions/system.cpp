@@ -5,24 +5,29 @@
 #include "actions/families.h"
 #include "actions/preflight.h"
 #include "actions/run.h"
+#include "actions/steps.h"
 #include "host/base/probe.h"
 #include "host/output.h"
 
 namespace actions {
 namespace {
 
+// The command line's last entry of the Intel chooser: it has no menu to go
+// back to.
+constexpr std::string_view install_nothing = "Install nothing";
+
 // Arch has two Intel drivers, for older and newer chips: the person picks.
-// Back installs nothing and is no failure.
-int choose_intel_driver(const Family& family) {
-    auto choice =
-        choose_one_or_back("Choose driver", {arch_intel_drivers.begin(), arch_intel_drivers.end()});
+// `leave`, the last entry, installs nothing and is no failure.
+int choose_intel_driver(const Family& family, std::string_view leave) {
+    auto choice = choose_one_or_back("Choose driver",
+                                     {arch_intel_drivers.begin(), arch_intel_drivers.end()}, leave);
     if (!choice) return 0;
     return run(install_command(family, {std::string(arch_intel_drivers[*choice])}));
 }
 
-int install_family_driver(const Family& family, const Driver& driver) {
+int install_family_driver(const Family& family, const Driver& driver, std::string_view leave) {
     const auto& packages = driver.packages[static_cast<std::size_t>(family.id)];
-    if (packages.empty()) return choose_intel_driver(family);
+    if (packages.empty()) return choose_intel_driver(family, leave);
     if (!secure_boot_agreed(family, driver)) return 0;
     return run(install_command(family, packages));
 }
@@ -30,21 +35,25 @@ int install_family_driver(const Family& family, const Driver& driver) {
 }  // namespace
 
 void update_system(const Family& family) {
+    // A stale lock leaves the whole update for the person's next try, after
+    // they removed it: the apps are not updated without the system.
+    Steps steps;
     // Only one upgrade: yay upgrades the repository packages too.
     if (host::on_path("yay")) {
-        run(yay_upgrade());
+        steps.run(yay_upgrade());
     } else {
-        run(upgrade_command(family));
+        steps.run(upgrade_command(family));
     }
-    if (host::on_path("flatpak")) run(flatpak_update());
+    if (host::on_path("flatpak")) steps.run(flatpak_update());
 }
 
 void install_drivers(const Family& family, const Driver& driver) {
-    install_family_driver(family, driver);
+    install_family_driver(family, driver, back_entry);
 }
 
 int install_driver_package(const Family& family, const Driver& driver) {
-    if (!family.asking_driver_install) return install_family_driver(family, driver);
+    if (!family.asking_driver_install)
+        return install_family_driver(family, driver, install_nothing);
     if (!secure_boot_agreed(family, driver)) return 0;
     return run(asking_driver_command(family, driver));
 }

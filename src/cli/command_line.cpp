@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "actions/actions.h"
 #include "actions/apply.h"
@@ -23,6 +25,20 @@ Invocation usage_error(std::string text) {
 
 using Words = std::vector<std::string>;
 
+// A word where `command`'s folder goes that would be read as an option: none
+// of the tool's, so a slip of the keyboard, never a folder to make or read.
+std::optional<Invocation> option_refused(const Words& words, std::string_view command,
+                                         std::string_view takes) {
+    for (const auto& word : words) {
+        if (word.starts_with('-')) {
+            return usage_error("Unknown option \"" + word + "\": " + std::string(command) +
+                               " takes " + std::string(takes) + " (./" + word +
+                               " for a folder of that name).");
+        }
+    }
+    return std::nullopt;
+}
+
 Invocation classify_request(const Words& arguments) {
     if (arguments.empty()) return {};
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
@@ -32,6 +48,9 @@ Invocation classify_request(const Words& arguments) {
         actions::ExportOptions options;
         options.all = std::erase(rest, "--all") > 0;
         options.ansible = std::erase(rest, "--ansible") > 0;
+        if (auto refused = option_refused(rest, "export", "--all, --ansible and a folder")) {
+            return *refused;
+        }
         if (rest.size() > 1) return usage_error("Too many arguments: export takes one folder.");
         std::string folder = rest.empty() ? std::string(default_export) : rest.front();
         return {.request = Request::export_lists,
@@ -41,6 +60,9 @@ Invocation classify_request(const Words& arguments) {
     if (arguments[0] == "apply") {
         if (arguments.size() < 2) {
             return usage_error("Missing folder: apply takes the folder an export wrote.");
+        }
+        if (auto refused = option_refused({arguments[1]}, "apply", "the folder an export wrote")) {
+            return *refused;
         }
         if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
         return {.request = Request::apply_lists, .words = {arguments[1]}};
@@ -54,8 +76,10 @@ Invocation classify_request(const Words& arguments) {
         if (rest.empty()) return usage_error("No packages specified for system install.");
         return {.request = Request::install_system, .words = std::move(rest)};
     }
-    if (option == "--flatpak")
+    if (option == "--flatpak") {
+        if (rest.empty()) return usage_error("No packages specified for flatpak install.");
         return {.request = Request::install_flatpak, .words = std::move(rest)};
+    }
     if (option == "--drivers" && !rest.empty()) {
         // Words after the driver's name are ignored.
         const actions::Driver* driver = actions::find_driver(rest.front());
@@ -134,9 +158,14 @@ Invocation classify_arguments(const Words& arguments) {
             break;
         }
     }
+    // After the command either would reach the package tool as a package.
     if (std::any_of(at, arguments.end(), is_dry_run_flag)) {
         return usage_error(
             "-n and --dry-run go before the command: setup --dry-run install --system PACKAGE");
+    }
+    if (std::find(at, arguments.end(), "--family") != arguments.end()) {
+        return usage_error(
+            "--family goes before the command: setup --family debian install --system PACKAGE");
     }
     auto invocation = classify_request({at, arguments.end()});
     invocation.dry_run = dry_run;
@@ -161,17 +190,14 @@ int handle_arguments(const Words& arguments) {
         actions::set_dry_run(true);
         host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
     }
+    // An error that ends the run goes up to main, which says it and then the
+    // summary: the summary is always the last line.
     int status = 0;
-    try {
-        if (invocation.request == Request::menu) {
-            status = carry_out(invocation, found);
-        } else {
-            actions::ActionReport report;
-            status = carry_out(invocation, found);
-        }
-    } catch (...) {
-        actions::report_summary();
-        throw;
+    if (invocation.request == Request::menu) {
+        status = carry_out(invocation, found);
+    } else {
+        actions::ActionReport report;
+        status = carry_out(invocation, found);
     }
     actions::report_summary();
     return status;

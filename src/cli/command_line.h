@@ -13,7 +13,7 @@ namespace cli {
 enum class Request {
     menu,             // no words: the interactive menu
     install_system,   // packages in `words`
-    install_flatpak,  // application IDs in `words`, maybe none
+    install_flatpak,  // application IDs in `words`, one at least
     install_drivers,  // the vendor in `driver`
     export_lists,     // the folder in `words`, one word
     apply_lists,      // the folder in `words`, one word

@@ -21,7 +21,7 @@ constexpr Form forms[] = {
     {"setup --family arch|debian|fedora|fedora-atomic ...",
      "first: the machine's family, where the guess is wrong"},
     {"setup install --system PACKAGE...", "install packages with the machine's package tool"},
-    {"setup install --flatpak [APP-ID...]", "install apps from Flathub"},
+    {"setup install --flatpak APP-ID...", "install apps from Flathub"},
     {"setup install --drivers nvidia|amd|intel", "install a graphics driver"},
     {"setup export [--all] [FOLDER]", "write lists of what you added here (--all: of everything)"},
     {"setup export --ansible [FOLDER]", "the same, and a playbook that applies them with Ansible"},

@@ -5,6 +5,7 @@
 #include "actions/actions.h"
 #include "actions/ask.h"
 #include "actions/families.h"
+#include "actions/preflight.h"
 #include "actions/run.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/text_error.h"
@@ -61,7 +62,8 @@ const std::array<MenuEntry, 8> entries{{
     {"Install Programs not Included in Distro repos", scripts_list, scripts, Outcome::end_of_run},
     {"Drivers", std::nullopt, drivers, Outcome::next_turn},
     {"Enable RPM Fusion", std::nullopt, rpmfusion, Outcome::next_turn},
-    {"Install Programs from AUR", aur_list, aur, Outcome::next_turn},
+    // Refused as root before its list is shown, rather than after the marks.
+    {"Install Programs from AUR", aur_list, aur, Outcome::next_turn, actions::aur_allowed},
 }};
 
 // Offered where no family was found; no file can name it.
@@ -75,6 +77,7 @@ const MenuEntry* entry_named(std::string_view label) {
 }
 
 Outcome carry_out(const Family& family, const MenuEntry& entry) {
+    if (entry.allowed != nullptr && !entry.allowed()) return Outcome::next_turn;
     Selection selection;
     if (entry.list) {
         auto catalogue = catalogue::read_catalogue(entry.list->path);

@@ -19,15 +19,18 @@ struct SubList {
     std::string_view path;  // as shipped under the data root
 };
 
-// One entry the main menu knows. An entry with a sub-list asks it first; Back
-// marked there means the next turn and nothing else. Otherwise the action
-// runs with the run's family and what was marked (nothing, for entries
-// without a list), and the outcome says what follows.
+// One entry the main menu knows. An entry with a check asks it first: where
+// it says no (and why, in its own line), the next turn follows and nothing
+// else. An entry with a sub-list asks it next; Back marked there means the
+// next turn and nothing else. Otherwise the action runs with the run's family
+// and what was marked (nothing, for entries without a list), and the outcome
+// says what follows.
 struct MenuEntry {
     std::string_view label;
     std::optional<SubList> list;
     void (*action)(const actions::Family& family, const std::vector<catalogue::Entry>& selection);
     Outcome outcome;
+    bool (*allowed)() = nullptr;
 };
 
 // Every label the main-menu files may use, in the order they are compared.

@@ -141,7 +141,8 @@ TEST_P(SubList, BackInstallsNothingAndShowsTheMenuAgain) {
     write_main_menus(box, std::string(GetParam().entry) + "\n");
     box.write_data(GetParam().list_path, GetParam().list);
 
-    auto result = box.run({}, "1\n1 2 3 4\n2\n");
+    // Not as root, whom the AUR refuses before its list.
+    auto result = box.run_unprivileged({}, "1\n1 2 3 4\n2\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(main_menus(result), 2);
@@ -155,7 +156,7 @@ TEST_P(SubList, AMissingListStopsTheRunNamingItsPath) {
     write_main_menus(box, std::string(GetParam().entry) + "\n");
     box.remove_data(GetParam().list_path);
 
-    auto result = box.run({}, "1\n1\n2\n");
+    auto result = box.run_unprivileged({}, "1\n1\n2\n");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)

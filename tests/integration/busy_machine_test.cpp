@@ -41,11 +41,13 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         const char* entry;
         std::string answers;
         std::vector<std::string> tools;
-        Lines ran;  // what needs no package lock still runs
+        Lines ran;
     };
     for (const auto& [entry, answers, tools, ran] :
          {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}, {}},
-          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}, {"flatpak update -y"}},
+          // The whole action waits for the lock to be removed: "try again"
+          // then updates both.
+          Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}, {}},
           Case{"Update System", "1\n2\n", {"pacman", "sudo", "yay"}, {}},
           Case{"Drivers", "1\n1\n2\n", {"pacman", "sudo"}, {}},
           Case{"Install Programs from AUR", "1\n1\n2\n", {"pacman", "sudo", "yay"}, {}}}) {
@@ -62,6 +64,47 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.lines(), ran) << entry;
         EXPECT_EQ(result.err, stale_message) << entry;
+    }
+}
+
+// A step not started for the lock holds back the rest of its action: what
+// would build on it (the clone and the build of yay, Flathub and the apps
+// once flatpak is in) is not started either, in a dry run neither.
+TEST(StaleLock, HoldsBackTheLaterStepsOfTheAction) {
+    struct Case {
+        const char* name;
+        Lines arguments;
+        std::string answers;
+        int status;
+    };
+    const Case cases[] = {
+        {"yay's bootstrap", {}, "1\n1\n1\n3\n", 0},
+        {"yay's bootstrap, dry run", {"-n"}, "1\n1\n1\n3\n", 0},
+        {"flatpak from the menu", {}, "2\n1\n3\n", 0},
+        {"flatpak from the menu, dry run", {"-n"}, "2\n1\n3\n", 0},
+        {"install --flatpak", {"install", "--flatpak", "org.a.B"}, "y\n", 1},
+        {"install --flatpak, dry run", {"-n", "install", "--flatpak", "org.a.B"}, "y\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools({"pacman", "sudo", "git", "makepkg"});
+        box.on_call("git", "mkdir yay\n");
+        box.on_call("sudo", "provide flatpak\n");
+        box.write_system_file("var/lib/pacman/db.lck", "");
+        box.write_system_file("proc/1/comm", "systemd\n");
+        write_main_menus(box, "Install Programs from AUR\nSelect and Install Flatpak Apps\n");
+        box.write_data("data/prompts/aur.txt", "paru-bin\n");
+
+        auto result = box.run_unprivileged(c.arguments, c.answers);
+
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.lines(), Lines{});
+        EXPECT_EQ(result.err, stale_message);
+        for (const char* held : {"git clone", "would enter", "makepkg", "remote-add",
+                                 "flatpak install", "would be installed", "Failed"}) {
+            EXPECT_EQ(result.out.find(held), std::string::npos) << held << " in " << result.out;
+        }
     }
 }
 
@@ -380,14 +423,17 @@ TEST(RootAndTheAur, RunsNothingOfTheAction) {
         write_main_menus(box, "Install Programs from AUR\n");
         box.write_data("data/prompts/aur.txt", "paru-bin\n");
 
-        auto result = box.run({}, "1\n1\n2\n");
+        auto result = box.run({}, "1\n2\n");
 
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.lines(), Lines{});
-        EXPECT_NE(result.out.find("The AUR is not installed as root: run setup as your own "
+        // Refused at once: no list to mark first.
+        EXPECT_NE(result.out.find("? Main Menu\n  1) Install Programs from AUR\n  2) Exit\n"
+                                  "The AUR is not installed as root: run setup as your own "
                                   "user.\n? Main Menu\n"),
                   std::string::npos)
             << result.out;
+        EXPECT_EQ(result.out.find("Select programs to install from AUR"), std::string::npos);
         EXPECT_EQ(result.out.find("Yay is not installed"), std::string::npos);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "actions/addresses.h"
 #include "cli/command_line.h"
 #include "harness.h"
@@ -107,8 +109,9 @@ TEST(CommandLine, IntelOnArchAsksWhichDriver) {
         box.add_tools({"sudo", "pacman"});
         auto result = box.run({"install", "--drivers", "intel"}, answer);
         EXPECT_EQ(result.lines(), calls);
+        // No main menu to go back to: the last entry leaves without installing.
         EXPECT_NE(result.out.find("? Choose driver\n  1) intel-media-driver\n"
-                                  "  2) libva-intel-driver\n  3) Back to Main Menu\n"),
+                                  "  2) libva-intel-driver\n  3) Install nothing\n"),
                   std::string::npos)
             << result.out;
         EXPECT_EQ(result.err, "");
@@ -117,25 +120,30 @@ TEST(CommandLine, IntelOnArchAsksWhichDriver) {
 }
 
 // One argument list a usage message, which ends with status 2 so that a
-// script does not go on as if it had installed.
+// script does not go on as if it had installed: before any question (flatpak
+// missing asks one), and with nothing run or written.
 TEST(CommandLine, AUsageMessageGoesToStandardOutputEndsWithStatusTwoAndNothingRuns) {
     const Lines argument_lists[] = {
-        {"install", "--system"},
-        {"install", "--drivers", "NVIDIA"},
-        {"install", "--all"},
-        {"upgrade", "--system", "vim"},
+        {"install", "--system"},  {"install", "--drivers", "NVIDIA"},
+        {"install", "--all"},     {"upgrade", "--system", "vim"},
+        {"install", "--flatpak"}, {"install", "--system", "git", "--family", "debian"},
+        {"export", "--ansibel"},  {"export", "-x"},
+        {"apply", "--help"},
     };
     for (const auto& arguments : argument_lists) {
         auto command = cli::classify_arguments(arguments);
         SCOPED_TRACE(command.text);
         ASSERT_EQ(command.request, cli::Request::usage_error);
-        Sandbox box;
-        box.add_tools({"sudo", "dnf", "flatpak"});
-        auto result = box.run(arguments);
-        EXPECT_EQ(result.out, command.text + "\n");
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+        for (const Lines& tools : {Lines{"sudo", "dnf", "flatpak"}, Lines{"sudo", "apt"}}) {
+            Sandbox box;
+            box.add_tools(tools);
+            auto result = box.run(arguments, "y\n");
+            EXPECT_EQ(result.out, command.text + "\n");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 2);
+            EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+            EXPECT_TRUE(std::filesystem::is_empty(box.work()));
+        }
     }
 }
 
@@ -148,7 +156,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingRuns) {
     } cases[] = {
         {{"--help"},
          {"Usage:", "  setup ", "  setup install --system PACKAGE...",
-          "  setup install --flatpak [APP-ID...]", "  setup install --drivers nvidia|amd|intel",
+          "  setup install --flatpak APP-ID...", "  setup install --drivers nvidia|amd|intel",
           "  setup -h, --help ", "  setup --version ", "  setup -n, --dry-run ...",
           "See man setup for the rest."}},
         {{"-h"}, {"Usage:"}},
@@ -188,12 +196,6 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
          "",
          {flathub, "flatpak install flathub org.gimp.GIMP --user -y"},
          ""},
-        {"flatpak there, no IDs",
-         {"install", "--flatpak"},
-         {"flatpak"},
-         "",
-         {},
-         "No packages specified for flatpak install.\n"},
         // Only a lower-case y installs flatpak.
         {"flatpak missing, answered Y",
          {"install", "--flatpak", "org.gimp.GIMP"},
@@ -202,7 +204,7 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
          {},
          "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
         {"flatpak missing, empty answer",
-         {"install", "--flatpak"},
+         {"install", "--flatpak", "org.gimp.GIMP"},
          {"sudo"},
          "\n",
          {},
@@ -221,16 +223,6 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
 }
 
 TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
-    Sandbox box;
-    box.add_tools({"sudo"});
-    box.on_call("sudo", "provide flatpak\n");
-    auto result = box.run({"install", "--flatpak"}, "y\n");
-    EXPECT_EQ(result.lines(), (Lines{"sudo dnf install -y flatpak", flathub}));
-    EXPECT_EQ(harness::without_run_summary(result.out),
-              "Flatpak is not installed. Install Flatpak? (y/n)\n"
-              "No packages specified for flatpak install.\n");
-    EXPECT_EQ(result.status, 0);
-
     Sandbox with_ids;
     with_ids.add_tools({"sudo"});
     with_ids.on_call("sudo", "provide flatpak\n");
@@ -246,7 +238,7 @@ TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
         const char* input;
         Lines calls;
     } cases[] = {
-        {"y\r\n", {"sudo dnf install -y flatpak", flathub}},
+        {"y\r\n", {"sudo dnf install -y flatpak", flathub, "flatpak install flathub org.a.B -y"}},
         {"y\r\r\n", {}},
         {"\ry\r\n", {}},
     };
@@ -255,7 +247,7 @@ TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
         Sandbox box;
         box.add_tools({"sudo"});
         box.on_call("sudo", "provide flatpak\n");
-        auto result = box.run({"install", "--flatpak"}, c.input);
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, c.input);
         EXPECT_EQ(result.lines(), c.calls);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");

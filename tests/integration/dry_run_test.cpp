@@ -288,6 +288,25 @@ TEST(DryRun, SaysWhereALaterStepWouldFindTheMachineChanged) {
     }
 }
 
+// On the command line too: the app install after flatpak's own would find it
+// there in a real run.
+TEST(DryRun, SaysOnTheCommandLineThatFlatpakWouldBeInstalled) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "sudo"});
+    auto result = box.run_unprivileged({"-n", "install", "--flatpak", "org.a.B"}, "y\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.calls.empty());
+    EXPECT_NE(result.out.find("would run: sudo apt install -y flatpak\n"
+                              "would run: flatpak remote-add --if-not-exists flathub "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nflatpak would be installed by the commands above; the next turn "
+                              "finds the machine as it is.\n"
+                              "would run: flatpak install flathub org.a.B -y\n"),
+              std::string::npos)
+        << result.out;
+}
+
 // Without sudo a dry run still shows the commands as a real run would start
 // them, and says once that sudo is missing.
 TEST(DryRun, WithoutSudoShowsTheCommandsAndSaysSoOnce) {

@@ -59,7 +59,7 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
          "upgrading\n"
          "? Main Menu\n  1) Update System\n  2) Exit\n"},
         {"command line",
-         {"install", "--flatpak"},
+         {"install", "--flatpak", "org.a.B"},
          {"sudo"},
          {{"sudo", "print output of sudo\nprovide flatpak\n"},
           {"flatpak", "print output of flatpak\n"}},
@@ -67,7 +67,7 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
          "Flatpak is not installed. Install Flatpak? (y/n)\n"
          "output of sudo\n"
          "output of flatpak\n"
-         "No packages specified for flatpak install.\n"},
+         "output of flatpak\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

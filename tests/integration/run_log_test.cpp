@@ -275,4 +275,21 @@ TEST(RunSummary, EndsARunThatStartedCommands) {
     }
 }
 
+// An error that ends the run comes before the summary, which stays the last
+// line: both streams read as the terminal shows them.
+TEST(RunSummary, ComesAfterTheErrorThatEndedTheRun) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("sudo", "exit 100\n");
+    actions_test::write_main_menus(box, "Update System\n");
+    auto result = box.run_as("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", box.binary()}, "1\n");
+    EXPECT_EQ(result.status, 1);
+    std::regex ending(
+        "Failed \\(exit status 100\\): sudo pacman -Syu --noconfirm\n"
+        "\\? Main Menu\n  1\\) Update System\n  2\\) Exit\n"
+        "setup: end of input while waiting for an answer\n"
+        "Summary: 1 command ran, 1 failed, in [0-9.]+ s\\.\n$");
+    EXPECT_TRUE(std::regex_search(result.out, ending)) << result.out;
+}
+
 }  // namespace

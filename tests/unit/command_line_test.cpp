@@ -24,6 +24,16 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         "-n and --dry-run go before the command: setup --dry-run install --system PACKAGE";
     const std::string family =
         "Unknown family: --family takes arch, debian, fedora or fedora-atomic.";
+    const std::string family_misplaced =
+        "--family goes before the command: setup --family debian install --system PACKAGE";
+    const auto export_option = [](const std::string& word) {
+        return "Unknown option \"" + word + "\": export takes --all, --ansible and a folder (./" +
+               word + " for a folder of that name).";
+    };
+    const auto apply_option = [](const std::string& word) {
+        return "Unknown option \"" + word + "\": apply takes the folder an export wrote (./" +
+               word + " for a folder of that name).";
+    };
     const Case cases[] = {
         {{}, Request::menu, {}, ""},
         {{"install", "--system", "vim", "-x", "a b"},
@@ -34,7 +44,10 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
          Request::usage_error,
          {},
          "No packages specified for system install."},
-        {{"install", "--flatpak"}, Request::install_flatpak, {}, ""},
+        {{"install", "--flatpak"},
+         Request::usage_error,
+         {},
+         "No packages specified for flatpak install."},
         {{"install", "--flatpak", "org.a.B", "--user"},
          Request::install_flatpak,
          {"org.a.B", "--user"},
@@ -76,18 +89,41 @@ TEST(ClassifyArguments, FollowsTheCommandTable) {
         {{"--family", "ubuntu"}, Request::usage_error, {}, family},
         {{"--family"}, Request::usage_error, {}, family},
         {{"--family", "-n"}, Request::usage_error, {}, family},
-        // After the command it is one of the command's words.
-        {{"install", "--system", "--family", "arch"},
-         Request::install_system,
-         {"--family", "arch"},
-         ""},
+        // After the command it is refused rather than handed to the package
+        // tool, as a dry run's flag is.
+        {{"install", "--system", "--family", "arch"}, Request::usage_error, {}, family_misplaced},
+        {{"install", "--system", "git", "--family", "debian"},
+         Request::usage_error,
+         {},
+         family_misplaced},
+        {{"--family", "arch", "install", "--flatpak", "org.a.B", "--family"},
+         Request::usage_error,
+         {},
+         family_misplaced},
+        {{"export", "out", "--family", "arch"}, Request::usage_error, {}, family_misplaced},
+        {{"install", "--system", "vim", "--family", "-n"}, Request::usage_error, {}, misplaced},
         {{"-N"}, Request::usage_error, {}, unknown},
-        {{"apply", "-lists"}, Request::apply_lists, {"-lists"}, ""},
+        // Where a folder goes, a word that starts with "-" is an option the
+        // command does not know, never the name of a folder to make or read.
+        {{"apply", "-lists"}, Request::usage_error, {}, apply_option("-lists")},
+        {{"apply", "--help"}, Request::usage_error, {}, apply_option("--help")},
+        {{"apply", "-"}, Request::usage_error, {}, apply_option("-")},
+        {{"apply", "./-lists"}, Request::apply_lists, {"./-lists"}, ""},
+        {{"export", "--ansibel"}, Request::usage_error, {}, export_option("--ansibel")},
+        {{"export", "--help"}, Request::usage_error, {}, export_option("--help")},
+        {{"export", "--all", "-x"}, Request::usage_error, {}, export_option("-x")},
+        {{"export", "out", "--ALL"}, Request::usage_error, {}, export_option("--ALL")},
+        {{"export", "a", "b", "-x"}, Request::usage_error, {}, export_option("-x")},
+        {{"export", "--ansible", "./-x", "--all"}, Request::export_lists, {"./-x"}, ""},
+        {{"export"}, Request::export_lists, {"setup-export"}, ""},
         {{"apply"},
          Request::usage_error,
          {},
          "Missing folder: apply takes the folder an export wrote."},
-        {{"apply", "a", "b"}, Request::usage_error, {}, "Too many arguments: apply takes one folder."},
+        {{"apply", "a", "b"},
+         Request::usage_error,
+         {},
+         "Too many arguments: apply takes one folder."},
         // Help and version only as the first word, spelled exactly.
         {{"-h"}, Request::message, {}, cli::usage_text()},
         {{"--help"}, Request::message, {}, cli::usage_text()},

@@ -193,17 +193,18 @@ arch_held_lock() {
     [[ ! -e $ROOT/var/lib/pacman/db.lck ]] || fail "db.lck is left behind"
 }
 
-# As root, the AUR entry runs nothing: no bootstrap question, no clone.
+# As root, the AUR entry runs nothing: no list to mark, no bootstrap
+# question, no clone.
 arch_aur_as_root() {
     arch_ready
     arch_tool
     root_run rm -rf /root/yay
-    drive root_aur "Main Menu|Install Programs from AUR" \
-        "Select programs to install from AUR|rt-first" "Main Menu|Exit" -- \
+    drive root_aur "Main Menu|Install Programs from AUR" "Main Menu|Exit" -- \
         root_run /opt/arch/setup
     check_status 0 "$DRIVE_STATUS" "the AUR entry as root"
     check_has "$CASE_DIR/root_aur.out" \
         "The AUR is not installed as root: run setup as your own user."
+    check_lacks "$CASE_DIR/root_aur.out" "Select programs to install from AUR"
     check_lacks "$CASE_DIR/root_aur.out" "Yay is not installed"
     [[ ! -e $ROOT/root/yay ]] || fail "a yay folder was made as root"
 }
