@@ -153,7 +153,8 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
             "Select and Install Programs\nSelect and Install Flatpak Apps\n"
             "Install Programs not Included in Distro repos\nInstall Programs from AUR\n");
         box.write_data(c.file, c.content);
-        auto result = box.run({}, c.answer + "\n1\n");
+        // Not as root, whom the AUR refuses before its list is read.
+        auto result = box.run_unprivileged({}, c.answer + "\n1\n");
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + "\n");
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
