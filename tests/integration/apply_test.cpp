@@ -1,7 +1,7 @@
 // `setup apply FOLDER` against stub package tools: what is installed already
 // and what the repositories do not know is left out, the rest goes in one
-// transaction per list, one install a name only where that fails, and one
-// summary ends the run.
+// transaction per list, halved where that fails, and one summary ends the
+// run.
 #include <gtest/gtest.h>
 
 #include <regex>
