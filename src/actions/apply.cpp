@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/argument_batches.h"
 #include "actions/export_lists.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
@@ -19,6 +20,7 @@
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
+#include "host/run.h"
 #include "host/safe_file.h"
 #include "prompt/escape.h"
 
@@ -128,29 +130,51 @@ void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
         tally.failed.emplace_back(shown(name), why);
 }
 
+// The commands interrupted before apply began.
+int interrupted_before = 0;
+
+// Whether Ctrl-C came during a command of apply: then nothing further starts
+// once that command has ended. Noted for the summary.
+bool stopped(ApplyTally& tally) {
+    if (host::interrupted_commands() != interrupted_before) tally.interrupted = true;
+    return tally.interrupted;
+}
+
 using Install = std::function<Command(const Names&)>;
 
-// All of `names` in one command; where that fails, one command a name, so
-// that one bad name holds back none of the others.
-void install_together(const Names& names, const Install& install, ApplyTally& tally) {
-    if (names.empty()) return;
+// All of `names` in one command; where that fails, each half the same way,
+// so that one bad name holds back none of the others and k bad names among n
+// cost about 2k·log2(n) commands. A single name that fails is failed with how
+// it ended; the names of an interrupted command are neither.
+void install_or_halve(const Names& names, const Install& install, ApplyTally& tally,
+                      bool whole = true) {
+    if (names.empty() || stopped(tally)) return;
     if (run(install(names)) == 0) {
         tally.installed += static_cast<int>(names.size());
         return;
     }
+    if (stopped(tally)) return;
     if (names.size() == 1) {
         tally.failed.emplace_back(shown(names.front()), last_ending());
         return;
     }
-    host::say("Installing all " + std::to_string(names.size()) +
-              " at once failed: now one at a time.");
-    for (const auto& name : names) {
-        if (run(install({name})) == 0) {
-            ++tally.installed;
-        } else {
-            tally.failed.emplace_back(shown(name), last_ending());
-        }
+    if (whole) {
+        host::say("Installing all " + std::to_string(names.size()) +
+                  " at once failed: trying them in halves to find the names at fault.");
     }
+    auto middle = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
+    install_or_halve(Names(names.begin(), middle), install, tally, false);
+    install_or_halve(Names(middle, names.end()), install, tally, false);
+}
+
+// `names` in as few commands as keep within the limit on a command's
+// arguments, each halved where it fails.
+void install_together(const Names& names, const Install& install, ApplyTally& tally) {
+    std::size_t fixed = 0;
+    for (const auto& word : install({}).words)
+        fixed += word.size() + 1;
+    for (const auto& batch : batches_within(names, argument_bytes_limit - fixed))
+        install_or_halve(batch, install, tally);
 }
 
 // The family's packages of programs.txt.
@@ -185,23 +209,26 @@ void apply_aur(const Family& family, const List& list, const NameSet& installed,
 void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
     if (!host::on_path("flatpak")) {
         run(install_command(family, {"flatpak"}));
+        if (stopped(tally)) return;
         if (!host::on_path("flatpak") && !dry_run()) {
             fail_all(list.names, "flatpak is not installed", tally);
             return;
         }
     }
     auto installed = ask(flatpak_installed_query(), {}).value_or(NameSet{});
+    if (stopped(tally)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
     if (std::any_of(list.names.begin(), list.names.end(),
                     [&](const std::string& name) { return !holds(installed, name); })) {
         run(flathub_registration());
+        if (stopped(tally)) return;
     }
     auto names = left_to_install(list, installed, flathub_known_query(), tally);
     install_together(names, flatpak_install_by_id, tally);
 }
 
-// Every list in turn, its failures reported at its end.
+// Every list in turn, its failures reported at its end; none after Ctrl-C.
 void apply_all(const Family& family, const std::optional<List>& programs,
                const std::optional<List>& aur, const std::optional<List>& apps, ApplyTally& tally) {
     ActionReport report;
@@ -210,9 +237,9 @@ void apply_all(const Family& family, const std::optional<List>& programs,
     if (programs || (aur && family.id == FamilyId::arch)) {
         installed = ask(family.installed_packages, {}).value_or(NameSet{});
     }
-    if (programs) apply_programs(family, *programs, installed, tally);
-    if (aur) apply_aur(family, *aur, installed, tally);
-    if (apps) apply_apps(family, *apps, tally);
+    if (programs && !stopped(tally)) apply_programs(family, *programs, installed, tally);
+    if (aur && !stopped(tally)) apply_aur(family, *aur, installed, tally);
+    if (apps && !stopped(tally)) apply_apps(family, *apps, tally);
 }
 
 }  // namespace
@@ -230,6 +257,7 @@ int apply_lists(const Family& family, const std::string& folder) {
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
+    interrupted_before = host::interrupted_commands();
     ApplyTally tally;
     apply_all(family, programs, aur, apps, tally);
     if (dry_run()) {
@@ -239,6 +267,7 @@ int apply_lists(const Family& family, const std::string& folder) {
         return refused ? static_cast<int>(ExitStatus::failure) : 0;
     }
     say_summary(apply_summary(tally, Clock::now() - began));
+    if (tally.interrupted) return static_cast<int>(ExitStatus::interrupted);
     return tally.failed.empty() && !refused ? 0 : static_cast<int>(ExitStatus::failure);
 }
 

@@ -26,11 +26,11 @@ std::string run_summary(int started, int failed, Duration took) {
 }
 
 std::vector<std::string> apply_summary(const ApplyTally& tally, Duration took) {
-    std::vector<std::string> lines{"Summary: " + std::to_string(tally.installed) + " installed, " +
-                                   std::to_string(tally.already_there) + " already there, " +
-                                   std::to_string(tally.not_known.size()) + " not known here, " +
-                                   std::to_string(tally.failed.size()) + " failed, in " +
-                                   duration_text(took) + "."};
+    std::vector<std::string> lines{
+        "Summary: " + std::string(tally.interrupted ? "interrupted: " : "") +
+        std::to_string(tally.installed) + " installed, " + std::to_string(tally.already_there) +
+        " already there, " + std::to_string(tally.not_known.size()) + " not known here, " +
+        std::to_string(tally.failed.size()) + " failed, in " + duration_text(took) + "."};
     if (!tally.not_known.empty()) {
         std::string line = "Not known here:";
         for (const auto& name : tally.not_known)

@@ -24,12 +24,13 @@ struct ApplyTally {
     int already_there = 0;
     std::vector<std::string> not_known;                       // by the family's repositories
     std::vector<std::pair<std::string, std::string>> failed;  // the name, how it ended
+    bool interrupted = false;  // Ctrl-C ended apply before the end of its lists
 };
 
 // "Summary: 2 installed, 5 already there, 1 not known here, 1 failed, in 12.3
-// s.", then the names not known here on one line and each failed name on a
-// line of its own with how it ended. Names stand as given: the caller escapes
-// them.
+// s." ("Summary: interrupted: 2 installed, ..." when Ctrl-C ended it), then the names not known
+// here on one line and each failed name on a line of its own with how it ended. Names stand as
+// given: the caller escapes them.
 std::vector<std::string> apply_summary(const ApplyTally& tally, Duration took);
 
 }  // namespace actions

@@ -25,6 +25,8 @@ namespace {
 
 constexpr Ending not_started{Ending::Kind::not_started, 0};
 
+int interrupted_so_far = 0;
+
 // Reads `fd` to its end into `text`; false when it holds more than
 // largest_output bytes.
 bool read_all(int fd, std::string& text) {
@@ -134,9 +136,9 @@ Ending wait_for(pid_t child) {
 }
 
 // Starts the program and waits for it, the way system() does: the terminal's
-// interrupt and quit keys reach only the child, and SIGCHLD is held back as
-// long as the tool waits. With `output` set, the child's standard output goes
-// there and its input comes from /dev/null.
+// interrupt and quit keys end only the child (the tool notes the interrupt),
+// and SIGCHLD is held back as long as the tool waits. With `output` set, the
+// child's standard output goes there and its input comes from /dev/null.
 Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
                       const std::vector<std::string>& argv_words,
                       const std::vector<std::string>& environment, std::string* output = nullptr) {
@@ -146,7 +148,7 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
     auto environment_words = changed_environment(environment);
     auto envp = pointers_to(environment_words);
 
-    ReplacedAction ignore_interrupt(SIGINT, SIG_IGN);
+    NotedInterrupt interrupt;
     ReplacedAction ignore_quit(SIGQUIT, SIG_IGN);
     HeldSignals held({SIGCHLD});
     SpawnSetup setup(held.saved_mask());
@@ -162,6 +164,9 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
     }
     bool whole = output == nullptr || read_output(std::move(pipe), *output);
     Ending ending = wait_for(child);
+    if (interrupt.came() || (ending.kind == Ending::Kind::killed && ending.number == SIGINT)) {
+        ++interrupted_so_far;
+    }
     if (!whole) {
         throw Failure("cannot run " + shown_name + ": its output is larger than " +
                       std::to_string(largest_output >> 20) + " MiB");
@@ -198,6 +203,10 @@ std::string signal_name(int signal_number) {
     for (auto [number, name] : names)
         if (number == signal_number) return name;
     return "signal " + std::to_string(signal_number);
+}
+
+int interrupted_commands() {
+    return interrupted_so_far;
 }
 
 Ending run_shell(const std::string& line, const std::vector<std::string>& environment) {

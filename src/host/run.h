@@ -14,7 +14,7 @@ std::string signal_name(int signal_number);
 
 // Both run a command in the foreground with the tool's own terminal and wait
 // for it, the way system() does: while it runs, Ctrl-C and Ctrl-\ reach the
-// command and the tool ignores them.
+// command and do not end the tool.
 //
 // `environment` changes the command's environment only, never the tool's:
 // each "NAME=value" word sets NAME, each bare "NAME" removes it.
@@ -41,5 +41,10 @@ struct Captured {
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {});
 inline constexpr std::size_t largest_output = std::size_t{64} << 20;
+
+// How many of the commands run so far (queries too) Ctrl-C came during, or
+// that ended by SIGINT themselves. The tool goes on after them; a caller that
+// stops at Ctrl-C compares the count from before with the count after.
+int interrupted_commands();
 
 }  // namespace host

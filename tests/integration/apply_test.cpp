@@ -1,15 +1,15 @@
 // `setup apply FOLDER` against stub package tools: what is installed already
 // and what the repositories do not know is left out, the rest goes in one
-// transaction per list, one install a name only where that fails, and one
-// summary ends the run.
+// transaction per list, halved where that fails, and one summary ends the
+// run.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -94,28 +94,34 @@ TEST(Apply, AMachineThatHoldsEverythingRunsNothing) {
               "Summary: 0 installed, 3 already there, 0 not known here, 0 failed, in T.\n");
 }
 
-// Where the one transaction fails, each name gets an install of its own, and
-// only the one that fails again counts as failed, with how it ended.
-TEST(Apply, AFailedTransactionFallsBackToOneInstallAName) {
+// Where the one transaction fails, each half is tried, and each half of a
+// half that fails, until a single name that fails again counts as failed,
+// with how it ended.
+TEST(Apply, AFailedTransactionIsHalvedUntilTheNamesAtFault) {
     harness::Sandbox box;
     debian_machine(box, "",
-                   policy_block("a", "1") + policy_block("b", "1") + policy_block("c", "1"));
+                   policy_block("a", "1") + policy_block("b", "1") + policy_block("c", "1") +
+                       policy_block("d", "1"));
     box.on_call("sudo", "exit 100\n", 1);
-    box.on_call("sudo", "kill TERM\n", 3);
-    write_lists(box, {{"programs.txt", "a\nb\nc\n"}});
+    box.on_call("sudo", "exit 100\n", 2);
+    box.on_call("sudo", "kill TERM\n", 4);
+    write_lists(box, {{"programs.txt", "a\nb\nc\nd\n"}});
 
     auto result = box.run({"apply", "lists"});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines(),
-              (Lines{dpkg_query, "apt-cache policy a b c", "sudo apt install -y a b c",
-                     "sudo apt install -y a", "sudo apt install -y b", "sudo apt install -y c"}));
+              (Lines{dpkg_query, "apt-cache policy a b c d", "sudo apt install -y a b c d",
+                     "sudo apt install -y a b", "sudo apt install -y a", "sudo apt install -y b",
+                     "sudo apt install -y c d"}));
     EXPECT_EQ(timeless(result.out),
-              "lists/programs.txt: 3 to install, 0 already there.\n"
-              "Installing all 3 at once failed: now one at a time.\n"
-              "Failed (exit status 100): sudo apt install -y a b c\n"
+              "lists/programs.txt: 4 to install, 0 already there.\n"
+              "Installing all 4 at once failed: trying them in halves to find the names at "
+              "fault.\n"
+              "Failed (exit status 100): sudo apt install -y a b c d\n"
+              "Failed (exit status 100): sudo apt install -y a b\n"
               "Failed (killed by signal SIGTERM): sudo apt install -y b\n"
-              "Summary: 2 installed, 0 already there, 0 not known here, 1 failed, in T.\n"
+              "Summary: 3 installed, 0 already there, 0 not known here, 1 failed, in T.\n"
               "Failed: b (killed by signal SIGTERM)\n");
 
     // A list of one name is not tried twice.
@@ -127,6 +133,107 @@ TEST(Apply, AFailedTransactionFallsBackToOneInstallAName) {
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(one.lines(), (Lines{dpkg_query, "apt-cache policy a", "sudo apt install -y a"}));
     EXPECT_NE(one.out.find("\nFailed: a (exit status 100)\n"), std::string::npos) << one.out;
+}
+
+// `count` names of `width` bytes each: "n0000…", numbered from 0.
+Lines numbered_names(int count, std::size_t width = 5) {
+    Lines names;
+    for (int i = 0; i < count; ++i) {
+        auto number = std::to_string(i);
+        names.push_back("n" + std::string(width - 1 - number.size(), '0') + number);
+    }
+    return names;
+}
+
+std::string joined(const Lines& words, const std::string& between) {
+    std::string text;
+    for (const auto& word : words)
+        text += (text.empty() ? "" : between) + word;
+    return text;
+}
+
+// A Debian machine that holds none of `names` and knows them all, and the
+// list of them.
+void machine_wanting(const harness::Sandbox& box, const Lines& names) {
+    std::string policy;
+    for (const auto& name : names)
+        policy += policy_block(name, "1");
+    debian_machine(box, "", policy);
+    write_lists(box, {{"programs.txt", joined(names, "\n") + "\n"}});
+}
+
+// The installs among the calls.
+std::vector<harness::Call> installs_of(const harness::RunResult& result) {
+    std::vector<harness::Call> installs;
+    for (const auto& call : result.calls)
+        if (call.name == "sudo") installs.push_back(call);
+    return installs;
+}
+
+// k names at fault among n cost about 2k·log2(n) transactions, never one a
+// name; each of them fails, every other name installs.
+TEST(Apply, HalvingFindsTheNamesAtFaultInFewTransactions) {
+    struct Case {
+        int count;
+        std::vector<int> bad;
+        std::size_t most_installs;
+    } cases[] = {
+        {64, {17}, 13},
+        {1000, {3, 500, 998}, 61},
+        {4, {0, 1, 2, 3}, 7},
+        {5, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " names, " + std::to_string(c.bad.size()) + " bad");
+        harness::Sandbox box;
+        auto names = numbered_names(c.count);
+        machine_wanting(box, names);
+        std::string refusals;
+        Lines failed;
+        for (int at : c.bad) {
+            refusals += "refuse " + names[at] + "\n";
+            failed.push_back("Failed: " + names[at] + " (exit status 100)");
+        }
+        box.on_call("sudo", refusals);
+
+        auto result = box.run({"apply", "lists"});
+
+        EXPECT_LE(installs_of(result).size(), c.most_installs);
+        EXPECT_EQ(result.status, c.bad.empty() ? 0 : 1) << result.err;
+        auto out = timeless(result.out);
+        EXPECT_NE(
+            out.find("Summary: " + std::to_string(c.count - c.bad.size()) +
+                     " installed, 0 already there, 0 not known here, " +
+                     std::to_string(c.bad.size()) + " failed, in T.\n" + joined(failed, "\n")),
+            std::string::npos)
+            << out.substr(out.find("Summary"));
+    }
+}
+
+// An install that would pass the limit on a command's arguments is split
+// into several, each within it, the names in their order.
+TEST(Apply, AListTooLongForOneCommandIsInstalledInSeveral) {
+    harness::Sandbox box;
+    auto names = numbered_names(3000, 60);
+    machine_wanting(box, names);
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    auto installs = installs_of(result);
+    EXPECT_EQ(installs.size(), 2u);
+    Lines installed;
+    for (const auto& install : installs) {
+        std::size_t bytes = install.name.size() + 1;
+        for (const auto& word : install.args)
+            bytes += word.size() + 1;
+        EXPECT_LE(bytes, std::size_t{128} << 10);
+        ASSERT_GE(install.args.size(), 3u);
+        EXPECT_EQ(Lines(install.args.begin(), install.args.begin() + 3),
+                  (Lines{"apt", "install", "-y"}));
+        installed.insert(installed.end(), install.args.begin() + 3, install.args.end());
+    }
+    EXPECT_EQ(installed, names);
 }
 
 // Each family asks its own tools, once each, and installs with its own.

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "actions/addresses.h"
 #include "harness.h"
 
 namespace {
@@ -35,6 +36,19 @@ TEST(Commands, TheInterruptStopsTheCommandAndTheToolGoesOn) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
               (Lines{"sudo pacman -S --noconfirm first", "sudo pacman -S --noconfirm second"}));
+
+    // The command line's install of an app goes on to the app after an
+    // interrupted install of flatpak, and ends with the status of the
+    // command that failed.
+    Sandbox install;
+    install.add_tools({"pacman", "sudo"});
+    install.on_call("sudo", "provide flatpak\ninterrupt\n");
+    auto app = install.run({"install", "--flatpak", "org.a.B"}, "y\n");
+    EXPECT_EQ(app.status, 130) << app.err;
+    EXPECT_EQ(app.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
+                                  "flatpak remote-add --if-not-exists flathub " +
+                                      std::string(actions::flathub_repo_address),
+                                  "flatpak install flathub org.a.B -y"}));
 }
 
 // What the tool writes and what the commands it runs write share one pipe, in

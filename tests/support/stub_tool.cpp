@@ -6,6 +6,8 @@
 // Then it follows the directives of $STUB_DIR/<name>.<n>.do for its n-th call
 // (counting from 1), or else of $STUB_DIR/<name>.do, one a line:
 //   exit N         end with status N
+//   refuse WORD    end with status 100, as apt does for a name it cannot
+//                  install, where WORD is one of the arguments
 //   mkdir DIR      make a folder (relative to the working folder)
 //   provide NAME   make the tool NAME appear in $STUB_DIR (as this stub)
 //   signals        print whether SIGINT and SIGQUIT came ignored or default
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
         std::string rest;
         std::getline(words >> std::ws, rest);
         if (verb == "exit") return std::atoi(rest.c_str());
+        if (verb == "refuse" && std::find(argv + 1, argv + argc, rest) != argv + argc) return 100;
         // As git makes its folders: the umask decides.
         if (verb == "mkdir") mkdir(rest.c_str(), 0777);
         if (verb == "print")

@@ -7,6 +7,12 @@ namespace {
 bool interrupt_ignored = false;
 bool quit_ignored = false;
 
+volatile sig_atomic_t interrupt_came = 0;
+
+void note_interrupt(int) {
+    interrupt_came = 1;
+}
+
 bool ignored(int signal_number) {
     struct sigaction current {};
     return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -55,6 +61,23 @@ HeldSignals::HeldSignals(std::initializer_list<int> signal_numbers) {
 
 HeldSignals::~HeldSignals() {
     sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
+}
+
+NotedInterrupt::NotedInterrupt() {
+    interrupt_came = 0;
+    struct sigaction action {};
+    action.sa_handler = interrupt_ignored ? SIG_IGN : note_interrupt;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &saved_);
+}
+
+NotedInterrupt::~NotedInterrupt() {
+    sigaction(SIGINT, &saved_, nullptr);
+}
+
+bool NotedInterrupt::came() const {
+    return interrupt_came != 0;
 }
 
 ReplacedAction::ReplacedAction(int signal_number, void (*handler)(int))

@@ -44,6 +44,24 @@ class HeldSignals {
     sigset_t saved_mask_{};
 };
 
+// While it lives, SIGINT is noted instead of ending the tool (and stays
+// ignored where the tool was handed it ignored), the system calls it breaks
+// into restarted: the way system() waits for a command, except that the
+// caller can ask afterwards whether Ctrl-C came. One at a time.
+class NotedInterrupt {
+  public:
+    NotedInterrupt();
+    ~NotedInterrupt();
+    NotedInterrupt(const NotedInterrupt&) = delete;
+    NotedInterrupt& operator=(const NotedInterrupt&) = delete;
+
+    // Whether SIGINT came since it was made.
+    bool came() const;
+
+  private:
+    struct sigaction saved_ {};
+};
+
 // Gives the signal `handler` (SIG_IGN, say) while it lives, and puts back
 // what it did before.
 class ReplacedAction {
