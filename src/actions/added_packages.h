@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/package_names.h"
+
 // What the person added to the machine, told apart from what the
 // distribution installed as its base, from the package tools' own output.
 // Pure: the text the tools printed in, names out.
@@ -15,30 +17,32 @@ struct AddedPackages {
     std::size_t left_out = 0;        // of the tool's own list, how many were base
 };
 
-// The fields, in this order and tab-separated, that `debian_added` reads from
-// `dpkg-query -W -f=...` output, one installed package a line.
-inline constexpr std::string_view dpkg_query_format =
-    "${Package}\\t${db:Status-Status}\\t${Priority}\\t${Essential}\\t${Provides}\\t"
-    "${Pre-Depends}\\t${Depends}\\t${Recommends}\\n";
+// Every reader takes the names it reads from the tools' output only where
+// they follow `names`, the family's grammar: one that does not throws
+// NotAName, whose `input` counts the reader's texts from 0.
 
-// Debian-like: of `manual` (`apt-mark showmanual`), those not of Priority
-// required, important or standard, not Essential, not in `initial_status`
-// (dpkg status stanzas of what the installer put down; may be empty), and
-// not pulled in by another manual package through Pre-Depends, Depends or
-// Recommends, every installed alternative counted. `packages` is
-// dpkg-query's output in dpkg_query_format.
-AddedPackages debian_added(std::string_view manual, std::string_view packages,
-                           std::string_view initial_status);
+// Debian-like: of `manual` (`apt-mark showmanual`), those outside the base
+// system (Priority required, important or standard, Essential, or in
+// `initial_status`, the dpkg status stanzas of what the installer put down,
+// which may be empty; with what those depend on) that no other such package
+// pulls in through Pre-Depends, Depends or Recommends. Of a dependency's
+// alternatives only the one apt would choose on a fresh machine counts:
+// none where the base already answers one, else the first. A package of a
+// foreign architecture keeps it ("libjq1:i386"). `packages` is dpkg-query's
+// output in dpkg_query_format (dpkg_packages.h).
+AddedPackages debian_added(const NameGrammar& names, std::string_view manual,
+                           std::string_view packages, std::string_view initial_status);
 
 // Arch-like: of `explicit_names` (`pacman -Qqen`), those outside the
 // dependency closure (Depends On, through Provides) of the base and
 // base-devel metapackages and of every installed kernel. `installed` is
 // `pacman -Qi` over the installed packages, in the C locale.
-AddedPackages arch_added(std::string_view explicit_names, std::string_view installed);
+AddedPackages arch_added(const NameGrammar& names, std::string_view explicit_names,
+                         std::string_view installed);
 
 // Fedora-like: from `dnf repoquery --installed --queryformat '%{name}
 // %{reason}\n'` (dnf 4: "user", a line break of its own; dnf 5: "User"), the
 // packages whose reason is the person's own.
-AddedPackages fedora_added(std::string_view repoquery);
+AddedPackages fedora_added(const NameGrammar& names, std::string_view repoquery);
 
 }  // namespace actions

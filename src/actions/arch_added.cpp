@@ -25,13 +25,13 @@ std::vector<std::string_view> names_in(const std::vector<std::string_view>& word
 
 // Stanzas of "Key   : value" lines, a value going on in indented lines, a
 // blank line between packages.
-std::vector<PacmanPackage> read_packages(std::string_view installed) {
+std::vector<PacmanPackage> read_packages(std::string_view installed, const NameGrammar& names) {
     std::vector<PacmanPackage> packages;
     PacmanPackage package;
     std::string_view key;
     auto take = [&](std::string_view value) {
         auto words = words_of(value);
-        if (key == "Name") package.name = trimmed(value);
+        if (key == "Name") package.name = taken_name(names, trimmed(value), 1);
         if (key == "Description") package.description = trimmed(value);
         if (key == "Provides") {
             for (auto name : names_in(words))
@@ -68,8 +68,9 @@ bool is_kernel(const PacmanPackage& package) {
 
 }  // namespace
 
-AddedPackages arch_added(std::string_view explicit_names, std::string_view installed) {
-    auto packages = read_packages(installed);
+AddedPackages arch_added(const NameGrammar& names, std::string_view explicit_names,
+                         std::string_view installed) {
+    auto packages = read_packages(installed, names);
     DependencyGraph graph;
     for (const auto& package : packages)
         graph.add_package(package.name, package.provides);
@@ -84,13 +85,14 @@ AddedPackages arch_added(std::string_view explicit_names, std::string_view insta
     auto pulled = graph.pulled_in_by(base);
     pulled.insert(base.begin(), base.end());
 
-    auto words = words_of(explicit_names);
-    std::set<std::string> names(words.begin(), words.end());
+    std::set<std::string_view> listed;
+    for (auto word : words_of(explicit_names))
+        listed.insert(taken_name(names, word, 0));
     AddedPackages added;
-    for (const auto& name : names) {
-        if (!pulled.contains(name)) added.names.push_back(name);
+    for (auto name : listed) {
+        if (!pulled.contains(name)) added.names.emplace_back(name);
     }
-    added.left_out = names.size() - added.names.size();
+    added.left_out = listed.size() - added.names.size();
     return added;
 }
 

@@ -1,46 +1,12 @@
-#include <array>
 #include <map>
 #include <set>
 
 #include "actions/added_packages.h"
-#include "actions/dependency_closure.h"
+#include "actions/dpkg_packages.h"
 #include "actions/tool_text.h"
 
 namespace actions {
 namespace {
-
-// One line of dpkg_query_format.
-struct DpkgPackage {
-    std::string_view name, status, priority, essential, provides;
-    std::array<std::string_view, 3> pulls;  // Pre-Depends, Depends, Recommends
-};
-
-bool read_line(std::string_view line, DpkgPackage& package) {
-    std::array<std::string_view, 8> fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        auto tab = line.find('\t');
-        if (tab == std::string_view::npos && i + 1 < fields.size()) return false;
-        fields[i] = line.substr(0, tab);
-        line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
-    }
-    package = {fields[0], fields[1], fields[2],
-               fields[3], fields[4], {fields[5], fields[6], fields[7]}};
-    return true;
-}
-
-// The names in a relation field ("a (>= 1), b:any | c"), alternatives
-// included, each without version or architecture.
-std::vector<std::string_view> relation_names(std::string_view field) {
-    std::vector<std::string_view> names;
-    while (!field.empty()) {
-        auto end = field.find_first_of(",|");
-        auto name = name_before(field.substr(0, end), " (:[<");
-        if (!name.empty()) names.push_back(name);
-        if (end == std::string_view::npos) break;
-        field.remove_prefix(end + 1);
-    }
-    return names;
-}
 
 bool is_base_priority(std::string_view priority) {
     return priority == "required" || priority == "important" || priority == "standard";
@@ -54,66 +20,110 @@ std::set<std::string_view> stanza_packages(std::string_view status) {
     return names;
 }
 
+using Indices = std::set<std::size_t>;
+
+// What a fresh machine holding `base` gains for one dependency of package
+// `from`, as apt resolves it: nothing where any alternative is already
+// there, otherwise the first alternative, whatever else is installed now.
+std::vector<std::size_t> brought(const DpkgPackages& packages, std::size_t from,
+                                 const Alternatives& group, const Indices& base) {
+    const auto& package = packages.installed[from];
+    for (const auto& relation : group) {
+        for (auto index : answering(packages, relation, package)) {
+            if (base.contains(index)) return {};
+        }
+    }
+    return answering(packages, group.front(), package);
+}
+
+// The base system: the packages of Priority required, important or
+// standard, the Essential ones and those the installer put down, with what
+// they depend on. Not what they recommend: a root built without
+// Recommends lacks those, and where the person installs one it is theirs.
+Indices base_of(const DpkgPackages& packages, std::string_view initial_status) {
+    auto installer = stanza_packages(initial_status);
+    Indices base;
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < packages.installed.size(); ++i) {
+        const auto& package = packages.installed[i];
+        if (is_base_priority(package.priority) || package.essential == "yes" ||
+            installer.contains(package.name)) {
+            base.insert(i);
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        auto from = pending.back();
+        pending.pop_back();
+        for (const auto& group : packages.installed[from].depends) {
+            for (auto index : brought(packages, from, group, base)) {
+                if (base.insert(index).second) pending.push_back(index);
+            }
+        }
+    }
+    return base;
+}
+
+// What installing package `start` on the base system brings along, through
+// Pre-Depends, Depends and Recommends.
+Indices pulled_in_by(const DpkgPackages& packages, std::size_t start, const Indices& base) {
+    Indices reached;
+    std::vector<std::size_t> pending{start};
+    while (!pending.empty()) {
+        auto from = pending.back();
+        pending.pop_back();
+        const auto& package = packages.installed[from];
+        for (const auto* field : {&package.depends, &package.recommends}) {
+            for (const auto& group : *field) {
+                for (auto index : brought(packages, from, group, base)) {
+                    if (reached.insert(index).second) pending.push_back(index);
+                }
+            }
+        }
+    }
+    return reached;
+}
+
 }  // namespace
 
-AddedPackages debian_added(std::string_view manual, std::string_view packages,
-                           std::string_view initial_status) {
-    std::vector<DpkgPackage> installed;
-    std::map<std::string_view, const DpkgPackage*> by_name;
-    for (auto line : lines_of(packages)) {
-        DpkgPackage package;
-        if (read_line(line, package) && package.status == "installed") installed.push_back(package);
-    }
-    DependencyGraph graph;
-    for (const auto& package : installed) {
-        graph.add_package(package.name, relation_names(package.provides));
-        by_name.emplace(package.name, &package);
-    }
-    for (const auto& package : installed) {
-        for (auto field : package.pulls) {
-            for (auto name : relation_names(field))
-                graph.add_dependency(package.name, name);
-        }
-    }
+AddedPackages debian_added(const NameGrammar& names, std::string_view manual,
+                           std::string_view packages, std::string_view initial_status) {
+    auto installed = read_dpkg_packages(packages, names, 1);
+    auto base = base_of(installed, initial_status);
 
-    auto base = stanza_packages(initial_status);
-    // showmanual names a package of a foreign architecture with it
-    // ("wine32:i386"); dpkg's fields name it without.
-    std::map<std::string_view, std::string_view> manual_names;  // as listed: the package
+    std::set<std::string_view> listed;
     for (auto word : words_of(manual))
-        manual_names.emplace(word, name_before(word, ":"));
-    std::map<std::string_view, std::string_view> candidates;
-    for (const auto& [listed, name] : manual_names) {
-        auto found = by_name.find(name);
-        if (found != by_name.end() &&
-            (is_base_priority(found->second->priority) || found->second->essential == "yes")) {
-            continue;
-        }
-        if (!base.contains(name)) candidates.emplace(listed, name);
+        listed.insert(taken_name(names, word, 0));
+    // A name apt-mark lists that dpkg does not know as installed pulls in
+    // nothing and is pulled in by nothing.
+    std::map<std::string_view, std::optional<std::size_t>> candidates;
+    for (auto word : listed) {
+        auto index = package_named(installed, word);
+        if (!index || !base.contains(*index)) candidates.emplace(word, index);
     }
 
-    // A candidate another manual package pulls in came with it; only two
+    // A candidate another candidate pulls in came with it; only two
     // candidates that pull in each other both stay, neither being more the
     // other's dependency than its own.
-    std::map<std::string_view, std::set<std::string, std::less<>>> pulled;
-    for (const auto& [listed, name] : manual_names)
-        pulled.emplace(listed, graph.pulled_in_by({std::string(name)}));
+    std::map<std::string_view, Indices> pulled;
+    for (const auto& [word, index] : candidates) {
+        if (index) pulled.emplace(word, pulled_in_by(installed, *index, base));
+    }
     AddedPackages added;
-    for (const auto& [listed, name] : candidates) {
-        bool brought = false;
+    for (const auto& [word, index] : candidates) {
+        bool brought_along = false;
         for (const auto& [other, reached] : pulled) {
-            if (other == listed || !reached.contains(name)) continue;
-            auto other_candidate = candidates.find(other);
-            bool mutual = other_candidate != candidates.end() &&
-                          pulled.at(listed).contains(other_candidate->second);
+            if (other == word || !index || !reached.contains(*index)) continue;
+            auto other_index = *candidates.at(other);
+            bool mutual = pulled.contains(word) && pulled.at(word).contains(other_index);
             if (!mutual) {
-                brought = true;
+                brought_along = true;
                 break;
             }
         }
-        if (!brought) added.names.emplace_back(listed);
+        if (!brought_along) added.names.emplace_back(word);
     }
-    added.left_out = manual_names.size() - added.names.size();
+    added.left_out = listed.size() - added.names.size();
     return added;
 }
 

@@ -7,6 +7,7 @@
 #include "actions/families.h"
 #include "actions/playbook.h"
 #include "actions/run.h"
+#include "actions/tool_text.h"
 #include "host/base/probe.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
@@ -25,19 +26,27 @@ struct ExportFile {
     std::string left_out;  // said after the count: " (89 of the base system left out)"
 };
 
-std::string joined_lines(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names)
-        text += name + '\n';
-    return text;
+ExportedList names_list(const std::vector<std::string>& names) {
+    return package_list(std::vector<std::string_view>(names.begin(), names.end()));
+}
+
+// What `read` makes of the answer of `query`, run for the list `file`.
+template <typename Read>
+ExportedList read_answer(const Command& query, std::string_view file, Read read) {
+    try {
+        return read();
+    } catch (const NotAName& refused) {
+        not_understood(query, file, refused);
+    }
 }
 
 ExportFile programs(const Family& family, bool all) {
     if (all) {
         // pacman says it found none with status 1.
         int none_status = family.id == FamilyId::arch ? 1 : 0;
-        auto list =
-            package_list(query_output({family.explicit_packages, none_status}, "programs.txt"));
+        auto output = query_output({family.explicit_packages, none_status}, "programs.txt");
+        auto list = read_answer(family.explicit_packages, "programs.txt",
+                                [&] { return package_list(output, *family.names); });
         return {"programs.txt", "package", "no packages", {}, list, {}};
     }
     auto added = added_packages(family);
@@ -46,7 +55,7 @@ ExportFile programs(const Family& family, bool all) {
                 "package",
                 "no packages layered on the image",
                 {},
-                package_list(joined_lines(added.names)),
+                names_list(added.names),
                 " layered on the image"};
     }
     auto count = std::to_string(added.left_out);
@@ -54,7 +63,7 @@ ExportFile programs(const Family& family, bool all) {
             "package",
             "no packages beyond the base system (" + count + " of it left out)",
             {},
-            package_list(joined_lines(added.names)),
+            names_list(added.names),
             " (" + count + " of the base system left out)"};
 }
 
@@ -70,15 +79,15 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
     if (name == "programs.txt") return programs(family, all);
     if (name == "aur.txt") {
         auto aur = query_output({aur_packages_query(), 1}, name);
-        return {name, "package", "no AUR packages", {}, package_list(aur), {}};
+        auto list =
+            read_answer(aur_packages_query(), name, [&] { return package_list(aur, arch_names); });
+        return {name, "package", "no AUR packages", {}, list, {}};
     }
     auto apps = query_output({flatpak_apps_query()}, name);
-    return {name,
-            "app",
-            all ? "no Flatpak apps" : "no Flathub apps",
-            {},
-            flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub),
-            {}};
+    auto list = read_answer(flatpak_apps_query(), name, [&] {
+        return flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub);
+    });
+    return {name, "app", all ? "no Flatpak apps" : "no Flathub apps", {}, list, {}};
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "actions/tool_text.h"
 
 namespace actions {
 
-ExportedList package_list(std::string_view output) {
-    auto words = words_of(output);
-    std::set<std::string_view> names(words.begin(), words.end());
+ExportedList package_list(std::vector<std::string_view> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     ExportedList list;
     for (auto name : names) {
         list.text += name;
@@ -19,6 +18,13 @@ ExportedList package_list(std::string_view output) {
     }
     list.entries = names.size();
     return list;
+}
+
+ExportedList package_list(std::string_view output, const NameGrammar& grammar) {
+    auto words = words_of(output);
+    for (auto word : words)
+        taken_name(grammar, word);
+    return package_list(std::move(words));
 }
 
 std::string quoted_for_mapping(std::string_view text) {
@@ -45,13 +51,15 @@ std::string quoted_for_mapping(std::string_view text) {
 ExportedList flatpak_mapping(std::string_view output, AppOrigins origins) {
     std::map<std::string_view, std::string_view> apps;
     for (auto line : lines_of(output)) {
+        if (trimmed(line).empty()) continue;
         auto tab = line.find('\t');
         auto id = trimmed(line.substr(0, tab));
         line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
         tab = line.find('\t');
         auto origin = trimmed(line.substr(0, tab));
         auto name = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
-        if (id.empty() || (origins == AppOrigins::flathub && origin != "flathub")) continue;
+        taken_name(flatpak_ids, id);
+        if (origins == AppOrigins::flathub && origin != "flathub") continue;
         apps.emplace(id, name.empty() ? id : name);
     }
     ExportedList list;

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "actions/package_names.h"
 
 // The catalogue texts an export writes, made from what the package tools
 // print. Pure: text in, text out.
@@ -13,9 +16,13 @@ struct ExportedList {
     std::size_t entries = 0;  // how many packages or apps it holds
 };
 
-// A line list of package names from a tool's output of names separated by
-// blanks or line breaks: one a line, sorted, each once.
-ExportedList package_list(std::string_view output);
+// A line list of package names: one a line, sorted, each once. Each is
+// written as it is: none is split again.
+ExportedList package_list(std::vector<std::string_view> names);
+
+// Likewise from a tool's output of names separated by blanks or line breaks,
+// each of which follows `grammar`: a word that does not throws NotAName.
+ExportedList package_list(std::string_view output, const NameGrammar& grammar);
 
 enum class AppOrigins { flathub, all };
 
@@ -24,6 +31,7 @@ enum class AppOrigins { flathub, all };
 // from the remote named flathub or, with AppOrigins::all, of every remote.
 // Each app once, sorted by ID; an app without a name shows its ID. Each
 // string is quoted so that the mapping reader gives back exactly these bytes.
+// An ID that is not one (of any remote) throws NotAName.
 ExportedList flatpak_mapping(std::string_view output, AppOrigins origins);
 
 // `text` as a single-quoted string of the mapping format.

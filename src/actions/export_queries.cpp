@@ -1,5 +1,6 @@
 #include "actions/export_queries.h"
 
+#include "actions/dpkg_packages.h"
 #include "actions/run.h"
 #include "actions/tool_text.h"
 #include "catalogue/ostree_status.h"
@@ -17,32 +18,50 @@ std::string programs_query(const ListQuery& query) {
     return query_output(query, "programs.txt");
 }
 
-AddedPackages debian_added_packages() {
-    auto manual = programs_query({program({"apt-mark", "showmanual"})});
-    auto packages =
-        programs_query({program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)})});
+// What `read` makes of the answers of `queries`, in their order; a word
+// one of them printed that is not a name stops the export.
+template <typename Read>
+AddedPackages read_answers(const std::vector<Command>& queries, Read read) {
+    try {
+        return read();
+    } catch (const NotAName& refused) {
+        not_understood(queries.at(refused.input), "programs.txt", refused);
+    }
+}
+
+AddedPackages debian_added_packages(const NameGrammar& names) {
+    auto manual_query = program({"apt-mark", "showmanual"});
+    auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)});
+    auto manual = programs_query({manual_query});
+    auto packages = programs_query({packages_query});
     std::string initial;
     if (host::system_file_exists(installer_status)) {
         initial = programs_query({program({"gzip", "-dc", host::system_path(installer_status)})});
     }
-    return debian_added(manual, packages, initial);
+    return read_answers({manual_query, packages_query},
+                        [&] { return debian_added(names, manual, packages, initial); });
 }
 
-AddedPackages arch_added_packages() {
-    auto explicit_names = programs_query({program({"pacman", "-Qqen"}), 1});
+AddedPackages arch_added_packages(const NameGrammar& names) {
+    auto explicit_query = program({"pacman", "-Qqen"});
+    auto explicit_names = programs_query({explicit_query, 1});
     // The field names are read, which pacman translates.
     auto info = program({"pacman", "-Qi"});
     info.environment.emplace_back("LC_ALL=C");
-    return arch_added(explicit_names, programs_query({info, 1}));
+    auto installed = programs_query({info, 1});
+    return read_answers({explicit_query, info},
+                        [&] { return arch_added(names, explicit_names, installed); });
 }
 
-AddedPackages fedora_added_packages() {
-    return fedora_added(programs_query(
-        {program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"})}));
+AddedPackages fedora_added_packages(const NameGrammar& names) {
+    auto query =
+        program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"});
+    auto answer = programs_query({query});
+    return read_answers({query}, [&] { return fedora_added(names, answer); });
 }
 
 // What was layered on the image, as the booted deployment asked for it.
-AddedPackages layered_packages() {
+AddedPackages layered_packages(const NameGrammar& names) {
     // --booted narrows the list to the booted deployment; it is still picked
     // out by its flag, so that no other deployment's list can stand in.
     auto status = program({"rpm-ostree", "status", "--booted", "--json"});
@@ -51,7 +70,11 @@ AddedPackages layered_packages() {
     try {
         auto booted = catalogue::booted_layered_packages(json);
         if (!booted) throw Failure(prefix + "shows no booted deployment");
-        return {*booted, 0};
+        return read_answers({status}, [&] {
+            for (const auto& name : *booted)
+                taken_name(names, name);
+            return AddedPackages{*booted, 0};
+        });
     } catch (const catalogue::TextError& error) {
         throw Failure(prefix + "printed malformed output: " + std::to_string(error.line) + ":" +
                       std::to_string(error.column) + ": " + error.message);
@@ -70,17 +93,23 @@ std::string query_output(const ListQuery& query, std::string_view file) {
     return captured.out;
 }
 
+void not_understood(const Command& query, std::string_view file, const NotAName& refused) {
+    throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query) +
+                  "\" printed a word that is not a name: " + refused.message);
+}
+
 AddedPackages added_packages(const Family& family) {
-    if (family.image_based) return layered_packages();
+    const auto& names = *family.names;
+    if (family.image_based) return layered_packages(names);
     switch (family.id) {
         case FamilyId::arch:
-            return arch_added_packages();
+            return arch_added_packages(names);
         case FamilyId::debian:
-            return debian_added_packages();
+            return debian_added_packages(names);
         case FamilyId::fedora:
             break;
     }
-    return fedora_added_packages();
+    return fedora_added_packages(names);
 }
 
 }  // namespace actions

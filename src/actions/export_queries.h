@@ -6,6 +6,7 @@
 #include "actions/added_packages.h"
 #include "actions/command.h"
 #include "actions/families.h"
+#include "actions/tool_text.h"
 
 // The queries an export runs through the runner, and what the person added
 // to this machine by its family's rule.
@@ -21,6 +22,11 @@ struct ListQuery {
 // The query's standard output; a Failure naming `file`, the list it was run
 // for, where it failed.
 std::string query_output(const ListQuery& query, std::string_view file);
+
+// Stops the export: `query`, run for the list `file`, printed a word that
+// is not a name, so its answer is not understood.
+[[noreturn]] void not_understood(const Command& query, std::string_view file,
+                                 const NotAName& refused);
 
 // The packages the person added to the machine's base system; on an
 // image-based one, those layered on the image.

@@ -79,7 +79,8 @@ const Family debian{
         "enrolled: after the install run \"sudo mokutil --import "
         "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
     .explicit_packages = program({"apt-mark", "showmanual"}),
-    .installed_packages = {program({"dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package}\\n"}),
+    .installed_packages = {program({"dpkg-query", "-W",
+                                    "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, installed_in_dpkg_status},
     .known_packages = PackageQuery{apt_policy(), true, known_in_apt_policy},
 };

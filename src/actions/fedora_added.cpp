@@ -5,14 +5,14 @@
 
 namespace actions {
 
-AddedPackages fedora_added(std::string_view repoquery) {
+AddedPackages fedora_added(const NameGrammar& names, std::string_view repoquery) {
     std::set<std::string_view> all;
     std::set<std::string> own;
     for (auto line : lines_of(repoquery)) {
         line = trimmed(line);
         auto blank = line.find(' ');
         if (line.empty() || blank == std::string_view::npos) continue;
-        auto name = line.substr(0, blank);
+        auto name = taken_name(names, line.substr(0, blank));
         all.insert(name);
         // dnf 4 says "user", dnf 5 "User"; "External User" is another's.
         auto reason = trimmed(line.substr(blank + 1));

@@ -47,13 +47,31 @@ NameSet names_in(std::string_view output) {
 }
 
 NameSet installed_in_dpkg_status(std::string_view output) {
-    NameSet names;
+    struct Installed {
+        std::string_view name, arch;
+    };
+    std::vector<Installed> installed;
+    std::string_view native;
     for_each_line(output, [&](std::string_view line) {
-        // The status is three letters, the last a blank when there is no error.
-        if (line.size() < 4 || !line.starts_with("ii ") || line[3] != ' ') return;
-        auto name = trimmed(line.substr(4));
-        if (!name.empty()) names.emplace_back(name);
+        // The status is three letters, the last a blank when there is no
+        // error: wanted installed or held, and installed.
+        if (line.size() < 4 || line[3] != ' ') return;
+        auto status = line.substr(0, 3);
+        if (status != "ii " && status != "hi ") return;
+        auto word = trimmed(line.substr(4));
+        auto colon = word.rfind(':');
+        Installed package{word.substr(0, colon),
+                          colon == std::string_view::npos ? "" : word.substr(colon + 1)};
+        if (package.name.empty()) return;
+        // dpkg is always of the native architecture.
+        if (package.name == "dpkg") native = package.arch;
+        installed.push_back(package);
     });
+    NameSet names;
+    for (const auto& [name, arch] : installed) {
+        if (arch.empty() || arch == native || arch == "all") names.emplace_back(name);
+        if (!arch.empty()) names.push_back(std::string(name) + ":" + std::string(arch));
+    }
     return sorted_once(std::move(names));
 }
 

@@ -17,9 +17,12 @@ bool holds(const NameSet& names, std::string_view name);
 // `rpm -qa --qf '%{NAME}\n'`, dnf's repoquery, flatpak's one-column lists.
 NameSet names_in(std::string_view output);
 
-// `dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n'`: the packages marked
-// "ii", wanted and installed. One removed with its configuration left ("rc"),
-// half installed ("iU", "iF") or held back by an error flag is not.
+// `dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n'`: the
+// packages wanted (or held) and installed, "ii" or "hi", each with its
+// architecture ("libjq1:i386"), and those of the native architecture (dpkg's
+// own) or of `all` by their plain name too, as apt-mark lists them. One
+// removed with its configuration left ("rc"), half installed ("iU", "iF")
+// or held back by an error flag is not.
 NameSet installed_in_dpkg_status(std::string_view output);
 
 // `apt-cache policy NAME...` run with LC_ALL=C: the packages with a candidate

@@ -1,10 +1,27 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
-// Reading what a package tool printed: lines, blank-separated words.
+#include "actions/package_names.h"
+
+// Reading what a package tool printed: lines, blank-separated words, and the
+// names in them.
 namespace actions {
+
+// A word a package tool printed where a name goes that is not one: the
+// tool's answer is not understood. `input` tells which of a reader's texts
+// held it (0 for the first).
+struct NotAName {
+    std::size_t input = 0;
+    std::string message;  // as name_fault words it
+};
+
+// `word`, where it follows `grammar`; otherwise throws NotAName.
+std::string_view taken_name(const NameGrammar& grammar, std::string_view word,
+                            std::size_t input = 0);
 
 bool is_blank(char c);
 

@@ -61,8 +61,9 @@ TEST(AnsibleExport, WritesTheShippedFilesBesideEachFamilysLists) {
         SCOPED_TRACE(c.family);
         harness::Sandbox box;
         box.add_tools(c.tools);
+        // A word that is a package name and an app ID alike.
         for (const auto& tool : c.tools)
-            box.on_call(tool, "print org.example.App\n");
+            box.on_call(tool, "print org.example.app\n");
         auto result = box.run(c.arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         std::string folder = box.work() + "/" + c.folder;

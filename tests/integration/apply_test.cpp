@@ -17,7 +17,7 @@ using Lines = std::vector<std::string>;
 
 const std::string flathub =
     std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
-const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n";
+const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}:${Architecture}\\n";
 
 // The run's output with its times made "T", which no test can know.
 std::string timeless(const std::string& out) {
@@ -92,6 +92,26 @@ TEST(Apply, AMachineThatHoldsEverythingRunsNothing) {
               "lists/programs.txt: 0 to install, 2 already there.\n"
               "lists/flatpaks.txt: 0 to install, 1 already there.\n"
               "Summary: 0 installed, 3 already there, 0 not known here, 0 failed, in T.\n");
+}
+
+// A held package is installed, and one of another architecture is there by
+// the name an export gives it; the native one by its plain name.
+TEST(Apply, HeldAndForeignPackagesAreThere) {
+    harness::Sandbox box;
+    debian_machine(box,
+                   "ii  dpkg:amd64\nhi  vim:amd64\nii  libjq1:i386\nii  tzdata:all\n"
+                   "ii  jq:amd64\n",
+                   policy_block("libjq1", "1.6-2.1"));
+    write_lists(box, {{"programs.txt", "vim\nlibjq1:i386\njq\ntzdata\nlibjq1\n"}});
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(),
+              (Lines{dpkg_query, "apt-cache policy libjq1", "sudo apt install -y libjq1"}));
+    EXPECT_EQ(timeless(result.out),
+              "lists/programs.txt: 1 to install, 4 already there.\n"
+              "Summary: 1 installed, 4 already there, 0 not known here, 0 failed, in T.\n");
 }
 
 // Where the one transaction fails, each half is tried, and each half of a
@@ -373,7 +393,7 @@ TEST(Apply, ADryRunShowsTheCommandsAndStartsNone) {
     EXPECT_EQ(result.lines(), Lines{});
     EXPECT_EQ(result.out,
               "Dry run: nothing will be installed or changed; each command is shown instead.\n"
-              "would run: dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\n"
+              "would run: dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\n"
               "would run: apt-cache policy hello figlet\n"
               "lists/programs.txt: 2 to install, 0 already there.\n"
               "would run: sudo apt install -y hello figlet\n"

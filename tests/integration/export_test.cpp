@@ -45,8 +45,8 @@ const std::string flatpak_header = "# Flathub application ID: name shown in the 
 
 const std::string dpkg_query_call =
     "dpkg-query -W "
-    "-f=${Package}\\t${db:Status-Status}\\t${Priority}\\t${Essential}\\t${Provides}\\t"
-    "${Pre-Depends}\\t${Depends}\\t${Recommends}\\n";
+    "-f=${Package}\\t${Architecture}\\t${Multi-Arch}\\t${db:Status-Status}\\t${Priority}\\t"
+    "${Essential}\\t${Provides}\\t${Pre-Depends}\\t${Depends}\\t${Recommends}\\n";
 const std::string repoquery_call = "dnf repoquery --installed --queryformat %{name} %{reason}\\n";
 const std::string flatpak_call = "flatpak list --app --columns=application,origin,name";
 
@@ -101,10 +101,10 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
          {"apt", "apt-mark", "dpkg-query"},
          {{"apt-mark", "print bash\nprint hello\nprint libc6\nprint tree\n"},
           {"dpkg-query",
-           "print bash\tinstalled\trequired\tyes\t\tlibc6\t\t\n"
-           "print hello\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
-           "print libc6\tinstalled\toptional\t\t\t\t\t\n"
-           "print tree\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
+           "print bash\tamd64\t\tinstalled\trequired\tyes\t\tlibc6\t\t\n"
+           "print hello\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
+           "print libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t\n"
+           "print tree\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
          {{"programs.txt", "hello\ntree\n"}},
@@ -150,8 +150,8 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
                   {"apt", "apt-mark", "dpkg-query", "gzip"},
                   {{"apt-mark", "print grub-pc\nprint hello\n"},
                    {"dpkg-query",
-                    "print grub-pc\tinstalled\toptional\t\t\t\t\t\n"
-                    "print hello\tinstalled\toptional\t\t\t\t\t\n"},
+                    "print grub-pc\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+                    "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"},
                    {"gzip", "print Package: grub-pc\nprint Status: install ok installed\n"}},
                   {"export"},
                   {"apt-mark showmanual", dpkg_query_call,
@@ -159,6 +159,46 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
                   {{"programs.txt", "hello\n"}},
                   "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
                  {{"var/log/installer/initial-status.gz", "compressed"}});
+}
+
+// The person's pick among a dependency's alternatives is theirs, and a
+// package of another architecture keeps it: as apt prints them after
+// `apt-get install --no-install-recommends gawk prettyping lynx gt5
+// bsdextrautils uuid-runtime jq libjq1:i386` in a minbase root, trimmed.
+TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
+    auto line = [](const std::string& fields) { return "print " + fields + "\n"; };
+    check_export(
+        {"alternatives, base recommends, i386",
+         {"apt", "apt-mark", "dpkg-query"},
+         {{"apt-mark",
+           "print bsdextrautils\nprint dpkg\nprint gawk\nprint gt5\nprint jq\nprint libc6\n"
+           "print libjq1:i386\nprint lynx\nprint mawk\nprint prettyping\nprint util-linux\n"
+           "print uuid-runtime\n"},
+          {"dpkg-query",
+           line("dpkg\tamd64\tforeign\tinstalled\trequired\tyes\t\t\t\t") +
+               line("mawk\tamd64\tforeign\tinstalled\trequired\t\tawk\t\tlibc6\t") +
+               line("libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t") +
+               line("libc6\ti386\tsame\tinstalled\toptional\t\t\t\t\t") +
+               line("util-linux\tamd64\tforeign\tinstalled\trequired\tyes\t\t\tlibuuid1\t"
+                    "sensible-utils, bsdextrautils") +
+               line("libuuid1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\tuuid-runtime") +
+               line("bsdextrautils\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibc6\t") +
+               line("uuid-runtime\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibuuid1\t") +
+               line("gawk\tamd64\tforeign\tinstalled\toptional\t\tawk\t\tlibc6\t") +
+               line("prettyping\tall\tforeign\tinstalled\toptional\t\t\t\t"
+                    "original-awk | gawk | mawk, iputils-ping | inetutils-ping\t") +
+               line("lynx\tamd64\tforeign\tinstalled\toptional\t\twww-browser\t\tlibc6\t") +
+               line("gt5\tall\tforeign\tinstalled\toptional\t\t\t\tw3m | lynx | links | "
+                    "elinks | www-browser\t") +
+               line("jq\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibjq1 (= 1.6-2.1+deb12u1), "
+                    "libc6 (>= 2.34)\t") +
+               line("libjq1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\t") +
+               line("libjq1\ti386\tsame\tinstalled\toptional\t\t\t\tlibc6\t")}},
+         {"export"},
+         {"apt-mark showmanual", dpkg_query_call},
+         {{"programs.txt",
+           "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
+         "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
 }
 
 // An image-based Fedora: what was layered on the booted deployment, not
@@ -237,6 +277,95 @@ TEST(Export, AnUnreadableDeploymentStatusIsOneLine) {
     }
 }
 
+// A word a tool printed where a name goes that is not one: the tool's answer
+// is not understood, so nothing is written, and one line names the query
+// and the word. rpm-ostree's strings are each one name: four names with a
+// NUL, a blank and a line break in them are never six.
+TEST(Export, AWordThatIsNotANameWritesNothing) {
+    struct Case {
+        const char* name;
+        Lines tools;
+        std::vector<std::pair<std::string, std::string>> directives;
+        Lines arguments;
+        std::string err;
+    } cases[] = {
+        {"rpm-ostree",
+         {"dnf", "rpm-ostree"},
+         {{"rpm-ostree",
+           "print {\"deployments\": [{\"booted\": true, \"requested-packages\":\n"
+           "print  [\"htop\", \"a\\u0000b\", \"c d\", \"e\\nf\"]}]}\n"}},
+         {"export"},
+         "setup: cannot export programs.txt: \"" + status_call +
+             "\" printed a word that is not a name: \"a\\x00b\" is not an RPM package name: "
+             "byte 0x00 is not allowed in one\n"},
+        {"apt-mark",
+         {"apt", "apt-mark", "dpkg-query"},
+         {{"apt-mark", "print hello\nprint less-\n"},
+          {"dpkg-query", "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
+         {"export"},
+         "setup: cannot export programs.txt: \"apt-mark showmanual\" printed a word that is not "
+         "a name: \"less-\" is not a Debian package name: apt reads a trailing \"-\" as "
+         "\"remove\"\n"},
+        {"dpkg-query",
+         {"apt", "apt-mark", "dpkg-query"},
+         {{"apt-mark", "print hello\n"},
+          {"dpkg-query",
+           "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+           "print [x]\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
+         {"export"},
+         "setup: cannot export programs.txt: \"dpkg-query -W '" + dpkg_query_call.substr(14) +
+             "'\" printed a word that is not a name: \"[x]\" is not a Debian package name: \"[\" "
+             "is not allowed in one\n"},
+        {"pacman -Qi",
+         {"pacman"},
+         {{"pacman.1", "print git\n"}, {"pacman.2", "print Name            : git;rm\n"}},
+         {"export"},
+         "setup: cannot export programs.txt: \"pacman -Qi\" printed a word that is not a name: "
+         "\"git;rm\" is not an Arch package name: \";\" is not allowed in one\n"},
+        {"pacman -Qqem",
+         {"pacman"},
+         {{"pacman.1", "print git\n"}, {"pacman.3", "print yay\nprint Yay\n"}},
+         {"export"},
+         "setup: cannot export aur.txt: \"pacman -Qqem\" printed a word that is not a name: "
+         "\"Yay\" is not an Arch package name: \"Y\" is not allowed in one\n"},
+        {"dnf --all",
+         {"dnf"},
+         {{"dnf", "print git ./local.rpm \n"}},
+         {"export", "--all"},
+         "setup: cannot export programs.txt: \"dnf repoquery --userinstalled --queryformat "
+         "'%{name} '\" printed a word that is not a name: \"./local.rpm\" is not an RPM package "
+         "name: it holds \"/\": a path, not a name\n"},
+        {"flatpak",
+         {"pacman", "flatpak"},
+         {{"pacman.1", "print git\n"},
+          {"pacman.3", "exit 1\n"},
+          {"flatpak", "print org.gimp.GIMP\tflathub\tGIMP\nprint --help\tflathub\tHelp\n"}},
+         {"export"},
+         "setup: cannot export flatpaks.txt: \"" + flatpak_call +
+             "\" printed a word that is not a name: \"--help\" is not a Flatpak application ID: "
+             "it starts with \"-\", which would be read as an option\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools(c.tools);
+        box.write_system_file("run/ostree-booted", "");
+        for (const auto& [tool, text] : c.directives) {
+            auto dot = tool.find('.');
+            if (dot == std::string::npos) {
+                box.on_call(tool, text);
+            } else {
+                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
+            }
+        }
+        auto result = box.run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(fs::exists(box.work() + "/setup-export"));
+    }
+}
+
 // --all: every package the tool lists as explicitly installed, every app.
 TEST(Export, AllWritesTheToolsWholeLists) {
     const ExportCase cases[] = {
@@ -296,7 +425,7 @@ TEST(Export, AnEmptyListWritesNoFileAndSaysSo) {
         {"debian, only the base",
          {"apt", "apt-mark", "dpkg-query"},
          {{"apt-mark", "print bash\n"},
-          {"dpkg-query", "print bash\tinstalled\trequired\tyes\t\t\t\t\n"}},
+          {"dpkg-query", "print bash\tamd64\t\tinstalled\trequired\tyes\t\t\t\t\n"}},
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
          {},

@@ -2,9 +2,11 @@
 // tool's own readers give back exactly what was exported.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <variant>
 
 #include "actions/export_lists.h"
+#include "actions/tool_text.h"
 #include "catalogue/line_list.h"
 #include "catalogue/mapping.h"
 
@@ -25,12 +27,45 @@ TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto list = actions::package_list(c.output);
+        auto list = actions::package_list(c.output, actions::debian_names);
         EXPECT_EQ(list.text, c.text);
         EXPECT_EQ(list.entries, c.entries);
         auto read = catalogue::read_line_list(list.text);
         ASSERT_TRUE(std::holds_alternative<std::vector<std::string_view>>(read));
         EXPECT_EQ(std::get<std::vector<std::string_view>>(read).size(), c.entries);
+    }
+}
+
+// A list of names read elsewhere is written as it stands: a name is never
+// split again, so that every name is one entry.
+TEST(ExportLists, NamesAreNotSplitAgain) {
+    auto list = actions::package_list(std::vector<std::string_view>{"zsh", "a b", "htop", "zsh"});
+    EXPECT_EQ(list.text, "a b\nhtop\nzsh\n");
+    EXPECT_EQ(list.entries, 3u);
+}
+
+// A word of the tool's output that is not a name is not written.
+TEST(ExportLists, AWordThatIsNotANameIsRefused) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"packages", "vim\nless-\n",
+         "\"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\""},
+        {"flatpak", "org.gimp.GIMP\tflathub\tGIMP\norg..Odd\tother\tOdd\n",
+         "\"org..Odd\" is not a Flatpak application ID: it has an empty element (\"..\", or "
+         "\".\" at an end)"},
+        {"flatpak", "\tflathub\tNo ID\n", "\"\" is not a Flatpak application ID: it is empty"},
+    };
+    for (const auto& [kind, output, message] : cases) {
+        SCOPED_TRACE(output);
+        try {
+            if (kind == "packages") {
+                actions::package_list(output, actions::debian_names);
+            } else {
+                actions::flatpak_mapping(output, actions::AppOrigins::flathub);
+            }
+            ADD_FAILURE() << "read without an error";
+        } catch (const actions::NotAName& refused) {
+            EXPECT_EQ(refused.message, message);
+        }
     }
 }
 

@@ -74,6 +74,11 @@ TEST(OstreeStatus, ReadsTheBootedDeploymentsLayeredPackages) {
         {"escapes", R"({"deployments": [{"booted": true, "requested-packages":
             ["a\"b\\c\/d\b\f\n\r\t", "caf\u00e9", "\ud83d\ude00", "\u0041"]}]})",
          Names{"A", "a\"b\\c/d\b\f\n\r\t", "caf\xc3\xa9", "\xf0\x9f\x98\x80"}},
+        // Each string is one name, whatever it holds: a NUL, a blank or a
+        // line break is the export's to refuse, never a place to split.
+        {"a NUL, a blank, a line break", R"({"deployments": [{"booted": true, "requested-packages":
+            ["htop", "a\u0000b", "c d", "e\nf"]}]})",
+         Names{std::string("a\0b", 3), "c d", "e\nf", "htop"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,17 +16,39 @@ TEST(QueryOutput, NamesSeparatedByBlanksOrLineBreaksSortedEachOnce) {
 }
 
 TEST(QueryOutput, DpkgStatusKeepsOnlyWantedAndInstalledPackages) {
-    const std::string recorded =
-        "ii  hello\n"
-        "rc  figlet\n"  // removed, its configuration left
-        "iU  cowsay\n"  // unpacked, not configured
-        "iF  sl\n"      // half configured
-        "iiR broken\n"  // installed, but needs reinstalling
-        "hi  held\n"    // installed, held
-        "un  never\n"   // known, never installed
-        "ii  libc6\n"
-        "ii  \n";
-    EXPECT_EQ(actions::installed_in_dpkg_status(recorded), (Names{"hello", "libc6"}));
+    struct Case {
+        const char* name;
+        std::string recorded;
+        Names installed;
+    } cases[] = {
+        {"the states",
+         "ii  hello:amd64\n"
+         "rc  figlet:amd64\n"  // removed, its configuration left
+         "iU  cowsay:all\n"    // unpacked, not configured
+         "iF  sl:amd64\n"      // half configured
+         "iiR broken:amd64\n"  // installed, but needs reinstalling
+         "hi  held:amd64\n"    // installed, held
+         "hiR held-broken:amd64\n"
+         "un  never:\n"  // known, never installed
+         "ii  dpkg:amd64\n"
+         "ii  \n",
+         {"dpkg", "dpkg:amd64", "held", "held:amd64", "hello", "hello:amd64"}},
+        // A foreign package only by its qualified name, as apt-mark lists it;
+        // one of `all` by both.
+        {"architectures",
+         "ii  libjq1:i386\nii  libjq1:amd64\nii  dpkg:amd64\nii  tzdata:all\n"
+         "hi  wine32:i386\n",
+         {"dpkg", "dpkg:amd64", "libjq1", "libjq1:amd64", "libjq1:i386", "tzdata", "tzdata:all",
+          "wine32:i386"}},
+        {"native arm64, read from dpkg's line wherever it comes",
+         "ii  hello:amd64\nii  hello:arm64\nii  dpkg:arm64\n",
+         {"dpkg", "dpkg:arm64", "hello", "hello:amd64", "hello:arm64"}},
+        {"names without an architecture", "ii  hello\nii  libc6\n", {"hello", "libc6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(actions::installed_in_dpkg_status(c.recorded), c.installed);
+    }
 }
 
 TEST(QueryOutput, AptPolicyKnowsOnlyPackagesWithACandidate) {

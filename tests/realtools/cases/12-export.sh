@@ -3,7 +3,9 @@
 # Export on Debian lists what the person added, not the base system: in a copy
 # of the root taken before anything else is installed in it, a few small
 # packages go in, and the export lists exactly those on top of what it listed
-# before; --all lists every manual package.
+# before; --all lists every manual package. In another copy, packages picked
+# among alternatives, recommended by the base and of another architecture
+# are the person's too, and apply finds that export already there.
 
 export_added=(hello cowsay tree)
 
@@ -52,3 +54,43 @@ export_debian_added() {
 
 run_case "Export on Debian: exactly the packages added to the root; --all lists more" \
     export_debian_added
+
+# The root is built without Recommends. gawk and lynx are picks among
+# prettyping's and gt5's alternatives (mawk, of the base, answers the one;
+# apt would have chosen w3m for the other); the base recommends
+# bsdextrautils and uuid-runtime; libjq1:i386 is another library than the
+# native jq needs.
+export_picks=(gawk prettyping lynx gt5 bsdextrautils uuid-runtime jq)
+
+export_debian_picks() {
+    ROOT=$(root_copy export-picks)
+    root_run apt-get install -y -q "${export_picks[@]}" >"$CASE_DIR/apt.log" 2>&1 ||
+        fail "installing ${export_picks[*]}" "$CASE_DIR/apt.log"
+    export_in picks
+    local name
+    for name in "${export_picks[@]}"; do
+        grep -qx "$name" "$ROOT/root/picks/programs.txt" ||
+            fail "programs.txt lacks $name" "$ROOT/root/picks/programs.txt"
+    done
+
+    { root_run dpkg --add-architecture i386 && root_run apt-get update -q &&
+        root_run apt-get install -y -q libjq1:i386; } >"$CASE_DIR/i386.log" 2>&1 ||
+        fail "installing libjq1:i386" "$CASE_DIR/i386.log"
+    export_in foreign
+    grep -qx 'libjq1:i386' "$ROOT/root/foreign/programs.txt" ||
+        fail "programs.txt lacks libjq1:i386" "$ROOT/root/foreign/programs.txt"
+    for name in "${export_picks[@]}"; do
+        grep -qx "$name" "$ROOT/root/foreign/programs.txt" ||
+            fail "programs.txt lacks $name after libjq1:i386" "$ROOT/root/foreign/programs.txt"
+    done
+
+    RT_CWD=/root root_run /usr/local/bin/setup apply foreign >"$CASE_DIR/apply.out" \
+        2>"$CASE_DIR/apply.err" || fail "setup apply foreign" "$CASE_DIR/apply.err"
+    cat "$CASE_DIR/apply.out"
+    grep -qE '^foreign/programs.txt: 0 to install, [0-9]+ already there\.$' "$CASE_DIR/apply.out" ||
+        fail "apply of the export did not find it all there" "$CASE_DIR/apply.out"
+    root_remove "$ROOT"
+}
+
+run_case "Export on Debian: picks among alternatives, what base recommends, libjq1:i386; apply finds them there" \
+    export_debian_picks
