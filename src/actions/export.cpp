@@ -8,6 +8,7 @@
 #include "actions/playbook.h"
 #include "actions/run.h"
 #include "host/base/probe.h"
+#include "host/clock.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/new_file.h"
@@ -20,6 +21,7 @@ struct ExportFile {
     std::string name;     // "programs.txt"
     std::string counted;  // "package", "app": what one entry is
     std::string none;     // why an empty list is not written: "no AUR packages"
+    std::string holds;    // for its first line: "the packages layered on the image"
     std::string path;     // where it goes
     ExportedList list;
     std::string left_out;  // said after the count: " (89 of the base system left out)"
@@ -36,15 +38,20 @@ ExportFile programs(const Family& family, bool all) {
     if (all) {
         // pacman says it found none with status 1.
         int none_status = family.id == FamilyId::arch ? 1 : 0;
-        auto list =
-            package_list(query_output({family.explicit_packages, none_status}, "programs.txt"));
-        return {"programs.txt", "package", "no packages", {}, list, {}};
+        return {"programs.txt",
+                "package",
+                "no packages",
+                "every package installed explicitly",
+                {},
+                package_list(query_output({family.explicit_packages, none_status}, "programs.txt")),
+                {}};
     }
     auto added = added_packages(family);
     if (family.image_based) {
         return {"programs.txt",
                 "package",
                 "no packages layered on the image",
+                "the packages layered on the image",
                 {},
                 package_list(joined_lines(added.names)),
                 " layered on the image"};
@@ -53,6 +60,7 @@ ExportFile programs(const Family& family, bool all) {
     return {"programs.txt",
             "package",
             "no packages beyond the base system (" + count + " of it left out)",
+            "the packages added beyond the base system",
             {},
             package_list(joined_lines(added.names)),
             " (" + count + " of the base system left out)"};
@@ -70,12 +78,19 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
     if (name == "programs.txt") return programs(family, all);
     if (name == "aur.txt") {
         auto aur = query_output({aur_packages_query(), 1}, name);
-        return {name, "package", "no AUR packages", {}, package_list(aur), {}};
+        return {name,
+                "package",
+                "no AUR packages",
+                "the packages from outside the repositories, as from the AUR",
+                {},
+                package_list(aur),
+                {}};
     }
     auto apps = query_output({flatpak_apps_query()}, name);
     return {name,
             "app",
             all ? "no Flatpak apps" : "no Flathub apps",
+            all ? "every Flatpak app, from any remote" : "the Flatpak apps from Flathub",
             {},
             flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub),
             {}};
@@ -103,6 +118,7 @@ int export_catalogues(const Family& family, const std::string& folder,
     }
     std::vector<host::NewFile> written;
     std::vector<std::string> lines;
+    const auto time = host::utc_time();
     for (const auto& name : names) {
         auto file = listed(name, family, options.all);
         file.path = list_file_in(folder, name);
@@ -114,7 +130,8 @@ int export_catalogues(const Family& family, const std::string& folder,
         } else {
             lines.push_back("Wrote " + file.path + ": " + std::to_string(count) + " " +
                             file.counted + (count == 1 ? "" : "s") + file.left_out + ".");
-            written.push_back({file.path, file.list.text});
+            written.push_back(
+                {file.path, export_heading(file.holds, family.word, time) + file.list.text});
         }
     }
     if (options.ansible) {
