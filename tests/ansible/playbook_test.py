@@ -65,7 +65,7 @@ LEFT_OUT = {
     "ansible.builtin.reboot",
 }
 KEYWORDS = {"name", "become", "when", "register", "notify", "vars", "tags", "check_mode", "loop",
-            "loop_control"}
+            "loop_control", "changed_when"}
 
 
 def check_yaml(playbook):
