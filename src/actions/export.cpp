@@ -9,6 +9,7 @@
 #include "actions/run.h"
 #include "actions/tool_text.h"
 #include "host/base/probe.h"
+#include "host/clock.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/new_file.h"
@@ -21,6 +22,7 @@ struct ExportFile {
     std::string name;     // "programs.txt"
     std::string counted;  // "package", "app": what one entry is
     std::string none;     // why an empty list is not written: "no AUR packages"
+    std::string holds;    // for its first line: "the packages layered on the image"
     std::string path;     // where it goes
     ExportedList list;
     std::string left_out;  // said after the count: " (89 of the base system left out)"
@@ -47,13 +49,15 @@ ExportFile programs(const Family& family, bool all) {
         auto output = query_output({family.explicit_packages, none_status}, "programs.txt");
         auto list = read_answer(family.explicit_packages, "programs.txt",
                                 [&] { return package_list(output, *family.names); });
-        return {"programs.txt", "package", "no packages", {}, list, {}};
+        return {"programs.txt", "package", "no packages", "every package installed explicitly", {},
+                list,           {}};
     }
     auto added = added_packages(family);
     if (family.image_based) {
         return {"programs.txt",
                 "package",
                 "no packages layered on the image",
+                "the packages layered on the image",
                 {},
                 names_list(added.names),
                 " layered on the image"};
@@ -62,6 +66,7 @@ ExportFile programs(const Family& family, bool all) {
     return {"programs.txt",
             "package",
             "no packages beyond the base system (" + count + " of it left out)",
+            "the packages added beyond the base system",
             {},
             names_list(added.names),
             " (" + count + " of the base system left out)"};
@@ -81,13 +86,25 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
         auto aur = query_output({aur_packages_query(), 1}, name);
         auto list =
             read_answer(aur_packages_query(), name, [&] { return package_list(aur, arch_names); });
-        return {name, "package", "no AUR packages", {}, list, {}};
+        return {name,
+                "package",
+                "no AUR packages",
+                "the packages from outside the repositories, as from the AUR",
+                {},
+                list,
+                {}};
     }
     auto apps = query_output({flatpak_apps_query()}, name);
     auto list = read_answer(flatpak_apps_query(), name, [&] {
         return flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub);
     });
-    return {name, "app", all ? "no Flatpak apps" : "no Flathub apps", {}, list, {}};
+    return {name,
+            "app",
+            all ? "no Flatpak apps" : "no Flathub apps",
+            all ? "every Flatpak app, from any remote" : "the Flatpak apps from Flathub",
+            {},
+            list,
+            {}};
 }
 
 }  // namespace
@@ -112,6 +129,7 @@ int export_catalogues(const Family& family, const std::string& folder,
     }
     std::vector<host::NewFile> written;
     std::vector<std::string> lines;
+    const auto time = host::utc_time();
     for (const auto& name : names) {
         auto file = listed(name, family, options.all);
         file.path = list_file_in(folder, name);
@@ -123,7 +141,8 @@ int export_catalogues(const Family& family, const std::string& folder,
         } else {
             lines.push_back("Wrote " + file.path + ": " + std::to_string(count) + " " +
                             file.counted + (count == 1 ? "" : "s") + file.left_out + ".");
-            written.push_back({file.path, file.list.text});
+            written.push_back(
+                {file.path, export_heading(file.holds, family.word, time) + file.list.text});
         }
     }
     if (options.ansible) {

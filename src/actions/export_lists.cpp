@@ -27,6 +27,12 @@ ExportedList package_list(std::string_view output, const NameGrammar& grammar) {
     return package_list(std::move(words));
 }
 
+std::string export_heading(std::string_view holds, std::string_view family_word,
+                           std::string_view time) {
+    return "# Written by setup export on " + std::string(time) +
+           " (family: " + std::string(family_word) + "): " + std::string(holds) + ".\n";
+}
+
 std::string quoted_for_mapping(std::string_view text) {
     constexpr char digits[] = "0123456789abcdef";
     std::string quoted = "'";

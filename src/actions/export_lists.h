@@ -34,6 +34,15 @@ enum class AppOrigins { flathub, all };
 // An ID that is not one (of any remote) throws NotAName.
 ExportedList flatpak_mapping(std::string_view output, AppOrigins origins);
 
+// The first line of every list an export writes, a comment saying what the
+// list `holds`, when (`time`, as host::utc_time gives it) and from which
+// family, by its `--family` word, always as "(family: WORD)":
+// "# Written by setup export on 2026-12-17 09:30 UTC (family: debian): the
+// packages added beyond the base system.\n". Readers of lists and of the
+// mapping skip it as a comment; it is no entry.
+std::string export_heading(std::string_view holds, std::string_view family_word,
+                           std::string_view time);
+
 // `text` as a single-quoted string of the mapping format.
 std::string quoted_for_mapping(std::string_view text);
 

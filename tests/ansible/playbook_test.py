@@ -6,7 +6,10 @@ CHECK is one of:
   yaml    it parses as YAML: one play for all hosts, root only where a task
           changes the system, no task of a kind that needs a person there;
   lists   the play's own list-reading expressions, evaluated by Ansible's
-          templating over fixture lists, give exactly the names the lines hold;
+          templating over fixture lists, give exactly the names the lines hold,
+          and refuse the words that are no names by the machine's package tool;
+  names   the play's name rules, as its templates apply them, pass and refuse
+          the words of tests/fixtures/package_names.txt as that table says;
   syntax  ansible-playbook --syntax-check accepts it;
   lint    ansible-lint's default rules pass.
 
@@ -61,7 +64,8 @@ LEFT_OUT = {
     "ansible.builtin.get_url",
     "ansible.builtin.reboot",
 }
-KEYWORDS = {"name", "become", "when", "register", "notify", "vars", "tags", "check_mode"}
+KEYWORDS = {"name", "become", "when", "register", "notify", "vars", "tags", "check_mode", "loop",
+            "loop_control", "changed_when"}
 
 
 def check_yaml(playbook):
@@ -86,18 +90,34 @@ def check_yaml(playbook):
             fail(f"task {task['name']!r} ({module}) has become: {task.get('become')!r}")
     if not ROOT_MODULES <= modules:
         fail(f"no task for {sorted(ROOT_MODULES - modules)}")
+    # The refusal comes before anything is installed.
+    first = play["tasks"][0]
+    if "ansible.builtin.fail" not in first or first.get("loop") != "{{ setup_refused }}":
+        fail(f"the first task is not the refusal of setup_refused: {first!r:.200}")
 
 
-# Each folder: the lists in it, and the names the play must read out of them.
-# The lines are written as `setup` reads them: any line break ends a line,
-# blanks split words, blank and "#" lines are skipped; of the Flatpak mapping
-# only its keys count.
+# Each folder: the lists in it, the names the play must read out of them, and
+# by the machine's package tool (ansible_pkg_mgr) what it must refuse. The
+# lines are written as `setup` reads them: any line break ends a line, blanks
+# split words, blank lines and lines whose first non-blank is "#" are skipped;
+# of the Flatpak mapping only its keys count.
+DEBIAN = "Debian package names"
+ARCH = "Arch package names"
+RPM = "RPM package names"
+FLATPAK = "Flatpak application IDs"
+
+
+def refused(file, what, *words):
+    return {"file": file, "what": what, "words": list(words)}
+
+
 FOLDERS = [
     {
         "programs.txt": (
             "\ufeffvim\n"
             "# a comment\n"
             "  # an indented comment\n"
+            "\t# removed jq for now\n"
             "\n"
             " \t \n"
             "g++ libstdc++6\tpython3.11\r\n"
@@ -108,6 +128,7 @@ FOLDERS = [
         ),
         "aur.txt": "yay-bin\n#paru\nvisual-studio-code-bin   \n",
         "flatpaks.txt": (
+            "# Written by setup export on 2026-12-17 09:30 UTC (family: arch): the Flatpak apps.\n"
             "# Flathub application ID: name shown in the list.\n"
             "{\n"
             "    'org.gimp.GIMP': 'GNU Image # Manipulation',\n"
@@ -125,7 +146,11 @@ FOLDERS = [
             ],
             "setup_aur": ["yay-bin", "visual-studio-code-bin"],
             "setup_flatpaks": ["org.gimp.GIMP", "com.example.Odd", "org.a.B", "io.github.Last"],
-            "setup_option_words": [],
+        },
+        # The words of templates stay words, refused as any other.
+        "refused": {
+            "apt": [refused("programs.txt", DEBIAN, "user@host", "no\u00a0break", "{{", "7", "*",
+                            "6", "}}", "{%", "%}", "not#comment")],
         },
     },
     {
@@ -135,23 +160,59 @@ FOLDERS = [
             "setup_programs": [],
             "setup_aur": ["yay", "-Syu"],
             "setup_flatpaks": [],
-            "setup_option_words": ["-Syu"],
+        },
+        "refused": {"pacman": [refused("aur.txt", ARCH, "-Syu")]},
+    },
+    {
+        # Patterns, which the package modules would expand, and an ID short
+        # of three elements; a commented-out name is no word.
+        "programs.txt": "# removed jq for now\nh?llo\nlibjq*\ngit\n",
+        "flatpaks.txt": "{'org.gimp': 'GIMP', 'org.gimp.GIMP': 'GIMP'}\n",
+        "expected": {
+            "setup_programs": ["h?llo", "libjq*", "git"],
+            "setup_flatpaks": ["org.gimp", "org.gimp.GIMP"],
+        },
+        "refused": {
+            "apt": [refused("programs.txt", DEBIAN, "h?llo", "libjq*"),
+                    refused("flatpaks.txt", FLATPAK, "org.gimp")],
+            "dnf": [refused("programs.txt", RPM, "h?llo", "libjq*"),
+                    refused("flatpaks.txt", FLATPAK, "org.gimp")],
+        },
+    },
+    {
+        # Each name passes one tool's rule and fails another's: the machine's
+        # package tool picks the rule; one the play does not know passes none.
+        "programs.txt": "gtk2+\nNetworkManager-wifi\npython-pyqt5@x\n",
+        "expected": {"setup_programs": ["gtk2+", "NetworkManager-wifi", "python-pyqt5@x"]},
+        "refused": {
+            "apt": [refused("programs.txt", DEBIAN, "gtk2+", "NetworkManager-wifi",
+                            "python-pyqt5@x")],
+            "pacman": [refused("programs.txt", ARCH, "NetworkManager-wifi")],
+            **{manager: [refused("programs.txt", RPM, "python-pyqt5@x")]
+               for manager in ("dnf", "dnf5", "yum", "atomic_container")},
+            "zypper": [refused("programs.txt", "names this play knows for zypper (it knows apt, "
+                               "pacman, dnf, yum and rpm-ostree)", "gtk2+", "NetworkManager-wifi",
+                               "python-pyqt5@x")],
         },
     },
 ]
 
 
-def evaluate(play_vars, folder, names, home):
-    """The play's variables `names` as Ansible templates them, with the play in `folder`."""
+def evaluate(play_vars, folder, expression, managers, home):
+    """`expression` as Ansible templates it with the play's variables and the
+    play in `folder`, on one machine of each package tool in `managers`."""
     extra = os.path.join(home, "vars.json")
     with open(extra, "w", encoding="utf-8") as out:
         json.dump(play_vars, out)
-    expression = "{{ {" + ", ".join(f"'{n}': {n}" for n in names) + "} }}"
+    inventory = os.path.join(home, "inventory")
+    with open(inventory, "w", encoding="utf-8") as out:
+        for manager in managers:
+            out.write(f"{manager} ansible_connection=local ansible_pkg_mgr={manager}\n")
     environment = dict(os.environ, HOME=home, ANSIBLE_LOCAL_TEMP=os.path.join(home, "tmp"),
                        ANSIBLE_STDOUT_CALLBACK="json", ANSIBLE_LOAD_CALLBACK_PLUGINS="1",
                        ANSIBLE_LOCALHOST_WARNING="false", ANSIBLE_NOCOLOR="1")
     run = subprocess.run(
-        ["ansible", "localhost", "--inventory", "localhost,", "--connection", "local", "--playbook-dir", folder,
+        ["ansible", "all", "--inventory", inventory, "--playbook-dir", folder,
          "--extra-vars", "@" + extra, "--module-name", "ansible.builtin.debug",
          "--args", "msg=" + expression],
         capture_output=True, text=True, env=environment, cwd=home, check=False)
@@ -160,28 +221,78 @@ def evaluate(play_vars, folder, names, home):
     # A missing list is no fault: nothing may warn about it.
     if "WARNING" in run.stderr:
         fail(f"ansible warned:\n{run.stderr}")
-    result = json.loads(run.stdout)
-    return result["plays"][0]["tasks"][0]["hosts"]["localhost"]["msg"]
+    hosts = json.loads(run.stdout)["plays"][0]["tasks"][0]["hosts"]
+    return {manager: hosts[manager]["msg"] for manager in managers}
+
+
+def play_vars_of(playbook):
+    if shutil.which("ansible") is None:
+        missing("ansible")
+    return load(playbook)[0]["vars"]
 
 
 def check_lists(playbook):
-    if shutil.which("ansible") is None:
-        missing("ansible")
-    play_vars = load(playbook)[0]["vars"]
+    play_vars = play_vars_of(playbook)
     failures = []
     with tempfile.TemporaryDirectory() as home:
         for number, folder in enumerate(FOLDERS):
             lists = os.path.join(home, f"lists{number}")
             os.mkdir(lists)
             for name, text in folder.items():
-                if name != "expected":
+                if name.endswith(".txt"):
                     with open(os.path.join(lists, name), "w", encoding="utf-8", newline="") as out:
                         out.write(text)
-            got = evaluate(play_vars, lists, list(folder["expected"]), home)
-            for name, expected in folder["expected"].items():
-                if got.get(name) != expected:
-                    failures.append(f"folder {number}, {name}:\n  expected {expected}\n"
-                                    f"  got      {got.get(name)}")
+            names = list(folder["expected"]) + ["setup_refused"]
+            expression = "{{ {" + ", ".join(f"'{n}': {n}" for n in names) + "} }}"
+            results = evaluate(play_vars, lists, expression, list(folder["refused"]), home)
+            for manager, got in results.items():
+                expected = dict(folder["expected"], setup_refused=folder["refused"][manager])
+                for name, value in expected.items():
+                    if got.get(name) != value:
+                        failures.append(f"folder {number}, {manager}, {name}:\n"
+                                        f"  expected {value}\n  got      {got.get(name)}")
+    if failures:
+        fail("\n".join(failures))
+
+
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                     "package_names.txt")
+# The table's kinds and the play's rule of each.
+RULES = {"debian": "setup_debian_name", "arch": "setup_arch_name", "rpm": "setup_rpm_name",
+         "flatpak": "setup_flatpak_id"}
+
+
+def read_table():
+    rows = []
+    with open(TABLE, encoding="utf-8") as table:
+        for line in table.read().split("\n"):
+            if not line or line.startswith("#"):
+                continue
+            kind, word, verdict = line.split("\t")
+            if kind not in RULES or verdict not in ("ok", "refused"):
+                fail(f"a row of the table that does not read: {line!r}")
+            rows.append((kind, word, verdict))
+    return rows
+
+
+def check_names(playbook):
+    play_vars = play_vars_of(playbook)
+    rows = read_table()
+    with tempfile.TemporaryDirectory() as home:
+        # The words reach the templates as the lists do, through a lookup:
+        # data, never templated themselves.
+        parts = []
+        for kind, rule in RULES.items():
+            path = os.path.join(home, kind + ".words")
+            with open(path, "w", encoding="utf-8", newline="") as out:
+                out.write("\n".join(word for k, word, _ in rows if k == kind))
+            parts.append(f"'{kind}': lookup('ansible.builtin.file', '{path}').split('\\n')"
+                         f" | reject('match', {rule}) | list")
+        got = evaluate(play_vars, home, "{{ {" + ", ".join(parts) + "} }}", ["apt"], home)["apt"]
+    failures = [f"{kind} {word!r}: the table says {verdict}, the play "
+                f"{'refuses' if word in got[kind] else 'passes'} it"
+                for kind, word, verdict in rows
+                if (word in got[kind]) != (verdict == "refused")]
     if failures:
         fail("\n".join(failures))
 
@@ -212,7 +323,8 @@ def check_lint(playbook):
         fail(f"ansible-lint ended with {run.returncode}:\n{run.stdout}\n{run.stderr}")
 
 
-CHECKS = {"yaml": check_yaml, "lists": check_lists, "syntax": check_syntax, "lint": check_lint}
+CHECKS = {"yaml": check_yaml, "lists": check_lists, "names": check_names, "syntax": check_syntax,
+          "lint": check_lint}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in CHECKS:

@@ -38,18 +38,31 @@ Lines names_in(const std::string& folder) {
 }
 
 // The flag before or after the folder; without a folder, the usual one. The
-// lists are the tools' whole lists (--all), one name each.
+// lists are the tools' whole lists (--all), one name each, under the line
+// that names the family, as without --ansible.
 TEST(AnsibleExport, WritesTheShippedFilesBesideEachFamilysLists) {
     struct Case {
         const char* family;
+        std::string word;  // as --family takes it
         Lines tools;
         Lines arguments;
         std::string folder;
         Lines lists;
     } cases[] = {
-        {"debian", {"apt", "apt-mark"}, {"export", "--ansible", "--all", "out"}, "out", {"programs.txt"}},
-        {"arch", {"pacman"}, {"export", "--all", "out", "--ansible"}, "out", {"aur.txt", "programs.txt"}},
+        {"debian",
+         "debian",
+         {"apt", "apt-mark"},
+         {"export", "--ansible", "--all", "out"},
+         "out",
+         {"programs.txt"}},
+        {"arch",
+         "arch",
+         {"pacman"},
+         {"export", "--all", "out", "--ansible"},
+         "out",
+         {"aur.txt", "programs.txt"}},
         {"fedora with flatpak",
+         "fedora",
          {"dnf", "flatpak"},
          {"export", "--ansible", "--all"},
          "setup-export",
@@ -73,6 +86,13 @@ TEST(AnsibleExport, WritesTheShippedFilesBesideEachFamilysLists) {
         expected.insert(expected.end(), {"inventory.example", "playbook.yml"});
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names_in(folder), expected);
+        for (const auto& list : c.lists) {
+            auto text = read_file(folder + "/" + list);
+            EXPECT_TRUE(text.starts_with("# Written by setup export on ")) << list << ":\n" << text;
+            auto first_line = text.substr(0, text.find('\n'));
+            EXPECT_NE(first_line.find(" (family: " + c.word + "): "), std::string::npos)
+                << first_line;
+        }
         EXPECT_TRUE(result.out.ends_with("Wrote " + c.folder + "/playbook.yml.\nWrote " + c.folder +
                                          "/inventory.example.\n"))
             << result.out;

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,6 +44,40 @@ Lines names_in(const std::string& folder) {
 
 const std::string flatpak_header = "# Flathub application ID: name shown in the list.\n";
 
+// The first line of an exported list, with TIME where the time of the export
+// goes.
+std::string heading(const std::string& family, const std::string& holds) {
+    return "# Written by setup export on TIME (family: " + family + "): " + holds + ".\n";
+}
+const std::string added = "the packages added beyond the base system";
+const std::string every_package = "every package installed explicitly";
+const std::string aur_packages = "the packages from outside the repositories, as from the AUR";
+const std::string flathub_apps = "the Flatpak apps from Flathub";
+
+// The time now as an export names it: UTC, to the minute.
+std::string utc_minute() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc));
+}
+
+// `expected` with TIME replaced by `time`.
+std::string at_time(std::string expected, const std::string& time) {
+    if (auto at = expected.find("TIME"); at != std::string::npos) expected.replace(at, 4, time);
+    return expected;
+}
+
+// An exported file: as expected, its heading naming a minute of the run.
+void expect_exported(const std::string& path, const std::string& expected,
+                     const std::string& started, const std::string& ended) {
+    auto text = read_file(path);
+    EXPECT_EQ(text, text == at_time(expected, ended) ? at_time(expected, ended)
+                                                     : at_time(expected, started))
+        << path;
+}
+
 const std::string dpkg_query_call =
     "dpkg-query -W "
     "-f=${Package}\\t${Architecture}\\t${Multi-Arch}\\t${db:Status-Status}\\t${Priority}\\t"
@@ -75,7 +110,10 @@ void check_export(const ExportCase& c,
             box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
         }
     }
-    auto result = box.run(c.arguments);
+    // Local time far from UTC: the heading's time is UTC all the same.
+    auto started = utc_minute();
+    auto result = box.run(c.arguments, "", {{"TZ", "XYZ-14"}});
+    auto ended = utc_minute();
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     Lines calls = c.calls;
@@ -88,7 +126,7 @@ void check_export(const ExportCase& c,
     Lines expected_names;
     for (const auto& [name, content] : c.files) {
         expected_names.push_back(name);
-        EXPECT_EQ(read_file(box.work() + "/setup-export/" + name), content) << name;
+        expect_exported(box.work() + "/setup-export/" + name, content, started, ended);
     }
     std::sort(expected_names.begin(), expected_names.end());
     EXPECT_EQ(names_in(box.work() + "/setup-export"), expected_names);
@@ -107,7 +145,7 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
            "print tree\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
-         {{"programs.txt", "hello\ntree\n"}},
+         {{"programs.txt", heading("debian", added) + "hello\ntree\n"}},
          "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
         {"arch with flatpak, apps of other remotes left out",
          {"pacman", "apt", "flatpak"},
@@ -122,9 +160,9 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
            "print org.example.Local\tlocal-repo\tLocal\n"}},
          {"export"},
          {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", "git\n"},
-          {"aur.txt", "visual-studio-code-bin\nyay\n"},
-          {"flatpaks.txt", flatpak_header +
+         {{"programs.txt", heading("arch", added) + "git\n"},
+          {"aur.txt", heading("arch", aur_packages) + "visual-studio-code-bin\nyay\n"},
+          {"flatpaks.txt", heading("arch", flathub_apps) + flatpak_header +
                                "{\n    'com.example.Odd': 'It\\'s \\\\ odd',\n"
                                "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n}\n"}},
          "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"
@@ -137,7 +175,7 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
            "print firefox Group\n"}},
          {"export"},
          {repoquery_call},
-         {{"programs.txt", "git\nhtop\n"}},
+         {{"programs.txt", heading("fedora", added) + "git\nhtop\n"}},
          "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
     };
     for (const auto& c : cases)
@@ -156,7 +194,7 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
                   {"export"},
                   {"apt-mark showmanual", dpkg_query_call,
                    "gzip -dc SYSTEM/var/log/installer/initial-status.gz"},
-                  {{"programs.txt", "hello\n"}},
+                  {{"programs.txt", heading("debian", added) + "hello\n"}},
                   "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
                  {{"var/log/installer/initial-status.gz", "compressed"}});
 }
@@ -231,8 +269,10 @@ TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
                     "print org.gimp.GIMP\tflathub\tGIMP\n"}},
                   {"export"},
                   {status_call, flatpak_call},
-                  {{"programs.txt", "htop\nmytool-1.0-1.fc40.x86_64\nzsh\n"},
-                   {"flatpaks.txt", flatpak_header + "{\n    'org.gimp.GIMP': 'GIMP',\n}\n"}},
+                  {{"programs.txt", heading("fedora-atomic", "the packages layered on the image") +
+                                        "htop\nmytool-1.0-1.fc40.x86_64\nzsh\n"},
+                   {"flatpaks.txt", heading("fedora-atomic", flathub_apps) + flatpak_header +
+                                        "{\n    'org.gimp.GIMP': 'GIMP',\n}\n"}},
                   "Wrote setup-export/programs.txt: 3 packages layered on the image.\n"
                   "Wrote setup-export/flatpaks.txt: 1 app.\n"},
                  ostree_booted);
@@ -250,7 +290,7 @@ TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
                   {{"dnf", "print git htop \n"}},
                   {"export", "--all"},
                   {"dnf repoquery --userinstalled --queryformat %{name} "},
-                  {{"programs.txt", "git\nhtop\n"}},
+                  {{"programs.txt", heading("fedora-atomic", every_package) + "git\nhtop\n"}},
                   "Wrote setup-export/programs.txt: 2 packages.\n"},
                  ostree_booted);
 }
@@ -374,7 +414,7 @@ TEST(Export, AllWritesTheToolsWholeLists) {
          {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
          {"export", "--all"},
          {"apt-mark showmanual"},
-         {{"programs.txt", "bash\ngit\nvim\n"}},
+         {{"programs.txt", heading("debian", every_package) + "bash\ngit\nvim\n"}},
          "Wrote setup-export/programs.txt: 3 packages.\n"},
         {"arch with flatpak",
          {"pacman", "flatpak"},
@@ -383,9 +423,10 @@ TEST(Export, AllWritesTheToolsWholeLists) {
           {"flatpak", "print org.example.Local\tlocal-repo\tLocal\n"}},
          {"export", "--all"},
          {"pacman -Qqen", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", "base\ngit\n"},
-          {"aur.txt", "yay\n"},
-          {"flatpaks.txt", flatpak_header + "{\n    'org.example.Local': 'Local',\n}\n"}},
+         {{"programs.txt", heading("arch", every_package) + "base\ngit\n"},
+          {"aur.txt", heading("arch", aur_packages) + "yay\n"},
+          {"flatpaks.txt", heading("arch", "every Flatpak app, from any remote") + flatpak_header +
+                               "{\n    'org.example.Local': 'Local',\n}\n"}},
          "Wrote setup-export/programs.txt: 2 packages.\n"
          "Wrote setup-export/aur.txt: 1 package.\n"
          "Wrote setup-export/flatpaks.txt: 1 app.\n"},
@@ -394,7 +435,7 @@ TEST(Export, AllWritesTheToolsWholeLists) {
          {{"dnf", "print vim-enhanced git htop \n"}},
          {"export", "--all"},
          {"dnf repoquery --userinstalled --queryformat %{name} "},
-         {{"programs.txt", "git\nhtop\nvim-enhanced\n"}},
+         {{"programs.txt", heading("fedora", every_package) + "git\nhtop\nvim-enhanced\n"}},
          "Wrote setup-export/programs.txt: 3 packages.\n"},
     };
     for (const auto& c : cases)
@@ -410,7 +451,7 @@ TEST(Export, AnEmptyListWritesNoFileAndSaysSo) {
          {{"pacman.1", "print git\n"}, {"pacman.3", "exit 1\n"}},
          {"export"},
          {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", "git\n"}},
+         {{"programs.txt", heading("arch", added) + "git\n"}},
          "Wrote setup-export/programs.txt: 1 package (0 of the base system left out).\n"
          "Not writing setup-export/aur.txt: no AUR packages.\n"
          "Not writing setup-export/flatpaks.txt: no Flathub apps.\n"},
@@ -440,10 +481,13 @@ TEST(Export, MakesTheNamedFolderWithThoseAboveIt) {
     harness::Sandbox box;
     box.add_tools({"apt", "apt-mark"});
     box.on_call("apt-mark", "print vim\n");
+    auto started = utc_minute();
     auto result = box.run({"export", "--all", "a/b/c/"});
+    auto ended = utc_minute();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Wrote a/b/c/programs.txt: 1 package.\n");
-    EXPECT_EQ(read_file(box.work() + "/a/b/c/programs.txt"), "vim\n");
+    expect_exported(box.work() + "/a/b/c/programs.txt", heading("debian", every_package) + "vim\n",
+                    started, ended);
 }
 
 // One file already there stops the export before any query runs or any file

@@ -92,6 +92,32 @@ TEST(ExportLists, FlatpakAppsAsAMappingSortedByIdEachOnce) {
                             flathub_apps.substr(flathub_apps.find("    'org.gimp")) + "}\n");
 }
 
+// The first line of every exported list: a comment naming what it holds,
+// when, and the family by its --family word, which the mapping reader passes
+// over; the count stays a count of names.
+TEST(ExportLists, TheHeadingIsACommentNamingTheFamilysWord) {
+    EXPECT_EQ(actions::export_heading("the packages added beyond the base system", "debian",
+                                      "2026-12-17 09:30 UTC"),
+              "# Written by setup export on 2026-12-17 09:30 UTC (family: debian): the packages "
+              "added beyond the base system.\n");
+    EXPECT_EQ(actions::export_heading("the packages layered on the image", "fedora-atomic",
+                                      "2027-01-02 23:59 UTC"),
+              "# Written by setup export on 2027-01-02 23:59 UTC (family: fedora-atomic): the "
+              "packages layered on the image.\n");
+
+    auto apps =
+        actions::flatpak_mapping("org.gimp.GIMP\tflathub\tGIMP\n", actions::AppOrigins::flathub);
+    auto text =
+        actions::export_heading("the Flatpak apps from Flathub", "arch", "2026-12-17 09:30 UTC") +
+        apps.text;
+    auto read = catalogue::read_mapping(text);
+    ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
+    const auto& entries = std::get<catalogue::Mapping>(read).entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "org.gimp.GIMP");
+    EXPECT_EQ(apps.entries, 1u);
+}
+
 // Whatever bytes a name holds, the mapping reader gives them back.
 TEST(ExportLists, NamesReadBackExactly) {
     const std::string names[] = {

@@ -3,7 +3,8 @@
 # Export on Debian lists what the person added, not the base system: in a copy
 # of the root taken before anything else is installed in it, a few small
 # packages go in, and the export lists exactly those on top of what it listed
-# before; --all lists every manual package. In another copy, packages picked
+# before; --all lists every manual package. Each list's first line says what
+# it holds, when, and for which family. In another copy, packages picked
 # among alternatives, recommended by the base and of another architecture
 # are the person's too, and apply finds that export already there.
 
@@ -20,7 +21,14 @@ export_in() {
 # The names in /root/FOLDER/programs.txt, none where it was not written.
 exported_programs() {
     local file=$ROOT/root/$1/programs.txt
-    [[ ! -e $file ]] || cat "$file"
+    [[ ! -e $file ]] || grep -v '^#' "$file" || true
+}
+
+# check_heading FILE HOLDS: FILE's first line is the export's comment, which
+# names the family by its --family word.
+check_heading() {
+    head -n 1 "$1" | grep -qxE "# Written by setup export on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC \(family: debian\): $2\." ||
+        fail "$(basename "$1") does not start with the export's line" "$1"
 }
 
 export_debian_added() {
@@ -39,6 +47,7 @@ export_debian_added() {
         fail "programs.txt is not what was there and ${export_added[*]}" "$ROOT/root/after/programs.txt"
     grep -qE "^Wrote after/programs.txt: [0-9]+ packages? \([0-9]+ of the base system left out\)\.$" \
         "$CASE_DIR/after.out" || fail "no line for programs.txt" "$CASE_DIR/after.out"
+    check_heading "$ROOT/root/after/programs.txt" "the packages added beyond the base system"
 
     export_in all --all
     local listed all
@@ -49,6 +58,7 @@ export_debian_added() {
         grep -qx "$name" "$ROOT/root/all/programs.txt" || fail "--all lacks $name"
     done
     grep -qx apt "$ROOT/root/all/programs.txt" || fail "--all lacks apt"
+    check_heading "$ROOT/root/all/programs.txt" "every package installed explicitly"
     root_remove "$ROOT"
 }
 

@@ -40,7 +40,9 @@ export_arch_aur() {
 
     arch_export_in one
     check_has "$CASE_DIR/one.out" "Wrote one/aur.txt: 1 package."
-    [[ $(cat "$ROOT/root/one/aur.txt") == rt-foreign ]] || fail "aur.txt" "$ROOT/root/one/aur.txt"
+    [[ $(grep -v '^#' "$ROOT/root/one/aur.txt") == rt-foreign ]] || fail "aur.txt" "$ROOT/root/one/aur.txt"
+    head -n 1 "$ROOT/root/one/aur.txt" | grep -qE '^# Written by setup export .*\(family: arch\)' ||
+        fail "aur.txt does not name the family arch" "$ROOT/root/one/aur.txt"
     ! grep -qx base-devel "$ROOT/root/one/programs.txt" 2>/dev/null ||
         fail "programs.txt lists base-devel" "$ROOT/root/one/programs.txt"
     root_remove "$ROOT"
