@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n";
+const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}:${Architecture}\\n";
 const std::string flatpak_list = "flatpak list --app --columns=application";
 
 std::string timeless(const std::string& out) {

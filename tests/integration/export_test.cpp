@@ -235,7 +235,7 @@ TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
          {{"programs.txt",
-           "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
+           heading("debian", added) + "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
          "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
 }
 
