@@ -1,5 +1,6 @@
-// The line-list reader on any bytes: it never fails, and its entries put back
-// together with the breaks between them give the text again.
+// The line-list reader on any bytes: it fails only on a NUL byte, and its
+// entries are exactly the text's lines that are no comments, with their
+// numbers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,24 +38,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(text.find('\0') == std::string_view::npos);
-    const auto& entries = std::get<std::vector<std::string_view>>(result);
+    const auto& entries = std::get<std::vector<catalogue::Line>>(result);
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
 
-    require(text.empty() == entries.empty());
+    // Cut the text here too: every line but the comments is an entry, in
+    // order and with its number.
     std::size_t at = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        // No break inside an entry.
-        for (std::size_t k = 0; k < entry.size(); ++k)
-            require(break_at(std::string_view(entry).substr(k)) == 0);
-        require(text.substr(at).starts_with(entry));
-        at += entry.size();
-        std::size_t length = break_at(text.substr(at));
-        // Each entry but the last ends at a break; the last one may end the text.
-        require(length > 0 || (i + 1 == entries.size() && at == text.size()));
-        at += length;
+    std::size_t number = 1;
+    std::size_t next = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && break_at(text.substr(end)) == 0)
+            ++end;
+        auto line = text.substr(at, end - at);
+        if (!catalogue::is_comment(line)) {
+            require(next < entries.size());
+            require(entries[next].text == line);
+            require(entries[next].number == number);
+            // The entry points into the text.
+            require(entries[next].text.data() == text.data() + at);
+            ++next;
+        }
+        at = end + break_at(text.substr(end));
+        ++number;
     }
-    require(at == text.size());
+    require(next == entries.size());
     return 0;
 }

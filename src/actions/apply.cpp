@@ -5,16 +5,19 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "actions/argument_batches.h"
 #include "actions/export_lists.h"
 #include "actions/families.h"
+#include "actions/package_names.h"
 #include "actions/preflight.h"
 #include "actions/query_output.h"
 #include "actions/run.h"
 #include "actions/summary.h"
 #include "catalogue/catalogue_files.h"
+#include "catalogue/text_error.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
 #include "host/config_folders.h"
@@ -36,25 +39,27 @@ std::string shown(std::string_view name) {
     return text;
 }
 
-// One list of the folder: its path and the names it holds, each word of each
-// entry in order, each once.
+// How many bytes of names one question carries: Linux gives a command's
+// arguments and environment together a quarter of the stack limit (2 MiB by
+// default, less where the limit is lowered), so a longer list is asked about
+// in several commands. 128 KiB stays far below that with any environment and
+// still asks about thousands of names at once.
+constexpr std::size_t question_bytes = std::size_t{128} << 10;
+
+// One list of the folder: its path and the names it holds, each good word of
+// each entry in order, each once.
 struct List {
     std::string path;
     Names names;
 };
 
-void add_words(Names& names, std::string_view entry) {
-    for (auto& word : catalogue::split_words(entry)) {
-        if (std::find(names.begin(), names.end(), word) == names.end()) {
-            names.push_back(std::move(word));
-        }
-    }
-}
-
-// The list `name` in `folder`; none where the folder holds no such file, nor
-// where someone but root and this user could change it: one line says why,
-// and `refused` is set.
-std::optional<List> read_list(const std::string& folder, const char* name, bool& refused) {
+// The list `name` in `folder`, its words checked against `grammar`: a word
+// that is no name of that tool is refused with its place and counted, and
+// nothing of it reaches a command. None where the folder holds no such file,
+// nor where someone but root and this user could change it: one line says
+// why, and `refused` is set.
+std::optional<List> read_list(const std::string& folder, std::string_view name,
+                              const NameGrammar& grammar, ApplyTally& tally, bool& refused) {
     List list{list_file_in(folder, name), {}};
     if (!host::something_at(list.path)) return std::nullopt;
     auto safe = host::read_safe_text_file(list.path);
@@ -64,36 +69,82 @@ std::optional<List> read_list(const std::string& folder, const char* name, bool&
         return std::nullopt;
     }
     const std::string& text = *safe.text;
-    if (std::string_view(name) == "flatpaks.txt") {
-        for (const auto& app : catalogue::flatpak_catalogue_of(list.path, text).entries)
-            add_words(list.names, app.key);
+    std::unordered_set<std::string_view> seen;
+    auto take = [&](std::string_view word, std::size_t line, std::size_t column) {
+        if (auto fault = name_fault(grammar, word)) {
+            host::report_error(catalogue::describe_text_error(list.path, {line, column, *fault}));
+            tally.refused.push_back(shown(word));
+        } else if (seen.insert(word).second) {
+            list.names.emplace_back(word);
+        }
+    };
+    if (name == "flatpaks.txt") {
+        // An ID is one word: one with a blank inside is refused whole.
+        auto apps = catalogue::mapping_of(list.path, text);
+        for (const auto& app : apps.entries)
+            take(app.key, app.line, app.column);
     } else {
-        for (auto entry : catalogue::argument_list_of(list.path, text))
-            add_words(list.names, entry);
+        for (const auto& line : catalogue::line_list_of(list.path, text)) {
+            for (const auto& word : catalogue::placed_words(line.text))
+                take(word.text, line.number, word.column);
+        }
     }
     return list;
 }
 
+// What a question to a package tool came to: the names of its answer, or
+// none, with which query failed and how.
+struct Answer {
+    std::optional<NameSet> names;
+    std::string failure;
+};
+
 // What `query` answers about `names` (about everything where the names do
-// not follow it); none where it could not say. A query that ends with status
-// 1 and prints nothing found nothing, as pacman says so.
-std::optional<NameSet> ask(const PackageQuery& query, const Names& names) {
-    auto command = query.names_follow ? with_words(query.command, names) : query.command;
-    auto answer = capture(command);
-    if (dry_run()) return std::nullopt;
-    if (answer.status == 1 && answer.out.empty()) return NameSet{};
-    if (answer.status != 0) {
-        host::report_error("\"" + shell_text(command) + "\" failed with exit status " +
-                           std::to_string(answer.status));
-        return std::nullopt;
+// not follow it), asked in as many commands as the names need; a part that
+// fails fails the whole. A dry run only shows the commands and takes
+// `assumed` for the answer.
+Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
+    std::vector<Command> commands;
+    if (query.names_follow) {
+        for (const auto& batch : batches_within(names, question_bytes))
+            commands.push_back(with_words(query.command, batch));
+    } else {
+        commands.push_back(query.command);
     }
-    return query.read(answer.out);
+    NameSet answered;
+    for (const auto& command : commands) {
+        auto answer = capture(command);
+        if (dry_run()) continue;
+        bool none = query.none_on_status_1 && answer.out.empty() &&
+                    answer.ending.kind == host::Ending::Kind::exited && answer.ending.number == 1;
+        if (none) continue;
+        if (!answer.ending.succeeded()) {
+            return {std::nullopt,
+                    "\"" + shell_text(command) + "\" failed (" + describe(answer.ending) + ")"};
+        }
+        auto part = query.read(answer.out);
+        answered.insert(answered.end(), part.begin(), part.end());
+    }
+    if (dry_run()) answered = std::move(assumed);
+    std::sort(answered.begin(), answered.end());
+    answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
+    return {std::move(answered), {}};
+}
+
+// Nothing of `names`, of the list at `path`, is installed: the question they
+// hang on has no answer.
+void hold_back(const std::string& path, const Names& names, const std::string& failure,
+               ApplyTally& tally) {
+    host::report_error(failure + ": nothing of " + path + " is installed");
+    for (const auto& name : names)
+        tally.not_tried.push_back(shown(name));
 }
 
 // The names of a list that are left to install: those not in `installed`,
-// and of those the ones `known` knows. The others are counted.
-Names left_to_install(const List& list, const NameSet& installed,
-                      const std::optional<PackageQuery>& known, ApplyTally& tally) {
+// and of those the ones `known` knows. The others are counted. None where
+// `known` has no answer: then nothing of the list installs.
+std::optional<Names> left_to_install(const List& list, const NameSet& installed,
+                                     const std::optional<PackageQuery>& known, ApplyTally& tally) {
     Names rest;
     for (const auto& name : list.names) {
         if (holds(installed, name)) {
@@ -104,15 +155,18 @@ Names left_to_install(const List& list, const NameSet& installed,
     }
     Names wanted = rest;
     if (known && !rest.empty()) {
-        // Where the question finds no answer, the install itself finds out.
-        if (auto answer = ask(*known, rest)) {
-            wanted.clear();
-            for (const auto& name : rest) {
-                if (holds(*answer, name)) {
-                    wanted.push_back(name);
-                } else {
-                    tally.not_known.push_back(shown(name));
-                }
+        // A dry run takes every name for known.
+        auto answer = ask(*known, rest, rest);
+        if (!answer.names) {
+            hold_back(list.path, rest, answer.failure, tally);
+            return std::nullopt;
+        }
+        wanted.clear();
+        for (const auto& name : rest) {
+            if (holds(*answer.names, name)) {
+                wanted.push_back(name);
+            } else {
+                tally.not_known.push_back(shown(name));
             }
         }
     }
@@ -178,30 +232,38 @@ void install_together(const Names& names, const Install& install, ApplyTally& ta
 }
 
 // The family's packages of programs.txt.
-void apply_programs(const Family& family, const List& list, const NameSet& installed,
+void apply_programs(const Family& family, const List& list, const Answer& installed,
                     ApplyTally& tally) {
-    auto names = left_to_install(list, installed, family.known_packages, tally);
+    if (!installed.names) {
+        hold_back(list.path, list.names, installed.failure, tally);
+        return;
+    }
+    auto names = left_to_install(list, *installed.names, family.known_packages, tally);
+    if (!names) return;
     install_together(
-        names, [&](const Names& some) { return list_install_command(family, some); }, tally);
+        *names, [&](const Names& some) { return list_install_command(family, some); }, tally);
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
-void apply_aur(const Family& family, const List& list, const NameSet& installed,
-               ApplyTally& tally) {
+void apply_aur(const Family& family, const List& list, const Answer& installed, ApplyTally& tally) {
     if (family.id != FamilyId::arch) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)
             tally.not_known.push_back(shown(name));
         return;
     }
-    auto names = left_to_install(list, installed, std::nullopt, tally);
-    if (names.empty()) return;
+    if (!installed.names) {
+        hold_back(list.path, list.names, installed.failure, tally);
+        return;
+    }
+    auto names = left_to_install(list, *installed.names, std::nullopt, tally);
+    if (!names || names->empty()) return;
     if (!aur_allowed()) {
-        fail_all(names, "the AUR is not installed as root", tally);
+        fail_all(*names, "the AUR is not installed as root", tally);
     } else if (!host::on_path("yay")) {
-        fail_all(names, "yay is not installed", tally);
+        fail_all(*names, "yay is not installed", tally);
     } else {
-        install_together(names, yay_list_install, tally);
+        install_together(*names, yay_list_install, tally);
     }
 }
 
@@ -215,17 +277,21 @@ void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
             return;
         }
     }
-    auto installed = ask(flatpak_installed_query(), {}).value_or(NameSet{});
+    auto installed = ask(flatpak_installed_query(), {}, {});
+    if (!installed.names) {
+        hold_back(list.path, list.names, installed.failure, tally);
+        return;
+    }
     if (stopped(tally)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
     if (std::any_of(list.names.begin(), list.names.end(),
-                    [&](const std::string& name) { return !holds(installed, name); })) {
+                    [&](const std::string& name) { return !holds(*installed.names, name); })) {
         run(flathub_registration());
         if (stopped(tally)) return;
     }
-    auto names = left_to_install(list, installed, flathub_known_query(), tally);
-    install_together(names, flatpak_install_by_id, tally);
+    auto names = left_to_install(list, *installed.names, flathub_known_query(), tally);
+    if (names) install_together(*names, flatpak_install_by_id, tally);
 }
 
 // Every list in turn, its failures reported at its end; none after Ctrl-C.
@@ -233,9 +299,10 @@ void apply_all(const Family& family, const std::optional<List>& programs,
                const std::optional<List>& aur, const std::optional<List>& apps, ApplyTally& tally) {
     ActionReport report;
     // One question for both lists: pacman knows the AUR's packages it holds.
-    NameSet installed;
+    // A dry run takes nothing for installed.
+    Answer installed;
     if (programs || (aur && family.id == FamilyId::arch)) {
-        installed = ask(family.installed_packages, {}).value_or(NameSet{});
+        installed = ask(family.installed_packages, {}, {});
     }
     if (programs && !stopped(tally)) apply_programs(family, *programs, installed, tally);
     if (aur && !stopped(tally)) apply_aur(family, *aur, installed, tally);
@@ -249,26 +316,32 @@ int apply_lists(const Family& family, const std::string& folder) {
     if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
     // Every list is read and checked before anything runs.
     bool refused = false;
-    auto programs = read_list(folder, "programs.txt", refused);
-    auto aur = read_list(folder, "aur.txt", refused);
-    auto apps = read_list(folder, "flatpaks.txt", refused);
+    ApplyTally tally;
+    auto programs = read_list(folder, "programs.txt", *family.names, tally, refused);
+    auto aur = read_list(folder, "aur.txt", arch_names, tally, refused);
+    auto apps = read_list(folder, "flatpaks.txt", flatpak_ids, tally, refused);
     if (!programs && !aur && !apps) {
         if (refused) return static_cast<int>(ExitStatus::failure);
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
     interrupted_before = host::interrupted_commands();
-    ApplyTally tally;
     apply_all(family, programs, aur, apps, tally);
+    bool whole =
+        tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;
+    int status = whole ? 0 : static_cast<int>(ExitStatus::failure);
     if (dry_run()) {
-        say_summary(
-            {"Summary: a dry run, so nothing was installed; a real run leaves out what is "
-             "installed already and what is not known here."});
-        return refused ? static_cast<int>(ExitStatus::failure) : 0;
+        std::vector<std::string> lines{
+            "Summary: a dry run, so nothing was installed; a real run leaves out what is "
+            "installed already and what is not known here."};
+        for (auto& line : refusal_lines(tally))
+            lines.push_back(std::move(line));
+        say_summary(lines);
+        return status;
     }
     say_summary(apply_summary(tally, Clock::now() - began));
     if (tally.interrupted) return static_cast<int>(ExitStatus::interrupted);
-    return tally.failed.empty() && !refused ? 0 : static_cast<int>(ExitStatus::failure);
+    return status;
 }
 
 }  // namespace actions

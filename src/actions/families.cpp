@@ -59,8 +59,8 @@ const Family arch{
         "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
         "the Arch Wiki).",
     .explicit_packages = program({"pacman", "-Qqen"}),
-    .installed_packages = {program({"pacman", "-Qq"})},
-    .known_packages = PackageQuery{program({"pacman", "-Slq"})},
+    .installed_packages = {program({"pacman", "-Qq"}), false, names_in, true},
+    .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
 };
 const Family debian{

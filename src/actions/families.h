@@ -18,11 +18,13 @@ namespace actions {
 enum class FamilyId { arch, debian, fedora };
 
 // A question `apply` asks a package tool: its words, whether the names asked
-// about follow them, and how its output reads.
+// about follow them, how its output reads, and whether status 1 with nothing
+// printed means "none" (pacman's way) rather than a failure.
 struct PackageQuery {
     Command command;
     bool names_follow = false;
     NameSet (*read)(std::string_view output) = names_in;
+    bool none_on_status_1 = false;
 };
 
 struct Family {
@@ -55,8 +57,9 @@ struct Family {
     // sudo, as names separated by blanks or line breaks.
     Command explicit_packages;
     // `apply`: every package installed, and which of some names the
-    // repositories know (none: the install itself finds out), read without
-    // sudo; the install of a whole list where it differs from `install`.
+    // repositories know (no such question: the install itself finds out),
+    // read without sudo; the install of a whole list where it differs from
+    // `install`.
     PackageQuery installed_packages;
     std::optional<PackageQuery> known_packages{};
     std::optional<Command> list_install{};

@@ -61,18 +61,6 @@ std::string sudo_hint() {
     return hint + ", then log in again";
 }
 
-std::string describe(const host::Ending& ending) {
-    switch (ending.kind) {
-        case host::Ending::Kind::exited:
-            return "exit status " + std::to_string(ending.number);
-        case host::Ending::Kind::killed:
-            return "killed by signal " + host::signal_name(ending.number);
-        case host::Ending::Kind::not_started:
-            break;
-    }
-    return "could not be started";
-}
-
 // A command as the person reads it: quoted to paste, then every byte that
 // would drive the terminal (a catalogue word may hold any) shown escaped. A
 // tab only moves the cursor and pastes as itself, so it stands.
@@ -180,6 +168,18 @@ int show(const Command& command) {
 
 }  // namespace
 
+std::string describe(const host::Ending& ending) {
+    switch (ending.kind) {
+        case host::Ending::Kind::exited:
+            return "exit status " + std::to_string(ending.number);
+        case host::Ending::Kind::killed:
+            return "killed by signal " + host::signal_name(ending.number);
+        case host::Ending::Kind::not_started:
+            break;
+    }
+    return "could not be started";
+}
+
 void set_dry_run(bool dry) {
     state.dry = dry;
 }
@@ -269,8 +269,7 @@ host::Captured capture(const Command& command) {
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     auto began = Clock::now();
     auto captured = host::capture_args(command.words.front(), arguments, command.environment);
-    log_line({shell_text(command), "exit status " + std::to_string(captured.status),
-              duration_text(Clock::now() - began)});
+    log_line({shell_text(command), describe(captured.ending), duration_text(Clock::now() - began)});
     return captured;
 }
 

@@ -38,6 +38,10 @@ void set_family(const Family* family);
 // it ended and how long it took; a dry run writes nothing there.
 int run(const Command& command);
 
+// How a command ended, as the failure report says it: "exit status 100",
+// "killed by signal SIGKILL", "could not be started".
+std::string describe(const host::Ending& ending);
+
 // How the last command run() did not show ended, as the failure report says
 // it: "exit status 100", "killed by signal SIGKILL", "could not be started",
 // or `locked_ending` where its package database was locked.

@@ -24,13 +24,21 @@ struct ApplyTally {
     int already_there = 0;
     std::vector<std::string> not_known;                       // by the family's repositories
     std::vector<std::pair<std::string, std::string>> failed;  // the name, how it ended
-    bool interrupted = false;  // Ctrl-C ended apply before the end of its lists
+    std::vector<std::string> refused;    // words that are no name of their tool
+    std::vector<std::string> not_tried;  // of a list whose question had no answer
+    bool interrupted = false;            // Ctrl-C ended apply before the end of its lists
 };
 
 // "Summary: 2 installed, 5 already there, 1 not known here, 1 failed, in 12.3
-// s." ("Summary: interrupted: 2 installed, ..." when Ctrl-C ended it), then the names not known
-// here on one line and each failed name on a line of its own with how it ended. Names stand as
-// given: the caller escapes them.
+// s." ("Summary: interrupted: 2 installed, ..." when Ctrl-C ended it; ", 3
+// refused" and ", 4 not tried" before the time where there are such), then
+// the names not known here, the words refused and the names not tried, each
+// kind on one line, and each failed name on a line of its own with how it
+// ended. Names stand as given: the caller escapes them.
 std::vector<std::string> apply_summary(const ApplyTally& tally, Duration took);
+
+// The lines of the refused words and of the names not tried, as
+// apply_summary writes them; none where there are none.
+std::vector<std::string> refusal_lines(const ApplyTally& tally);
 
 }  // namespace actions

@@ -45,15 +45,15 @@ std::string read_list_file(const std::string& path) {
     return naming_the_file(path, [&] { return host::read_text_file(path); });
 }
 
-std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text) {
+std::vector<Line> line_list_of(std::string_view path, std::string_view text) {
     auto result = naming_the_file(path, [&] { return read_line_list(text); });
     if (auto* error = std::get_if<TextError>(&result)) {
         throw Failure(describe_text_error(std::string(path), *error));
     }
-    return std::get<std::vector<std::string_view>>(std::move(result));
+    return std::get<std::vector<Line>>(std::move(result));
 }
 
-std::vector<std::string_view> argument_list_of(std::string_view path, std::string_view text) {
+std::vector<Line> argument_list_of(std::string_view path, std::string_view text) {
     auto entries = line_list_of(path, text);
     if (auto error = find_option_word(entries)) {
         throw Failure(describe_text_error(std::string(path), *error));
@@ -66,12 +66,16 @@ Mapping read_flatpak_catalogue() {
     return flatpak_catalogue_of(path, read_list_file(path));
 }
 
-Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
+Mapping mapping_of(std::string_view path, std::string_view text) {
     auto result = naming_the_file(path, [&] { return read_mapping(text); });
     if (auto* error = std::get_if<TextError>(&result)) {
         throw Failure(describe_text_error(std::string(path), *error));
     }
-    auto mapping = std::get<Mapping>(std::move(result));
+    return std::get<Mapping>(std::move(result));
+}
+
+Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
+    auto mapping = mapping_of(path, text);
     for (const auto& app : mapping.entries) {
         if (has_option_word(app.key)) {
             throw Failure(describe_text_error(

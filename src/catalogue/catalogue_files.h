@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/line_list.h"
 #include "catalogue/mapping.h"
 
 // The catalogue files and scripts, read afresh at each call: the person's own
@@ -30,14 +31,18 @@ CatalogueText read_catalogue(std::string_view relative_path);
 // The whole text of the file at `path`, a list the person names.
 std::string read_list_file(const std::string& path);
 
-// The entries of a line-list file whose text was read from `path`; they
-// point into `text`.
-std::vector<std::string_view> line_list_of(std::string_view path, std::string_view text);
+// The entries of a line-list file whose text was read from `path`, comments
+// left out; they point into `text`.
+std::vector<Line> line_list_of(std::string_view path, std::string_view text);
 
 // The same for a list whose entries become arguments of a command (packages,
 // scripts): an entry with a word that starts with "-" is refused with its
 // place, before anything of the list is shown or run.
-std::vector<std::string_view> argument_list_of(std::string_view path, std::string_view text);
+std::vector<Line> argument_list_of(std::string_view path, std::string_view text);
+
+// The mapping whose text was read from `path`, as it stands: its keys are
+// checked by the caller.
+Mapping mapping_of(std::string_view path, std::string_view text);
 
 // The Flatpak catalogue: application IDs and the names shown for them; an ID
 // with a word that starts with "-" is refused with its place.

@@ -31,12 +31,16 @@ std::size_t break_length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::variant<std::vector<std::string_view>, TextError> read_line_list(std::string_view text) {
+bool is_comment(std::string_view line) {
+    auto first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+std::variant<std::vector<Line>, TextError> read_line_list(std::string_view text) {
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    std::vector<std::string_view> entries;
-    // Room for every LF-ended line and the entry each caller appends ("Exit" or
-    // "Back to Main Menu"): the list is then filled without being moved.
-    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
+    std::vector<Line> entries;
+    // Room for every LF-ended line: a long list is filled without being moved.
+    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
     std::size_t at = start;
     std::size_t line = 1;
@@ -48,13 +52,16 @@ std::variant<std::vector<std::string_view>, TextError> read_line_list(std::strin
             ++at;
             continue;
         }
-        entries.push_back(text.substr(start, at - start));
+        auto entry = text.substr(start, at - start);
+        if (!is_comment(entry)) entries.push_back({entry, line});
         at += length;
         start = at;
         line_start = at;
         ++line;
     }
-    if (start < text.size()) entries.push_back(text.substr(start));
+    if (start < text.size() && !is_comment(text.substr(start))) {
+        entries.push_back({text.substr(start), line});
+    }
     return entries;
 }
 

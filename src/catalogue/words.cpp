@@ -16,24 +16,31 @@ std::optional<std::size_t> option_word_at(std::string_view value) {
 
 }  // namespace
 
-std::vector<std::string> split_words(std::string_view value) {
-    std::vector<std::string> words;
+std::vector<PlacedWord> placed_words(std::string_view value) {
+    std::vector<PlacedWord> words;
     std::size_t at = 0;
     while (at < value.size()) {
         at = value.find_first_not_of(blanks, at);
         if (at == std::string_view::npos) break;
         std::size_t end = value.find_first_of(blanks, at);
         if (end == std::string_view::npos) end = value.size();
-        words.emplace_back(value.substr(at, end - at));
+        words.push_back({value.substr(at, end - at), at + 1});
         at = end;
     }
     return words;
 }
 
-std::optional<TextError> find_option_word(const std::vector<std::string_view>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (auto at = option_word_at(entries[i])) {
-            return TextError{i + 1, *at + 1,
+std::vector<std::string> split_words(std::string_view value) {
+    std::vector<std::string> words;
+    for (const auto& word : placed_words(value))
+        words.emplace_back(word.text);
+    return words;
+}
+
+std::optional<TextError> find_option_word(const std::vector<Line>& entries) {
+    for (const auto& entry : entries) {
+        if (auto at = option_word_at(entry.text)) {
+            return TextError{entry.number, *at + 1,
                              "a word starts with \"-\" and would be read as an option"};
         }
     }
@@ -44,11 +51,11 @@ bool has_option_word(std::string_view value) {
     return option_word_at(value).has_value();
 }
 
-std::vector<Entry> cut_entries(const std::vector<std::string_view>& lines) {
+std::vector<Entry> cut_entries(const std::vector<Line>& lines) {
     std::vector<Entry> entries;
     entries.reserve(lines.size());
-    for (auto line : lines)
-        entries.push_back({std::string(line), split_words(line)});
+    for (const auto& line : lines)
+        entries.push_back({std::string(line.text), split_words(line.text)});
     return entries;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/line_list.h"
 #include "catalogue/text_error.h"
 
 namespace catalogue {
@@ -13,10 +14,19 @@ namespace catalogue {
 // spaces and tabs; no other character means anything.
 std::vector<std::string> split_words(std::string_view value);
 
+// A word of a value and the column it starts at (from 1, in bytes).
+struct PlacedWord {
+    std::string_view text;
+    std::size_t column = 0;
+};
+
+// The words split_words finds, each with its place; they point into `value`.
+std::vector<PlacedWord> placed_words(std::string_view value);
+
 // The place of the first word that starts with "-" in the entries of a line
-// list (one entry a line, in order): the tools the entries are handed to would
-// read such a word as an option. No package, script or app is named so.
-std::optional<TextError> find_option_word(const std::vector<std::string_view>& entries);
+// list: the tools the entries are handed to would read such a word as an
+// option. No package, script or app is named so.
+std::optional<TextError> find_option_word(const std::vector<Line>& entries);
 
 // One entry of a list, cut once: the line as the person saw it, and the
 // argument words it stands for.
@@ -26,7 +36,7 @@ struct Entry {
 };
 
 // The entries of a line list, each cut into its words.
-std::vector<Entry> cut_entries(const std::vector<std::string_view>& lines);
+std::vector<Entry> cut_entries(const std::vector<Line>& lines);
 
 // Whether any word of `value` starts with "-".
 bool has_option_word(std::string_view value);

@@ -224,13 +224,10 @@ Captured capture_args(const std::string& program, const std::vector<std::string>
                       const std::vector<std::string>& environment) {
     Captured captured;
     auto path = path_or_report(program);
-    if (!path) {
-        captured.status = not_started.status();
-        return captured;
-    }
-    captured.status =
-        spawn_and_wait(*path, program, argv_of(program, arguments), environment, &captured.out)
-            .status();
+    captured.ending = path ? spawn_and_wait(*path, program, argv_of(program, arguments),
+                                            environment, &captured.out)
+                           : not_started;
+    captured.status = captured.ending.status();
     return captured;
 }
 

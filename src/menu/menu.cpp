@@ -1,6 +1,8 @@
 #include "menu/menu.h"
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "actions/actions.h"
 #include "actions/ask.h"
@@ -82,7 +84,11 @@ Outcome carry_out(const Family& family, const MenuEntry& entry) {
     if (entry.list) {
         auto catalogue = catalogue::read_catalogue(entry.list->path);
         auto lines = catalogue::argument_list_of(catalogue.path, catalogue.text);
-        auto marked = actions::choose_or_back(entry.list->message, lines);
+        std::vector<std::string_view> labels;
+        labels.reserve(lines.size() + 1);
+        for (const auto& line : lines)
+            labels.push_back(line.text);
+        auto marked = actions::choose_or_back(entry.list->message, std::move(labels));
         if (!marked) return Outcome::next_turn;
         auto cut = catalogue::cut_entries(lines);
         for (auto position : *marked)
@@ -115,11 +121,11 @@ std::vector<const MenuEntry*> choices(const Family* family) {
     auto catalogue = catalogue::read_catalogue(family->menu_file);
     auto lines = catalogue::line_list_of(catalogue.path, catalogue.text);
     std::vector<const MenuEntry*> known;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const MenuEntry* entry = entry_named(lines[i]);
+    for (const auto& line : lines) {
+        const MenuEntry* entry = entry_named(line.text);
         if (entry == nullptr) {
             throw Failure(catalogue::describe_text_error(
-                catalogue.path, {i + 1, 1, "the main menu has no entry of this name"}));
+                catalogue.path, {line.number, 1, "the main menu has no entry of this name"}));
         }
         known.push_back(entry);
     }

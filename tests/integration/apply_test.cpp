@@ -14,6 +14,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using Args = std::vector<std::string>;
 
 const std::string flathub =
     std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
@@ -120,39 +121,39 @@ TEST(Apply, HeldAndForeignPackagesAreThere) {
 TEST(Apply, AFailedTransactionIsHalvedUntilTheNamesAtFault) {
     harness::Sandbox box;
     debian_machine(box, "",
-                   policy_block("a", "1") + policy_block("b", "1") + policy_block("c", "1") +
-                       policy_block("d", "1"));
+                   policy_block("jq", "1") + policy_block("pv", "1") + policy_block("sl", "1") +
+                       policy_block("tree", "1"));
     box.on_call("sudo", "exit 100\n", 1);
     box.on_call("sudo", "exit 100\n", 2);
     box.on_call("sudo", "kill TERM\n", 4);
-    write_lists(box, {{"programs.txt", "a\nb\nc\nd\n"}});
+    write_lists(box, {{"programs.txt", "jq\npv\nsl\ntree\n"}});
 
     auto result = box.run({"apply", "lists"});
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.lines(),
-              (Lines{dpkg_query, "apt-cache policy a b c d", "sudo apt install -y a b c d",
-                     "sudo apt install -y a b", "sudo apt install -y a", "sudo apt install -y b",
-                     "sudo apt install -y c d"}));
+    EXPECT_EQ(result.lines(), (Lines{dpkg_query, "apt-cache policy jq pv sl tree",
+                                     "sudo apt install -y jq pv sl tree",
+                                     "sudo apt install -y jq pv", "sudo apt install -y jq",
+                                     "sudo apt install -y pv", "sudo apt install -y sl tree"}));
     EXPECT_EQ(timeless(result.out),
               "lists/programs.txt: 4 to install, 0 already there.\n"
               "Installing all 4 at once failed: trying them in halves to find the names at "
               "fault.\n"
-              "Failed (exit status 100): sudo apt install -y a b c d\n"
-              "Failed (exit status 100): sudo apt install -y a b\n"
-              "Failed (killed by signal SIGTERM): sudo apt install -y b\n"
+              "Failed (exit status 100): sudo apt install -y jq pv sl tree\n"
+              "Failed (exit status 100): sudo apt install -y jq pv\n"
+              "Failed (killed by signal SIGTERM): sudo apt install -y pv\n"
               "Summary: 3 installed, 0 already there, 0 not known here, 1 failed, in T.\n"
-              "Failed: b (killed by signal SIGTERM)\n");
+              "Failed: pv (killed by signal SIGTERM)\n");
 
     // A list of one name is not tried twice.
     harness::Sandbox single;
-    debian_machine(single, "", policy_block("a", "1"));
+    debian_machine(single, "", policy_block("jq", "1"));
     single.on_call("sudo", "exit 100\n");
-    write_lists(single, {{"programs.txt", "a\n"}});
+    write_lists(single, {{"programs.txt", "jq\n"}});
     auto one = single.run({"apply", "lists"});
     EXPECT_EQ(one.status, 1);
-    EXPECT_EQ(one.lines(), (Lines{dpkg_query, "apt-cache policy a", "sudo apt install -y a"}));
-    EXPECT_NE(one.out.find("\nFailed: a (exit status 100)\n"), std::string::npos) << one.out;
+    EXPECT_EQ(one.lines(), (Lines{dpkg_query, "apt-cache policy jq", "sudo apt install -y jq"}));
+    EXPECT_NE(one.out.find("\nFailed: jq (exit status 100)\n"), std::string::npos) << one.out;
 }
 
 // `count` names of `width` bytes each: "n0000…", numbered from 0.
@@ -409,19 +410,19 @@ TEST(Apply, ADryRunShowsTheCommandsAndStartsNone) {
 }
 
 // The lists are read as the menu's catalogues are, all of them before
-// anything runs.
-TEST(Apply, RefusesBadListsBeforeAnythingRuns) {
+// anything runs: a list that cannot be read stops the run.
+TEST(Apply, RefusesUnreadableListsBeforeAnythingRuns) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;
         std::string err;
     } cases[] = {
-        {"an option word",
-         {{"programs.txt", "vim\n"}, {"aur.txt", "yay\nparu -Syu\n"}},
-         "setup: lists/aur.txt:2:6: a word starts with \"-\" and would be read as an option\n"},
-        {"an option ID",
-         {{"programs.txt", "vim\n"}, {"flatpaks.txt", "{'--system': 'x'}\n"}},
-         "setup: lists/flatpaks.txt:1:2: an ID starts with \"-\" and would be read as an option\n"},
+        {"a malformed mapping",
+         {{"programs.txt", "vim\n"}, {"flatpaks.txt", "{'org.a.B' 'B'}\n"}},
+         "setup: lists/flatpaks.txt:1:12: expected ':' after key\n"},
+        {"a NUL byte",
+         {{"programs.txt", "vim\n"}, {"aur.txt", std::string("yay\n# x\npa\0ru\n", 14)}},
+         "setup: lists/aur.txt:3:3: NUL byte in entry\n"},
         {"no lists",
          {{"other.txt", "vim\n"}},
          "setup: cannot apply: lists holds none of programs.txt, aur.txt and flatpaks.txt\n"},
@@ -436,6 +437,278 @@ TEST(Apply, RefusesBadListsBeforeAnythingRuns) {
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.lines(), Lines{});
+    }
+}
+
+// Every word of every list meets its tool's name grammar before anything
+// runs: a word that fails is refused with its place, reaches no command (the
+// questions included), and the good names go on; the run ends with status 1.
+TEST(Apply, RefusesEveryWordThatIsNotANameAndInstallsTheGoodOnes) {
+    struct Case {
+        const char* name;
+        bool arch;
+        Args arguments;
+        std::vector<std::pair<std::string, std::string>> files;
+        Lines calls;
+        std::string err;
+        std::string summary;  // the lines from "Summary:" on
+    } cases[] = {
+        {"apt syntax in programs.txt",
+         false,
+         {"apply", "lists"},
+         {{"programs.txt", "figlet\nless-\n/tmp/evil.deb\nba[sh\n"}},
+         {dpkg_query, "apt-cache policy figlet", "sudo apt install -y figlet"},
+         "setup: lists/programs.txt:2:1: \"less-\" is not a Debian package name: apt reads a "
+         "trailing \"-\" as \"remove\"\n"
+         "setup: lists/programs.txt:3:1: \"/tmp/evil.deb\" is not a Debian package name: it "
+         "holds \"/\": a path, not a name\n"
+         "setup: lists/programs.txt:4:1: \"ba[sh\" is not a Debian package name: \"[\" is not "
+         "allowed in one\n",
+         "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 3 refused, in T.\n"
+         "Refused: less- /tmp/evil.deb ba[sh\n"},
+        {"an option word among the AUR's names",
+         true,
+         {"apply", "lists"},
+         {{"aur.txt", "yay\nparu -Syu\n"}},
+         {"pacman -Qq", "yay -S --needed --noconfirm yay paru"},
+         "setup: lists/aur.txt:2:6: \"-Syu\" is not an Arch package name: it starts with \"-\", "
+         "which would be read as an option\n",
+         "Summary: 2 installed, 0 already there, 0 not known here, 0 failed, 1 refused, in T.\n"
+         "Refused: -Syu\n"},
+        {"an option and a path among the apps",
+         false,
+         {"apply", "lists"},
+         {{"flatpaks.txt",
+           "{\n  'org.a.B': 'B',\n  '--system': 'x',\n    '../../evil': 'y',\n}\n"}},
+         {"flatpak list --app --columns=application", flathub,
+          "flatpak remote-ls flathub --app --columns=application",
+          "flatpak install flathub org.a.B -y"},
+         "setup: lists/flatpaks.txt:3:3: \"--system\" is not a Flatpak application ID: it starts "
+         "with \"-\", which would be read as an option\n"
+         "setup: lists/flatpaks.txt:4:5: \"../../evil\" is not a Flatpak application ID: it holds "
+         "\"/\": a path, not a name\n",
+         "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 2 refused, in T.\n"
+         "Refused: --system ../../evil\n"},
+        // Refused in a dry run too, and only the good names are shown.
+        {"a dry run",
+         false,
+         {"-n", "apply", "lists"},
+         {{"programs.txt", "figlet less-\n"}},
+         {},
+         "setup: lists/programs.txt:1:8: \"less-\" is not a Debian package name: apt reads a "
+         "trailing \"-\" as \"remove\"\n",
+         "Summary: a dry run, so nothing was installed; a real run leaves out what is installed "
+         "already and what is not known here.\n"
+         "Refused: less-\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        if (c.arch) {
+            box.add_tools({"pacman", "sudo", "yay"});
+        } else {
+            debian_machine(box, "", policy_block("figlet", "2.2.5-3"));
+            box.add_tools({"flatpak"});
+            box.on_call("flatpak", "print org.a.B\n", 3);
+        }
+        write_lists(box, c.files);
+        auto result = c.arch ? box.run_unprivileged(c.arguments) : box.run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.err, c.err);
+        auto out = timeless(result.out);
+        auto summary = out.find("Summary:");
+        ASSERT_NE(summary, std::string::npos) << out;
+        EXPECT_EQ(out.substr(summary), c.summary);
+        if (c.arguments.front() == "-n") {
+            EXPECT_NE(out.find("would run: apt-cache policy figlet\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("would run: sudo apt install -y figlet\n"), std::string::npos)
+                << out;
+        }
+    }
+}
+
+// Where the question "what is installed, what do the repositories know"
+// has no answer, nothing of the list that hangs on it installs: one line
+// names the query and how it ended, and the run ends with status 1.
+TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
+    struct Case {
+        const char* name;
+        Lines tools;
+        std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], text
+        std::vector<std::pair<std::string, std::string>> files;
+        Lines calls;
+        std::string err;
+        std::string not_tried;
+    } cases[] = {
+        {"dpkg-query fails",
+         {"apt", "dpkg-query", "apt-cache", "sudo"},
+         {{"dpkg-query", "exit 2\n"}},
+         {{"programs.txt", "hello\nfiglet\n"}},
+         {dpkg_query},
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (exit status "
+         "2): nothing of lists/programs.txt is installed\n",
+         "hello figlet"},
+        // Only pacman's "found nothing" is status 1 with nothing printed.
+        {"dpkg-query ends with 1 and prints nothing",
+         {"apt", "dpkg-query", "apt-cache", "sudo"},
+         {{"dpkg-query", "exit 1\n"}},
+         {{"programs.txt", "hello\n"}},
+         {dpkg_query},
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (exit status "
+         "1): nothing of lists/programs.txt is installed\n",
+         "hello"},
+        {"dpkg-query is interrupted",
+         {"apt", "dpkg-query", "apt-cache", "sudo"},
+         {{"dpkg-query", "kill INT\n"}},
+         {{"programs.txt", "hello\n"}},
+         {dpkg_query},
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (killed by "
+         "signal SIGINT): nothing of lists/programs.txt is installed\n",
+         "hello"},
+        {"dpkg-query cannot start",
+         {"apt", "apt-cache", "sudo"},
+         {},
+         {{"programs.txt", "hello\n"}},
+         {},
+         "setup: cannot run dpkg-query: command not found\n"
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (could not be "
+         "started): nothing of lists/programs.txt is installed\n",
+         "hello"},
+        {"apt-cache policy fails",
+         {"apt", "dpkg-query", "apt-cache", "sudo"},
+         {{"apt-cache", "exit 100\n"}},
+         {{"programs.txt", "hello\nfiglet\n"}},
+         {dpkg_query, "apt-cache policy hello figlet"},
+         "setup: \"apt-cache policy hello figlet\" failed (exit status 100): nothing of "
+         "lists/programs.txt is installed\n",
+         "hello figlet"},
+        // pacman's one question serves both lists.
+        {"pacman -Qq fails",
+         {"pacman", "sudo", "yay"},
+         {{"pacman", "exit 2\n"}},
+         {{"programs.txt", "vim\n"}, {"aur.txt", "paru\n"}},
+         {"pacman -Qq"},
+         "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/programs.txt is "
+         "installed\n"
+         "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/aur.txt is installed\n",
+         "vim paru"},
+        {"flatpak list fails",
+         {"apt", "sudo", "flatpak"},
+         {{"flatpak", "exit 1\n"}},
+         {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
+         {"flatpak list --app --columns=application"},
+         "setup: \"flatpak list --app --columns=application\" failed (exit status 1): nothing "
+         "of lists/flatpaks.txt is installed\n",
+         "org.a.B"},
+        {"Flathub's list fails",
+         {"apt", "sudo", "flatpak"},
+         {{"flatpak.3", "kill TERM\n"}},
+         {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
+         {"flatpak list --app --columns=application", flathub,
+          "flatpak remote-ls flathub --app --columns=application"},
+         "setup: \"flatpak remote-ls flathub --app --columns=application\" failed (killed by "
+         "signal SIGTERM): nothing of lists/flatpaks.txt is installed\n",
+         "org.a.B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        box.add_tools(c.tools);
+        for (const auto& [tool, text] : c.directives) {
+            auto dot = tool.find('.');
+            if (dot == std::string::npos) {
+                box.on_call(tool, text);
+            } else {
+                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
+            }
+        }
+        write_lists(box, c.files);
+        auto result = box.run_unprivileged({"apply", "lists"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.lines(), c.calls);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_NE(timeless(result.out)
+                      .find("0 installed, 0 already there, 0 not known here, 0 "
+                            "failed, " +
+                            std::to_string(harness::count_of(c.not_tried, " ") + 1) +
+                            " not tried, in T.\nNot tried, as a question about "
+                            "them had no answer: " +
+                            c.not_tried + "\n"),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
+// pacman says "none" by ending with 1 and printing nothing: that is an answer.
+TEST(Apply, PacmansEmptyAnswerIsAnAnswer) {
+    harness::Sandbox box;
+    box.add_tools({"pacman", "sudo"});
+    box.on_call("pacman", "exit 1\n", 1);
+    box.on_call("pacman", "print vim\n", 2);
+    write_lists(box, {{"programs.txt", "vim\n"}});
+    auto result = box.run_unprivileged({"apply", "lists"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(),
+              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
+}
+
+// A line whose first non-blank character is "#" is a comment; the places of
+// the other lines still count every line.
+TEST(Apply, CommentLinesAreNoEntries) {
+    harness::Sandbox box;
+    debian_machine(box, "", policy_block("vim", "2") + policy_block("git", "1"));
+    write_lists(box, {{"programs.txt", "# removed jq for now\nvim\n \t# and curl\ngit ba[sh\n"}});
+    auto result = box.run({"apply", "lists"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines(),
+              (Lines{dpkg_query, "apt-cache policy vim git", "sudo apt install -y vim git"}));
+    EXPECT_EQ(result.err,
+              "setup: lists/programs.txt:4:5: \"ba[sh\" is not a Debian package name: \"[\" is "
+              "not allowed in one\n");
+}
+
+// A question about many names is asked in several commands of bounded size,
+// their answers joined; one part that fails fails the question.
+TEST(Apply, AsksAboutManyNamesInSeveralCommands) {
+    std::string list;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i) {
+        names.push_back("package-number-" + std::to_string(100000 + i));
+        list += names.back() + "\n";
+    }
+    for (bool second_fails : {false, true}) {
+        SCOPED_TRACE(second_fails ? "the second part fails" : "every part answers");
+        harness::Sandbox box;
+        debian_machine(box, "", "");
+        box.on_call("apt-cache", printing(policy_block(names.front(), "1")), 1);
+        box.on_call("apt-cache",
+                    second_fails ? "exit 100\n" : printing(policy_block(names.back(), "1")), 2);
+        write_lists(box, {{"programs.txt", list}});
+        auto result = box.run({"apply", "lists"});
+        auto calls = box.calls();
+        ASSERT_GE(calls.size(), 3u);
+        std::vector<std::string> asked;
+        for (std::size_t i = 1; i < calls.size() && calls[i].name == "apt-cache"; ++i) {
+            std::size_t bytes = 0;
+            for (const auto& word : calls[i].args)
+                bytes += word.size() + 1;
+            EXPECT_LE(bytes, std::size_t{128} << 10);
+            asked.insert(asked.end(), calls[i].args.begin() + 1, calls[i].args.end());
+        }
+        if (second_fails) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(calls.size(), 3u);
+            EXPECT_EQ(calls.back().name, "apt-cache");
+            EXPECT_NE(result.err.find("failed (exit status 100): nothing of lists/programs.txt "
+                                      "is installed\n"),
+                      std::string::npos)
+                << result.err.substr(0, 300);
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err.substr(0, 300);
+        EXPECT_EQ(asked, names);
+        EXPECT_EQ(calls.back().line(), "sudo apt install -y " + names.front() + " " + names.back());
     }
 }
 

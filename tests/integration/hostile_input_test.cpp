@@ -138,6 +138,9 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
         {"data/prompts/programs.txt", "vim\n-oAPT::Update::Pre-Invoke::=touch /tmp/x\n", "1",
          ":2:1: " + line_message},
         {"data/prompts/programs.txt", "vim\nhtop\tgit -o\n", "1", ":2:10: " + line_message},
+        // A comment is no entry, and counts as a line.
+        {"data/prompts/programs.txt", "# -y is for apt\nvim\n  -o x\n", "1",
+         ":3:3: " + line_message},
         {"data/prompts/third-party.txt", "docker\n--help\n", "3", ":2:1: " + line_message},
         {"data/prompts/aur.txt", "yay-bin\n  -Syu\n", "4", ":2:3: " + line_message},
         {"data/prompts/flatpaks.txt", "{'org.a.B': 'B',\n  '-a.b.C': 'C'}", "2",
@@ -218,8 +221,7 @@ TEST(InheritedSignals, CommandsGetInterruptAndQuitAsTheToolGotThem) {
         box.on_call("sudo", "signals\n");
         auto result = run_after_trap(box, ignored, {"install", "--system", "vim"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(harness::without_run_summary(result.out), dispositions)
-            << "ignored: " << ignored;
+        EXPECT_EQ(harness::without_run_summary(result.out), dispositions) << "ignored: " << ignored;
     }
 }
 

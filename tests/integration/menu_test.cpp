@@ -81,6 +81,8 @@ TEST(Families, MenuFileEdgeCases) {
         // A listed Exit is an Exit like the added one.
         {"Exit\n", "1\n", "  1) Exit\n  2) Exit\n"},
         {"Update System\r\nDrivers", "3\n", "  1) Update System\n  2) Drivers\n  3) Exit\n"},
+        // A line whose first non-blank character is "#" is a comment.
+        {"# Drivers first\nDrivers\n\t # Update System\n", "2\n", "  1) Drivers\n  2) Exit\n"},
     };
     for (const auto& c : cases) {
         Sandbox box;
@@ -103,6 +105,8 @@ TEST(Families, AMainMenuLineWithoutAnActionIsAnErrorNamingItsPlace) {
         {"Update Sytem\n", 1},
         {"Update System\n\nDrivers\n", 2},
         {"Drivers\nupdate system\n", 2},
+        // Comments count as lines.
+        {"# mine\n  # for this machine\nUpdate System\nDrivrs\n", 4},
     };
     for (const auto& c : cases) {
         Sandbox box;

@@ -31,8 +31,8 @@ TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
         EXPECT_EQ(list.text, c.text);
         EXPECT_EQ(list.entries, c.entries);
         auto read = catalogue::read_line_list(list.text);
-        ASSERT_TRUE(std::holds_alternative<std::vector<std::string_view>>(read));
-        EXPECT_EQ(std::get<std::vector<std::string_view>>(read).size(), c.entries);
+        ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(read));
+        EXPECT_EQ(std::get<std::vector<catalogue::Line>>(read).size(), c.entries);
     }
 }
 

@@ -17,9 +17,11 @@ class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {
     const auto result = catalogue::read_line_list(GetParam().text);
-    ASSERT_TRUE(std::holds_alternative<std::vector<std::string_view>>(result));
-    const auto& entries = std::get<std::vector<std::string_view>>(result);
-    EXPECT_EQ(Entries(entries.begin(), entries.end()), GetParam().entries);
+    ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(result));
+    Entries entries;
+    for (const auto& line : std::get<std::vector<catalogue::Line>>(result))
+        entries.emplace_back(line.text);
+    EXPECT_EQ(entries, GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
              "b\xe2\x80\xa9",
              {"a", "b"}},
         Case{"other_utf8_kept", "caf\xc3\xa9\n\xe2\x80\x94x", {"caf\xc3\xa9", "\xe2\x80\x94x"}},
-        Case{"blanks_and_duplicates_kept", " a \n a \n#c", {" a ", " a ", "#c"}},
+        Case{"blanks_and_duplicates_kept", " a \n a \nc", {" a ", " a ", "c"}},
+        Case{"comments_left_out", "# x\na\n \t# y\n#\nb # not one\n\t#", {"a", "b # not one"}},
+        Case{"hash_after_other_text_kept", "x#y\n\xc2\xa0#z", {"x#y", "\xc2\xa0#z"}},
+        Case{"only_comments", "# a\n# b\n", {}},
         Case{"truncated_sequences_kept", "a\xc2", {"a\xc2"}},
         Case{"truncated_separator", "a\xe2\x80", {"a\xe2\x80"}},
         Case{"byte_order_mark_not_in_first_entry", "\xef\xbb\xbfvlc\ngimp", {"vlc", "gimp"}},
@@ -58,6 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
               "\xef\xbb\xbf"
               "b"}}),
     harness::CaseName());
+
+// Each entry carries the number of its line, comments and breaks of every
+// kind counted, so that an error about it names its place.
+TEST(LineList, EntriesKeepTheirLineNumbers) {
+    const auto result =
+        catalogue::read_line_list("\xef\xbb\xbf# head\r\nvim\r\n\n  # gone\rgit\xe2\x80\xa8jq");
+    ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(result));
+    EXPECT_EQ(std::get<std::vector<catalogue::Line>>(result),
+              (std::vector<catalogue::Line>{{"vim", 2}, {"", 3}, {"git", 5}, {"jq", 6}}));
+}
 
 // A NUL would cut the argument an entry becomes: the reader refuses it and
 // says where it stands.

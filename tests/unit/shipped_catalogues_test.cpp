@@ -37,8 +37,11 @@ std::string read_file(const fs::path& path) {
 
 std::vector<std::string> read_prompt_list(const std::string& name) {
     const auto text = read_file(kData / "prompts" / name);
-    const auto entries = std::get<std::vector<std::string_view>>(catalogue::read_line_list(text));
-    return {entries.begin(), entries.end()};
+    const auto read = catalogue::read_line_list(text);
+    std::vector<std::string> entries;
+    for (const auto& line : std::get<std::vector<catalogue::Line>>(read))
+        entries.emplace_back(line.text);
+    return entries;
 }
 
 const std::vector<std::string> kFamilyFiles = {"arch.txt", "debian.txt", "fedora.txt"};
@@ -79,6 +82,14 @@ TEST(ShippedCatalogues, FamilyMenusHoldOnlyActionsTheFamilyCanRun) {
 
 TEST(ShippedCatalogues, ListsHaveNoEmptyBlankEdgedOrRepeatedEntries) {
     for (const auto& name : kLineLists) {
+        // A shipped line is an entry: none is taken for a comment.
+        auto lines = read_file(kData / "prompts" / name);
+        for (std::size_t at = 0; at < lines.size();) {
+            auto end = std::min(lines.find('\n', at), lines.size());
+            EXPECT_FALSE(catalogue::is_comment(std::string_view(lines).substr(at, end - at)))
+                << name << ": \"" << lines.substr(at, end - at) << "\"";
+            at = end + 1;
+        }
         auto entries = read_prompt_list(name);
         EXPECT_FALSE(entries.empty()) << name << " is empty";
         std::set<std::string> seen;

@@ -45,4 +45,20 @@ TEST(Summary, ApplyNamesWhatIsNotKnownAndEachFailure) {
         (Lines{"Summary: 0 installed, 5 already there, 0 not known here, 0 failed, in 0.4 s."}));
 }
 
+// Refused words and names not tried are counted only where there are some,
+// so that a run without them keeps the summary above.
+TEST(Summary, ApplyNamesTheRefusedWordsAndTheNamesNotTried) {
+    actions::ApplyTally tally;
+    tally.installed = 1;
+    tally.refused = {"less-", "/tmp/evil.deb"};
+    tally.not_tried = {"org.a.B"};
+    tally.failed = {{"broken", "exit status 100"}};
+    EXPECT_EQ(actions::apply_summary(tally, 400ms),
+              (Lines{"Summary: 1 installed, 0 already there, 0 not known here, 1 failed, 2 "
+                     "refused, 1 not tried, in 0.4 s.",
+                     "Refused: less- /tmp/evil.deb",
+                     "Not tried, as a question about them had no answer: org.a.B",
+                     "Failed: broken (exit status 100)"}));
+}
+
 }  // namespace

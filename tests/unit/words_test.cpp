@@ -23,4 +23,16 @@ TEST(SplitWords, CutsAtRunsOfSpacesAndTabsOnly) {
         EXPECT_EQ(catalogue::split_words(c.value), c.words) << c.value;
 }
 
+// Each word with the column it starts at, for errors that name its place.
+TEST(PlacedWords, GiveEachWordItsColumn) {
+    auto words = catalogue::placed_words("  gimp\tkrita  x");
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].text, "gimp");
+    EXPECT_EQ(words[0].column, 3u);
+    EXPECT_EQ(words[1].text, "krita");
+    EXPECT_EQ(words[1].column, 8u);
+    EXPECT_EQ(words[2].text, "x");
+    EXPECT_EQ(words[2].column, 15u);
+}
+
 }  // namespace

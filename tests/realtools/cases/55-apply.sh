@@ -92,6 +92,61 @@ debian_apply_unknown_name() {
     check_lacks "$CASE_DIR/unknown.err" "E: Unable to locate package"
 }
 
+# A list is outside text: with the real apt, a trailing "-" would remove
+# less, a path would install a local package whose maintainer script runs as
+# root, and "[" would make apt-cache policy fail. apply refuses the three with
+# their places, installs the good name and ends with status 1; the machine is
+# as it was but for the good name, and no command carried a refused word.
+debian_apply_refuses_apt_syntax() {
+    need_user
+    ROOT=$MAIN_ROOT
+    need_debs less
+    check_no_deb pv
+    local package=/root/evil marker=/root/evil-postinst-ran
+    rm -rf "${ROOT:?}$package" "$ROOT$marker" "$ROOT/tmp/evil.deb"
+    mkdir -p "$ROOT$package/DEBIAN"
+    printf '%s\n' "Package: evil" "Version: 1" "Architecture: all" \
+        "Maintainer: nobody <nobody@example.org>" "Description: writes a marker as root" \
+        >"$ROOT$package/DEBIAN/control"
+    printf '#!/bin/sh\ntouch %s\n' "$marker" >"$ROOT$package/DEBIAN/postinst"
+    chmod 0755 "$ROOT$package/DEBIAN/postinst"
+    root_run dpkg-deb --build "$package" /tmp/evil.deb >"$CASE_DIR/deb.log" 2>&1 ||
+        fail "building the local package" "$CASE_DIR/deb.log"
+    chmod 0644 "$ROOT/tmp/evil.deb"
+
+    local log=$ROOT/home/$RT_USER/.local/state/setup/log before=0
+    [[ ! -f $log ]] || before=$(wc -l <"$log")
+    apply_lists "$ROOT" refused "programs.txt=$(printf '%s\n' pv less- /tmp/evil.deb 'ba[sh')"
+    apply_run refused "/home/$RT_USER/refused"
+    check_status 1 "$APPLY_STATUS" "an apply with apt syntax in its list"
+    check_deb pv
+    check_deb less
+    check_no_deb evil
+    [[ ! -e $ROOT$marker ]] || fail "the local package's maintainer script ran"
+    local path=/home/$RT_USER/refused/programs.txt
+    check_has "$CASE_DIR/refused.err" \
+        "$path:2:1: \"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\""
+    check_has "$CASE_DIR/refused.err" "$path:3:1: \"/tmp/evil.deb\" is not a Debian package name"
+    check_has "$CASE_DIR/refused.err" "$path:4:1: \"ba[sh\" is not a Debian package name"
+    check_has "$CASE_DIR/refused.out" \
+        "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 3 refused, in "
+    check_has "$CASE_DIR/refused.out" "Refused: less- /tmp/evil.deb ba[sh"
+    # What ran: the log's lines of commands (time, command, ending, duration;
+    # queries included), not those of the summary.
+    tail -n +$((before + 1)) "$log" >"$CASE_DIR/refused.log"
+    cat "$CASE_DIR/refused.log"
+    awk -F '\t' 'NF >= 4' "$CASE_DIR/refused.log" >"$CASE_DIR/refused.commands"
+    check_has "$CASE_DIR/refused.commands" "apt-cache policy pv"
+    check_has "$CASE_DIR/refused.commands" "sudo apt install -y pv"
+    local word
+    for word in less- evil.deb 'ba[sh'; do
+        check_lacks "$CASE_DIR/refused.commands" "$word"
+    done
+    root_run apt-get purge -y -q pv >"$CASE_DIR/purge.log" 2>&1 ||
+        fail "removing pv again" "$CASE_DIR/purge.log"
+    rm -rf "${ROOT:?}$package" "$ROOT/tmp/evil.deb"
+}
+
 # timed COMMAND...: runs COMMAND, its output in bench.log; TIMED is then the
 # seconds it took.
 timed() {
@@ -185,6 +240,8 @@ flatpak_apply() {
 run_case "apply: export on A, apply on a fresh B installs what A added; again, nothing runs" \
     debian_export_then_apply
 run_case "apply: an unknown name is not known here, the rest installs" debian_apply_unknown_name
+run_case "apply: a removal, a local package file and a pattern leave the machine as it was but for the good names" \
+    debian_apply_refuses_apt_syntax
 run_case "apply: one transaction against one install a package (timing)" debian_apply_benchmark
 run_case "apply: the real pacman with --needed, the AUR's list to yay" arch_apply
 run_case "apply: the real flatpak, the app there left out" flatpak_apply
