@@ -332,6 +332,7 @@ add_system_file() {
 # downloader's exit status) and downloader to the one used; asked to 0 where a
 # preview could not ask, its downloader being one the run installs first (the
 # file $1 is then not written), else to 1.
+# shellcheck disable=SC2034 # asked is read by the scripts that source this file
 download() {
     http_status="" fetch_status=0 asked=1
     if command -v curl >/dev/null; then
