@@ -11,6 +11,11 @@
 # It installs nothing and changes nothing outside a temporary folder. Every
 # outside tool `setup` runs here is a copy of /bin/true on a PATH of its own.
 # Exit status 1 when a target is missed.
+#
+# SETUP_BENCH_TURNS (10000) shortens the memory run; SETUP_BENCH_APPLY_LINES
+# (200000) sizes the programs.txt of the apply row, and
+# SETUP_BENCH_APPLY_SECONDS (120) bounds its first run: a run cut off there is
+# a missed target, and 0 leaves the row out.
 set -euo pipefail
 export LC_ALL=C
 
@@ -18,8 +23,10 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$source_dir/build-release}" && pwd)
 many_turns=${SETUP_BENCH_TURNS:-10000}
 few_turns=100
+apply_lines=${SETUP_BENCH_APPLY_LINES:-200000}
+apply_limit=${SETUP_BENCH_APPLY_SECONDS:-120}
 
-for tool in hyperfine awk; do
+for tool in hyperfine awk timeout; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install -y $tool)" >&2; exit 2; }
 done
 for program in setup setup_bench; do
@@ -32,14 +39,14 @@ trap 'exec 3>&-; [ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # --- fixtures ---------------------------------------------------------------
 # Package-like names, about 21 bytes a line, one in 97 with non-ASCII text
-# (an em dash, an e acute).
+# (an em dash, an e acute) unless plain=1: then each line is one package name.
 cat >"$work/generate.awk" <<'AWK'
 BEGIN {
     n = split("lib python3 gnome kde font texlive rust golang node perl qt6 xfce4 mesa " \
               "vulkan gstreamer1.0-plugins firmware linux-headers docs", words, " ")
     for (i = 0; i < count; ++i) {
         s = words[i % n + 1] "-" words[int(i / n) % n + 1] "-" i
-        if (i % 97 == 0) s = s " \342\200\224 caf\303\251"
+        if (i % 97 == 0 && !plain) s = s " \342\200\224 caf\303\251"
         print s
     }
 }
@@ -49,38 +56,47 @@ mkdir -p "$work/stubs"
 for tool in sudo pacman; do cp /bin/true "$work/stubs/$tool"; done
 
 # A copy of the binary finds its catalogues beside itself: the shipped ones,
-# with the Arch-like main menu replaced where a root is given a menu of its own.
-make_root() {  # folder, main menu file (or nothing for the shipped one)
-  mkdir -p "$1/data"
-  cp -r "$source_dir/data/prompts" "$1/data/prompts"
-  cp "$build/setup" "$1/setup"
-  if [ -n "${2:-}" ]; then cp "$2" "$1/data/prompts/arch.txt"; fi
+# with a catalogue replaced where a root is given one of its own.
+make_root() {  # folder, then pairs: catalogue name, file
+  local root=$1
+  shift
+  mkdir -p "$root/data"
+  cp -r "$source_dir/data/prompts" "$root/data/prompts"
+  cp "$build/setup" "$root/setup"
+  while [ $# -gt 0 ]; do cp "$2" "$root/data/prompts/$1"; shift 2; done
 }
 make_root "$work/shipped"
+# A main menu holds menu labels only: a long list is the one "Select and
+# Install Programs" opens, programs.txt, reached by its number.
+programs_entry=$(grep -nx 'Select and Install Programs' "$source_dir/data/prompts/arch.txt" | cut -d: -f1)
+printf '%s\n' "$programs_entry" >"$work/programs-answer.txt"
 for count in 70000 700000; do
-  awk -v count=$count -f "$work/generate.awk" >"$work/menu-$count.txt"
-  make_root "$work/menu-$count" "$work/menu-$count.txt"
+  awk -v count=$count -f "$work/generate.awk" >"$work/list-$count.txt"
+  make_root "$work/list-$count" programs.txt "$work/list-$count.txt"
 done
 printf 'Update System\n' >"$work/update.txt"
-make_root "$work/turns" "$work/update.txt"
+make_root "$work/turns" arch.txt "$work/update.txt"
+mkdir "$work/apply"
+awk -v count="$apply_lines" -v plain=1 -f "$work/generate.awk" >"$work/apply/programs.txt"
 
 # Each first-prompt run must be what it is meant to be: the whole listing,
 # then the end of input at the question.
-check_menu() {  # root, entries
+check_menu() {  # root, answers, question, entries
   local status listed
   set +e
-  (cd "$work" && env PATH="$work/stubs" "$1/setup" </dev/null >"$work/menu.out" 2>"$work/menu.err")
+  (cd "$work" && env PATH="$work/stubs" "$1/setup" <"$2" >"$work/menu.out" 2>"$work/menu.err")
   status=$?
   set -e
-  listed=$(grep -c '^  [0-9]*) ' "$work/menu.out" || true)
-  if [ "$status" -ne 1 ] || [ "$listed" -ne $(($2 + 1)) ] || ! grep -q 'end of input' "$work/menu.err"; then
-    echo "$1/setup did not list $2 entries and Exit, and stop at the question" >&2
+  listed=$(awk -v question="? $3" '$0 == question { n = 0; inside = 1; next }
+    inside && /^  [0-9]*\) / { ++n } END { print n + 0 }' "$work/menu.out")
+  if [ "$status" -ne 1 ] || [ "$listed" -ne $(($4 + 1)) ] || ! grep -q 'end of input' "$work/menu.err"; then
+    echo "$1/setup did not list $4 entries and one more at \"$3\", and stop at the question" >&2
     exit 2
   fi
 }
-check_menu "$work/shipped" "$(grep -c '' "$source_dir/data/prompts/arch.txt")"
-check_menu "$work/menu-70000" 70000
-check_menu "$work/menu-700000" 700000
+check_menu "$work/shipped" /dev/null "Main Menu" "$(grep -c '' "$source_dir/data/prompts/arch.txt")"
+check_menu "$work/list-70000" "$work/programs-answer.txt" "Select programs to install" 70000
+check_menu "$work/list-700000" "$work/programs-answer.txt" "Select programs to install" 700000
 
 # --- timings ----------------------------------------------------------------
 "$build/setup_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -127,7 +143,39 @@ compare() {  # name, runs per round, ignore failures (yes/no), command a, comman
 compare install 50 no "$work/shipped/setup install --system a b c" \
   "/bin/sh -c 'sudo pacman -S --noconfirm a b c'"
 compare shipped 50 yes "$work/shipped/setup" "$cat_path $work/shipped/data/prompts/arch.txt"
-compare scaling 5 yes "$work/menu-700000/setup" "$work/menu-70000/setup"
+# hyperfine gives every command /dev/null for input: a shell hands each run
+# the answer that opens the list, the same for both.
+opens_list() { printf "/bin/sh -c 'exec %s <%s'" "$1/setup" "$work/programs-answer.txt"; }
+compare scaling 5 yes "$(opens_list "$work/list-700000")" "$(opens_list "$work/list-70000")"
+
+# --- apply of a long list -----------------------------------------------------
+# `setup -n apply` reads and checks the whole list and shows the one install
+# of all of it. Its first run is bounded, and doubles as the check; where it
+# is quick, hyperfine times ten more.
+apply_row=
+if [ "$apply_limit" != 0 ]; then
+  apply_command=("$work/shipped/setup" -n apply "$work/apply")
+  began=$(date +%s%N)
+  set +e
+  (cd "$work" && env PATH="$work/stubs" "$(command -v timeout)" "$apply_limit" "${apply_command[@]}" \
+    </dev/null >"$work/apply.out" 2>"$work/apply.err")
+  status=$?
+  set -e
+  took_ms=$((($(date +%s%N) - began) / 1000000))
+  what="\`setup -n apply\` of a $(awk -v n="$apply_lines" 'BEGIN {
+    s = n ""; while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s); print s }')-line programs.txt vs 1 s"
+  if [ "$status" -eq 124 ]; then
+    apply_row="| $what | over $apply_limit s (cut off) | 1000 ms | - | 1x | NO |"
+  elif [ "$status" -ne 0 ] || ! grep -q ": $apply_lines to install, 0 already there\.$" "$work/apply.out"; then
+    echo "${apply_command[*]} did not plan $apply_lines installs (status $status)" >&2
+    exit 2
+  elif [ "$took_ms" -lt 2000 ]; then
+    hyperfine_json "$work/apply.json" --runs 10 "${apply_command[*]}"
+    times_of "$work/apply.json" 1 >"$work/apply.a"
+  else
+    awk -v ms="$took_ms" 'BEGIN { print ms / 1000 }' >"$work/apply.a"
+  fi
+fi
 
 # --- memory over many turns -------------------------------------------------
 # One run, answered through a pipe: "Update System" a hundred times, then
@@ -188,9 +236,15 @@ row "\`setup install --system a b c\` vs \`sh -c\` running the same stub" \
   "$(median_ms install a)" "$(median_ms install b)" ms 1.3
 row "shipped catalogues to the first prompt vs \`cat\` of the same file" \
   "$(median_ms shipped a)" "$(median_ms shipped b)" ms 2
-row "first prompt, 700,000 entries vs 70,000" "$(median_ms scaling a)" "$(median_ms scaling b)" ms 11
+row "first prompt of programs.txt, 700,000 entries vs 70,000" "$(median_ms scaling a)" "$(median_ms scaling b)" ms 11
 row "slowest key at 700,000 entries ($slowest_name) vs 16 ms" "$slowest_key" 16 ms 1
 row "a 50 KB paste into the filter vs 1 s" "$paste" 1000 ms 1
+if [ -n "$apply_row" ]; then
+  missed=1
+  echo "$apply_row"
+elif [ -s "$work/apply.a" ]; then
+  row "$what" "$(median_ms apply a)" 1000 ms 1
+fi
 growth=$((rss_many - rss_few))
 holds=$([ "$growth" -le 64 ] && echo yes || echo NO)
 [ "$holds" = yes ] || missed=1

@@ -329,9 +329,12 @@ add_system_file() {
 # Downloads the URL $2 into the file $1 over HTTPS, TLS 1.2 at least, with
 # curl or else wget. Sets http_status to the server's final answer (empty when
 # none came), fetch_status to 0 when an answer came in full (else the
-# downloader's exit status) and downloader to the one used.
+# downloader's exit status) and downloader to the one used; asked to 0 where a
+# preview could not ask, its downloader being one the run installs first (the
+# file $1 is then not written), else to 1.
+# shellcheck disable=SC2034 # asked is read by the scripts that source this file
 download() {
-    http_status="" fetch_status=0
+    http_status="" fetch_status=0 asked=1
     if command -v curl >/dev/null; then
         downloader=curl
         # --proto holds for redirects too. No --fail: the status is read instead,
@@ -342,10 +345,9 @@ download() {
     elif command -v wget >/dev/null; then
         downloader=wget
         wget_follow "$1" "$2"
-    elif ((dry_run)); then
-        # need_downloader_apt only showed how curl would come.
-        say "neither curl nor wget is installed yet: $2 is not asked now, and taken as there."
-        http_status=200
+    elif ((dry_run)) && [[ -n ${downloader_to_come:-} ]]; then
+        say "$downloader_to_come is not installed yet: the run installs it first and downloads $2 with it; not asked now, and taken as there."
+        downloader=$downloader_to_come http_status=200 asked=0
     else
         die "neither curl nor wget is installed: one of them is needed to download."
     fi
@@ -421,4 +423,6 @@ need_downloader_apt() {
     fi
     sudo apt-get update
     sudo apt-get install -y ca-certificates curl
+    # A preview only showed how curl would come.
+    ((!dry_run)) || downloader_to_come=curl
 }

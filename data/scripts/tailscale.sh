@@ -27,9 +27,12 @@ install_on_debian() {
     probe="$stable/$apt_os/$apt_codename/installer-supported"
     try_fetch "$workdir/installer-supported" "$probe" ||
         die "Tailscale has no packages for $apt_os $apt_codename: its server answered HTTP $http_status for $probe."
-    answer=$(<"$workdir/installer-supported")
-    [[ $answer == OK ]] ||
-        die "Tailscale has no packages for $apt_os $apt_codename: its server answered \"${answer:0:40}\", not OK, for $probe."
+    # A preview without a downloader yet has no answer to read: the run reads it.
+    if ((asked)); then
+        answer=$(<"$workdir/installer-supported")
+        [[ $answer == OK ]] ||
+            die "Tailscale has no packages for $apt_os $apt_codename: its server answered \"${answer:0:40}\", not OK, for $probe."
+    fi
     fetch "$workdir/tailscale-archive-keyring.gpg" "$stable/$apt_os/$apt_codename.noarmor.gpg"
     printf 'deb [signed-by=%s] %s %s main\n' "$keyring" "$stable/$apt_os" "$apt_codename" \
         >"$workdir/tailscale.list"

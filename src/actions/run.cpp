@@ -159,11 +159,13 @@ bool lock_free(const PackageLock& lock) {
     return false;
 }
 
-// What a dry run does instead of starting `command`.
+// What a dry run does instead of starting `command`. A script that previews
+// does run, and is remembered as any command is: a preview that fails stands
+// in the report and the summary as the run it previews would.
 int show(const Command& command) {
     host::say("would run: " + shown_text(command));
-    if (command.previews) start(command);
-    return 0;
+    if (!command.previews) return 0;
+    return start_remembered(command).status();
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace actions {
 // Set once by the command line, before anything runs: from then on every
 // command is shown as "would run: ..." instead of started, and counts as
 // succeeded. Scripts that preview (Command::previews) still run, with
-// SETUP_DRY_RUN=1.
+// SETUP_DRY_RUN=1, and count as the commands they are: a failed preview is
+// reported and summed up as a failed command.
 void set_dry_run(bool dry);
 bool dry_run();
 

@@ -226,6 +226,38 @@ TEST(DryRun, ScriptsRunInPreviewWithTheFamilyAndRealRunsDoNot) {
     }
 }
 
+// A script's preview runs, and one that fails is reported as a failed command
+// is, in the report after the action and in the run's summary.
+TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
+    struct Scenario {
+        const char* label;
+        const char* directives;  // the script's stub
+        int failed;
+    };
+    const Scenario scenarios[] = {
+        {"fails", "print tailscale.sh: line 30: no such file\nexit 1\n", 1},
+        {"succeeds", "print would run: sudo apt-get update\n", 0},
+    };
+    for (const auto& s : scenarios) {
+        SCOPED_TRACE(s.label);
+        harness::Sandbox box;
+        box.add_tools({"apt", "sudo", "bash"});
+        box.on_call("bash", s.directives);
+        write_catalogues(box);
+        auto result = box.run({"-n"}, "4\n1\n");
+        EXPECT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.calls.size(), 1u);
+        const std::string failure =
+            "Failed (exit status 1): bash " + box.root() + "/data/scripts/docker.sh\n";
+        EXPECT_EQ(count_of(result.out, failure), s.failed) << result.out;
+        EXPECT_EQ(count_of(result.out, "Failed ("), s.failed) << result.out;
+        EXPECT_NE(
+            result.out.find("Summary: 1 command ran, " + std::to_string(s.failed) + " failed, in "),
+            std::string::npos)
+            << result.out;
+    }
+}
+
 // Each word is quoted as a shell needs it: pasted into one, it gives back the
 // very words.
 TEST(DryRun, ShownWordsReadBackAsTheSameWords) {
