@@ -327,6 +327,7 @@ int apply_lists(const Family& family, const std::string& folder) {
     }
     interrupted_before = host::interrupted_commands();
     apply_all(family, programs, aur, apps, tally);
+    stopped(tally);  // notes Ctrl-C during the last command too
     bool whole =
         tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;
     int status = whole ? 0 : static_cast<int>(ExitStatus::failure);

@@ -25,20 +25,20 @@ std::string timeless(const std::string& out) {
 }
 
 // A Debian machine with flatpak that holds nothing and whose repositories
-// know a, b and c; the lists ask for those and for one app.
-void machine_wanting_abc(const harness::Sandbox& box) {
+// know jq, pv and sl; the lists ask for those and for one app.
+void machine_wanting_three(const harness::Sandbox& box) {
     box.add_tools({"apt", "dpkg-query", "apt-cache", "sudo", "flatpak"});
     std::string policy;
-    for (const char* name : {"a", "b", "c"})
+    for (const char* name : {"jq", "pv", "sl"})
         policy += std::string("print ") + name + ":\nprint   Candidate: 1\n";
     box.on_call("apt-cache", policy);
-    harness::write_file(box.work() + "/lists/programs.txt", "a\nb\nc\n");
+    harness::write_file(box.work() + "/lists/programs.txt", "jq\npv\nsl\n");
     harness::write_file(box.work() + "/lists/flatpaks.txt", "{'org.a.B': 'B'}\n");
 }
 
 TEST(ApplyInterrupted, NothingFurtherStartsAndTheSummarySaysSo) {
-    const Lines up_to_the_transaction{dpkg_query, "apt-cache policy a b c",
-                                      "sudo apt install -y a b c"};
+    const Lines up_to_the_transaction{dpkg_query, "apt-cache policy jq pv sl",
+                                      "sudo apt install -y jq pv sl"};
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], text
@@ -57,26 +57,26 @@ TEST(ApplyInterrupted, NothingFurtherStartsAndTheSummarySaysSo) {
          "0 installed, 0 already there, 0 not known here, 0 failed"},
         {"a half of a failed transaction",
          {{"sudo.1", "exit 100\n"}, {"sudo.2", "interrupt\n"}},
-         {dpkg_query, "apt-cache policy a b c", "sudo apt install -y a b c",
-          "sudo apt install -y a"},
+         {dpkg_query, "apt-cache policy jq pv sl", "sudo apt install -y jq pv sl",
+          "sudo apt install -y jq"},
          "0 installed, 0 already there, 0 not known here, 0 failed"},
         {"the question of what the repositories know",
          {{"apt-cache", "interrupt\n"}},
-         {dpkg_query, "apt-cache policy a b c"},
-         "0 installed, 0 already there, 0 not known here, 0 failed"},
+         {dpkg_query, "apt-cache policy jq pv sl"},
+         "0 installed, 0 already there, 0 not known here, 0 failed, 3 not tried"},
         {"the question of what is installed",
          {{"dpkg-query", "interrupt\n"}},
          {dpkg_query},
          "0 installed, 0 already there, 0 not known here, 0 failed"},
         {"the next list's question",
          {{"flatpak.1", "interrupt\n"}},
-         {dpkg_query, "apt-cache policy a b c", "sudo apt install -y a b c", flatpak_list},
-         "3 installed, 0 already there, 0 not known here, 0 failed"},
+         {dpkg_query, "apt-cache policy jq pv sl", "sudo apt install -y jq pv sl", flatpak_list},
+         "3 installed, 0 already there, 0 not known here, 0 failed, 1 not tried"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         harness::Sandbox box;
-        machine_wanting_abc(box);
+        machine_wanting_three(box);
         for (const auto& [tool, text] : c.directives) {
             auto dot = tool.find('.');
             if (dot == std::string::npos) {
@@ -100,14 +100,14 @@ TEST(ApplyInterrupted, NothingFurtherStartsAndTheSummarySaysSo) {
 // ignored and is not stopped by the signal: the stub outlives it and fails.
 TEST(ApplyInterrupted, AnInterruptHandedDownIgnoredStopsNothing) {
     harness::Sandbox box;
-    machine_wanting_abc(box);
+    machine_wanting_three(box);
     box.on_call("sudo", "interrupt\n", 1);
     auto result = box.run_as(
         "/bin/bash", {"-c", "trap '' INT; exec \"$0\" \"$@\"", box.binary(), "apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
-              (Lines{dpkg_query, "apt-cache policy a b c", "sudo apt install -y a b c",
-                     "sudo apt install -y a", "sudo apt install -y b c", flatpak_list,
+              (Lines{dpkg_query, "apt-cache policy jq pv sl", "sudo apt install -y jq pv sl",
+                     "sudo apt install -y jq", "sudo apt install -y pv sl", flatpak_list,
                      std::string("flatpak remote-add --if-not-exists flathub ") +
                          actions::flathub_repo_address,
                      "flatpak remote-ls flathub --app --columns=application"}));

@@ -546,7 +546,7 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"dpkg-query", "exit 2\n"}},
          {{"programs.txt", "hello\nfiglet\n"}},
          {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (exit status "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (exit status "
          "2): nothing of lists/programs.txt is installed\n",
          "hello figlet"},
         // Only pacman's "found nothing" is status 1 with nothing printed.
@@ -555,16 +555,8 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"dpkg-query", "exit 1\n"}},
          {{"programs.txt", "hello\n"}},
          {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (exit status "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (exit status "
          "1): nothing of lists/programs.txt is installed\n",
-         "hello"},
-        {"dpkg-query is interrupted",
-         {"apt", "dpkg-query", "apt-cache", "sudo"},
-         {{"dpkg-query", "kill INT\n"}},
-         {{"programs.txt", "hello\n"}},
-         {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (killed by "
-         "signal SIGINT): nothing of lists/programs.txt is installed\n",
          "hello"},
         {"dpkg-query cannot start",
          {"apt", "apt-cache", "sudo"},
@@ -572,7 +564,7 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"programs.txt", "hello\n"}},
          {},
          "setup: cannot run dpkg-query: command not found\n"
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}\\n'\" failed (could not be "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (could not be "
          "started): nothing of lists/programs.txt is installed\n",
          "hello"},
         {"apt-cache policy fails",
