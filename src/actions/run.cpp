@@ -9,6 +9,7 @@
 #include "actions/preflight.h"
 #include "actions/summary.h"
 #include "host/base/probe.h"
+#include "host/clock.h"
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/log_file.h"

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "host/failure.h"
 #include "host/new_file.h"
@@ -39,15 +38,6 @@ std::string append_line(const std::string& path, std::string_view line) {
     if (done < 0) return std::strerror(errno);
     if (static_cast<std::size_t>(done) != whole.size()) return std::strerror(ENOSPC);
     return "";
-}
-
-std::string time_stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    return std::string(text, length);
 }
 
 }  // namespace host

@@ -16,8 +16,5 @@ namespace host {
 // denied", "/home/ann is owned by another user (uid 1000)".
 std::string append_line(const std::string& path, std::string_view line);
 
-// The local time now, to the second, with its offset from UTC:
-// "2026-12-16T17:40:12+0100".
-std::string time_stamp();
 
 }  // namespace host

@@ -77,14 +77,7 @@ TEST(ApplyInterrupted, NothingFurtherStartsAndTheSummarySaysSo) {
         SCOPED_TRACE(c.name);
         harness::Sandbox box;
         machine_wanting_three(box);
-        for (const auto& [tool, text] : c.directives) {
-            auto dot = tool.find('.');
-            if (dot == std::string::npos) {
-                box.on_call(tool, text);
-            } else {
-                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
-            }
-        }
+        box.on_calls(c.directives);
 
         auto result = box.run({"apply", "lists"});
 

@@ -289,14 +289,7 @@ TEST(Apply, EachFamilyAsksAndInstallsWithItsOwnTools) {
         SCOPED_TRACE(c.name);
         harness::Sandbox box;
         box.add_tools(c.tools);
-        for (const auto& [tool, text] : c.directives) {
-            auto dot = tool.find('.');
-            if (dot == std::string::npos) {
-                box.on_call(tool, text);
-            } else {
-                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
-            }
-        }
+        box.on_calls(c.directives);
         if (c.image_based) box.write_system_file("run/ostree-booted", "");
         write_lists(box, {{"programs.txt", "old\nnew\nunknown\n"}});
         auto result = box.run({"apply", "lists"});
@@ -607,14 +600,7 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
         SCOPED_TRACE(c.name);
         harness::Sandbox box;
         box.add_tools(c.tools);
-        for (const auto& [tool, text] : c.directives) {
-            auto dot = tool.find('.');
-            if (dot == std::string::npos) {
-                box.on_call(tool, text);
-            } else {
-                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
-            }
-        }
+        box.on_calls(c.directives);
         write_lists(box, c.files);
         auto result = box.run_unprivileged({"apply", "lists"});
         EXPECT_EQ(result.status, 1);

@@ -102,14 +102,7 @@ void check_export(const ExportCase& c,
     box.add_tools(c.tools);
     for (const auto& [path, text] : system_files)
         box.write_system_file(path, text);
-    for (const auto& [tool, text] : c.directives) {
-        auto dot = tool.find('.');
-        if (dot == std::string::npos) {
-            box.on_call(tool, text);
-        } else {
-            box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
-        }
-    }
+    box.on_calls(c.directives);
     // Local time far from UTC: the heading's time is UTC all the same.
     auto started = utc_minute();
     auto result = box.run(c.arguments, "", {{"TZ", "XYZ-14"}});
@@ -390,14 +383,7 @@ TEST(Export, AWordThatIsNotANameWritesNothing) {
         harness::Sandbox box;
         box.add_tools(c.tools);
         box.write_system_file("run/ostree-booted", "");
-        for (const auto& [tool, text] : c.directives) {
-            auto dot = tool.find('.');
-            if (dot == std::string::npos) {
-                box.on_call(tool, text);
-            } else {
-                box.on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
-            }
-        }
+        box.on_calls(c.directives);
         auto result = box.run(c.arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");

@@ -87,6 +87,17 @@ void Sandbox::on_call(const std::string& tool, const std::string& directives,
     write_file(stubs_ + "/" + name, directives);
 }
 
+void Sandbox::on_calls(const std::vector<std::pair<std::string, std::string>>& directives) const {
+    for (const auto& [tool, text] : directives) {
+        auto dot = tool.find('.');
+        if (dot == std::string::npos) {
+            on_call(tool, text);
+        } else {
+            on_call(tool.substr(0, dot), text, std::stoi(tool.substr(dot + 1)));
+        }
+    }
+}
+
 std::vector<Call> Sandbox::calls() const {
     std::ifstream in(stubs_ + "/calls.log", std::ios::binary);
     std::vector<Call> calls;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -44,6 +45,9 @@ class Sandbox {
     void add_tools(const std::vector<std::string>& names) const;
     // Directives for a tool's calls (see stub_tool.cpp); call_number 0 means every call.
     void on_call(const std::string& tool, const std::string& directives, int call_number = 0) const;
+    // The same for a table's column of (tool, directives) pairs, where the
+    // tool may name one call of it as "tool.N".
+    void on_calls(const std::vector<std::pair<std::string, std::string>>& directives) const;
 
     // Runs the copied binary with these arguments from the working folder,
     // feeding `input` to its standard input.
