@@ -82,7 +82,7 @@ family_export_and_replay() {
     root_run apt-get purge -y -q hello figlet >"$CASE_DIR/purge.log" 2>&1 ||
         fail "removing hello and figlet" "$CASE_DIR/purge.log"
     # shellcheck disable=SC2016 # expanded by the shell in the root
-    user_run bash -c 'setup install --system $(cat exported/programs.txt)' \
+    user_run bash -c 'setup install --system $(grep -v "^#" exported/programs.txt)' \
         >"$CASE_DIR/replay.out" 2>"$CASE_DIR/replay.err" ||
         fail "installing the exported list" "$CASE_DIR/replay.err"
     check_deb hello

@@ -68,11 +68,16 @@ ansible_debian() {
     cp "$folder/playbook.yml" "$patterns/"
     printf '%s\n' "${ansible_debs[@]}" 'h?llo' 'libjq*' >"$patterns/programs.txt"
     ROOT=$fresh check_no_deb python3-apt
+    # Earlier cases may have put a libjq1 in the root: the play adds nothing.
+    ROOT=$fresh root_run dpkg-query -W -f="\${db:Status-Abbrev} \${Package}\n" >"$CASE_DIR/before-patterns.txt"
     PLAY_STATUS=2 playbook_run patterns "$patterns" "$fresh"
     check_recap patterns 0 1
     check_has "$CASE_DIR/patterns.out" \
         "programs.txt holds words that are not Debian package names, so nothing is installed: h?llo libjq*"
-    for name in python3-apt libjq1 "${ansible_debs[@]}"; do ROOT=$fresh check_no_deb "$name"; done
+    ROOT=$fresh root_run dpkg-query -W -f="\${db:Status-Abbrev} \${Package}\n" >"$CASE_DIR/after-patterns.txt"
+    cmp -s "$CASE_DIR/before-patterns.txt" "$CASE_DIR/after-patterns.txt" ||
+        fail "the refused play installed packages" "$CASE_DIR/after-patterns.txt"
+    for name in python3-apt "${ansible_debs[@]}"; do ROOT=$fresh check_no_deb "$name"; done
 
     # A line whose first non-blank is "#" is a comment: the name in it is no
     # word of the list.
