@@ -119,8 +119,14 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
                     answer.ending.kind == host::Ending::Kind::exited && answer.ending.number == 1;
         if (none) continue;
         if (!answer.ending.succeeded()) {
-            return {std::nullopt,
-                    "\"" + shell_text(command) + "\" failed (" + describe(answer.ending) + ")"};
+            // Built up in place: GCC 12 takes "..." + std::string&& for an
+            // overlapping copy at -O2.
+            std::string failure = "\"";
+            failure += shell_text(command);
+            failure += "\" failed (";
+            failure += describe(answer.ending);
+            failure += ")";
+            return {std::nullopt, std::move(failure)};
         }
         auto part = query.read(answer.out);
         answered.insert(answered.end(), part.begin(), part.end());
