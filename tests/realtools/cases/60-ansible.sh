@@ -81,7 +81,7 @@ ansible_debian() {
 
     # A line whose first non-blank is "#" is a comment: the name in it is no
     # word of the list.
-    printf '\t# %s: not on these machines\n' sl >>"$folder/programs.txt"
+    printf '\t# %s: not on these machines\n' ninvaders >>"$folder/programs.txt"
 
     # Ansible's apt module needs python3-apt even to check: the play installs
     # it first, the one change a check run makes, and its task says changed
@@ -96,7 +96,7 @@ ansible_debian() {
     playbook_run apply "$folder" "$fresh"
     check_recap apply 1
     for name in "${ansible_debs[@]}"; do ROOT=$fresh check_deb "$name"; done
-    ROOT=$fresh check_no_deb sl
+    ROOT=$fresh check_no_deb ninvaders
 
     playbook_run again "$folder" "$fresh"
     check_recap again 0
