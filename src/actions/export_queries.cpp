@@ -85,10 +85,11 @@ AddedPackages layered_packages(const NameGrammar& names) {
 
 std::string query_output(const ListQuery& query, std::string_view file) {
     auto captured = capture(query.command);
-    if (captured.status == query.none_status && trimmed(captured.out).empty()) return {};
-    if (captured.status != 0) {
+    int status = captured.ending.status();
+    if (status == query.none_status && trimmed(captured.out).empty()) return {};
+    if (status != 0) {
         throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query.command) +
-                      "\" failed with exit status " + std::to_string(captured.status));
+                      "\" failed with exit status " + std::to_string(status));
     }
     return captured.out;
 }

@@ -227,7 +227,6 @@ Captured capture_args(const std::string& program, const std::vector<std::string>
     captured.ending = path ? spawn_and_wait(*path, program, argv_of(program, arguments),
                                             environment, &captured.out)
                            : not_started;
-    captured.status = captured.ending.status();
     return captured;
 }
 

@@ -29,9 +29,8 @@ Ending run_args(const std::string& program, const std::vector<std::string>& argu
 
 // What a query printed and how it ended.
 struct Captured {
-    int status = 0;   // as run_args gives it
-    std::string out;  // its standard output, whole
     Ending ending{};  // how it ended, a signal told apart from an exit status
+    std::string out;  // its standard output, whole
 };
 
 // A program found through PATH, with exactly these arguments and no shell,
