@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/run.h"
 #include "cli/command_line.h"
 #include "host/base/signals.h"
 #include "host/data_root.h"
@@ -11,16 +10,11 @@
 
 namespace {
 
-// The line that ended the run, then the run's summary, so that the summary is
-// the last line on every way out. The summary's own failure to be written is
-// said as well, after the error it follows.
+// The line that ended the tool. An error of the run itself is said by the
+// command line, before the run's summary; one that reaches here came before
+// the run began, or is the summary's own failure to be written.
 int end_with_error(const char* message, ExitStatus status) {
     host::report_error(message);
-    try {
-        actions::report_summary();
-    } catch (const Failure& failure) {
-        host::report_error(failure.what());
-    }
     return static_cast<int>(status);
 }
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "actions/families.h"
+#include "actions/run.h"
 #include "catalogue/words.h"
 
 // What the main-menu entries and the command line's installs do, each with
-// the run's family handed down. The menu's actions run their commands through
+// the run's runner and family handed down. The menu's actions run their commands through
 // the runner and ignore their statuses: the person reads the tools' own
 // output. Whether the menu comes back afterwards is the menu's business. The
 // command line's installs return the status of the first command that
@@ -18,28 +19,30 @@ namespace actions {
 using catalogue::Entry;
 
 // packages.cpp: the turn's marked entries, in the order they were returned.
-void install_programs(const Family& family, const std::vector<Entry>& selection);
+void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection);
 // Where aur_allowed (actions/preflight.h) says yes, asked before the list is
 // shown.
-void install_aur(const std::vector<Entry>& selection);
-void install_other(const Family& family, const std::vector<Entry>& selection);
+void install_aur(Runner& runner, const std::vector<Entry>& selection);
+void install_other(Runner& runner, const Family& family, const std::vector<Entry>& selection);
 // `install --system`: all names in one install command, each one argument.
-int install_system_packages(const Family& family, const std::vector<std::string>& names);
+int install_system_packages(Runner& runner, const Family& family,
+                            const std::vector<std::string>& names);
 
 // flatpaks.cpp
-void install_flatpaks(const Family& family);
+void install_flatpaks(Runner& runner, const Family& family);
 // `install --flatpak`: the IDs (one at least) in one flatpak command, after
 // installing flatpak itself when the person agrees.
-int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids);
+int install_flatpaks_by_id(Runner& runner, const Family& family,
+                           const std::vector<std::string>& ids);
 
 // system.cpp
-void update_system(const Family& family);
-void install_drivers(const Family& family, const Driver& driver);
+void update_system(Runner& runner, const Family& family);
+void install_drivers(Runner& runner, const Family& family, const Driver& driver);
 // `install --drivers`: the vendor's driver as the menu installs it; where the
 // family has an asking_driver_install (Fedora's dnf), its one package, asked
 // for first.
-int install_driver_package(const Family& family, const Driver& driver);
-void enable_rpmfusion(const Family& family);
+int install_driver_package(Runner& runner, const Family& family, const Driver& driver);
+void enable_rpmfusion(Runner& runner, const Family& family);
 
 // export.cpp: `export [--all] [--ansible] FOLDER`: the catalogue files that
 // replay this machine (programs.txt, aur.txt on Arch, flatpaks.txt where
@@ -54,7 +57,7 @@ struct ExportOptions {
     bool all = false;
     bool ansible = false;
 };
-int export_catalogues(const Family& family, const std::string& folder,
+int export_catalogues(Runner& runner, const Family& family, const std::string& folder,
                       const ExportOptions& options);
 
 }  // namespace actions

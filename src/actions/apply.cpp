@@ -1,7 +1,6 @@
 #include "actions/apply.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -30,7 +29,6 @@
 namespace actions {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Names = std::vector<std::string>;
 
 std::string shown(std::string_view name) {
@@ -103,7 +101,7 @@ struct Answer {
 // not follow it), asked in as many commands as the names need; a part that
 // fails fails the whole. A dry run only shows the commands and takes
 // `assumed` for the answer.
-Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
+Answer ask(Runner& runner, const PackageQuery& query, const Names& names, NameSet assumed) {
     std::vector<Command> commands;
     if (query.names_follow) {
         for (const auto& batch : batches_within(names, question_bytes))
@@ -113,8 +111,8 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
     }
     NameSet answered;
     for (const auto& command : commands) {
-        auto answer = capture(command);
-        if (dry_run()) continue;
+        auto answer = runner.capture(command);
+        if (runner.dry_run()) continue;
         bool none = query.none_on_status_1 && answer.out.empty() &&
                     answer.ending.kind == host::Ending::Kind::exited && answer.ending.number == 1;
         if (none) continue;
@@ -131,7 +129,7 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
         auto part = query.read(answer.out);
         answered.insert(answered.end(), part.begin(), part.end());
     }
-    if (dry_run()) answered = std::move(assumed);
+    if (runner.dry_run()) answered = std::move(assumed);
     std::sort(answered.begin(), answered.end());
     answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
     return {std::move(answered), {}};
@@ -146,11 +144,20 @@ void hold_back(const std::string& path, const Names& names, const std::string& f
         tally.not_tried.push_back(shown(name));
 }
 
+// One run of apply: the runner its commands go through, what it did with
+// each name, and how many commands Ctrl-C had ended before it began.
+struct Apply {
+    Runner& runner;
+    ApplyTally tally{};
+    int interrupted_before = host::interrupted_commands();
+};
+
 // The names of a list that are left to install: those not in `installed`,
 // and of those the ones `known` knows. The others are counted. None where
 // `known` has no answer: then nothing of the list installs.
-std::optional<Names> left_to_install(const List& list, const NameSet& installed,
-                                     const std::optional<PackageQuery>& known, ApplyTally& tally) {
+std::optional<Names> left_to_install(Apply& apply, const List& list, const NameSet& installed,
+                                     const std::optional<PackageQuery>& known) {
+    ApplyTally& tally = apply.tally;
     Names rest;
     for (const auto& name : list.names) {
         if (holds(installed, name)) {
@@ -162,7 +169,7 @@ std::optional<Names> left_to_install(const List& list, const NameSet& installed,
     Names wanted = rest;
     if (known && !rest.empty()) {
         // A dry run takes every name for known.
-        auto answer = ask(*known, rest, rest);
+        auto answer = ask(apply.runner, *known, rest, rest);
         if (!answer.names) {
             hold_back(list.path, rest, answer.failure, tally);
             return std::nullopt;
@@ -190,14 +197,11 @@ void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
         tally.failed.emplace_back(shown(name), why);
 }
 
-// The commands interrupted before apply began.
-int interrupted_before = 0;
-
 // Whether Ctrl-C came during a command of apply: then nothing further starts
 // once that command has ended. Noted for the summary.
-bool stopped(ApplyTally& tally) {
-    if (host::interrupted_commands() != interrupted_before) tally.interrupted = true;
-    return tally.interrupted;
+bool stopped(Apply& apply) {
+    if (host::interrupted_commands() != apply.interrupted_before) apply.tally.interrupted = true;
+    return apply.tally.interrupted;
 }
 
 using Install = std::function<Command(const Names&)>;
@@ -206,16 +210,15 @@ using Install = std::function<Command(const Names&)>;
 // so that one bad name holds back none of the others and k bad names among n
 // cost about 2k·log2(n) commands. A single name that fails is failed with how
 // it ended; the names of an interrupted command are neither.
-void install_or_halve(const Names& names, const Install& install, ApplyTally& tally,
-                      bool whole = true) {
-    if (names.empty() || stopped(tally)) return;
-    if (run(install(names)) == 0) {
-        tally.installed += static_cast<int>(names.size());
+void install_or_halve(Apply& apply, const Names& names, const Install& install, bool whole = true) {
+    if (names.empty() || stopped(apply)) return;
+    if (apply.runner.run(install(names)) == 0) {
+        apply.tally.installed += static_cast<int>(names.size());
         return;
     }
-    if (stopped(tally)) return;
+    if (stopped(apply)) return;
     if (names.size() == 1) {
-        tally.failed.emplace_back(shown(names.front()), last_ending());
+        apply.tally.failed.emplace_back(shown(names.front()), apply.runner.last_ending());
         return;
     }
     if (whole) {
@@ -223,35 +226,35 @@ void install_or_halve(const Names& names, const Install& install, ApplyTally& ta
                   " at once failed: trying them in halves to find the names at fault.");
     }
     auto middle = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
-    install_or_halve(Names(names.begin(), middle), install, tally, false);
-    install_or_halve(Names(middle, names.end()), install, tally, false);
+    install_or_halve(apply, Names(names.begin(), middle), install, false);
+    install_or_halve(apply, Names(middle, names.end()), install, false);
 }
 
 // `names` in as few commands as keep within the limit on a command's
 // arguments, each halved where it fails.
-void install_together(const Names& names, const Install& install, ApplyTally& tally) {
+void install_together(Apply& apply, const Names& names, const Install& install) {
     std::size_t fixed = 0;
     for (const auto& word : install({}).words)
         fixed += word.size() + 1;
     for (const auto& batch : batches_within(names, argument_bytes_limit - fixed))
-        install_or_halve(batch, install, tally);
+        install_or_halve(apply, batch, install);
 }
 
 // The family's packages of programs.txt.
-void apply_programs(const Family& family, const List& list, const Answer& installed,
-                    ApplyTally& tally) {
+void apply_programs(Apply& apply, const Family& family, const List& list, const Answer& installed) {
     if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+        hold_back(list.path, list.names, installed.failure, apply.tally);
         return;
     }
-    auto names = left_to_install(list, *installed.names, family.known_packages, tally);
+    auto names = left_to_install(apply, list, *installed.names, family.known_packages);
     if (!names) return;
-    install_together(
-        *names, [&](const Names& some) { return list_install_command(family, some); }, tally);
+    install_together(apply, *names,
+                     [&](const Names& some) { return list_install_command(family, some); });
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
-void apply_aur(const Family& family, const List& list, const Answer& installed, ApplyTally& tally) {
+void apply_aur(Apply& apply, const Family& family, const List& list, const Answer& installed) {
+    ApplyTally& tally = apply.tally;
     if (family.id != FamilyId::arch) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)
@@ -262,67 +265,67 @@ void apply_aur(const Family& family, const List& list, const Answer& installed, 
         hold_back(list.path, list.names, installed.failure, tally);
         return;
     }
-    auto names = left_to_install(list, *installed.names, std::nullopt, tally);
+    auto names = left_to_install(apply, list, *installed.names, std::nullopt);
     if (!names || names->empty()) return;
     if (!aur_allowed()) {
         fail_all(*names, "the AUR is not installed as root", tally);
     } else if (!host::on_path("yay")) {
         fail_all(*names, "yay is not installed", tally);
     } else {
-        install_together(*names, yay_list_install, tally);
+        install_together(apply, *names, yay_list_install);
     }
 }
 
 // The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
-void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
+void apply_apps(Apply& apply, const Family& family, const List& list) {
     if (!host::on_path("flatpak")) {
-        run(install_command(family, {"flatpak"}));
-        if (stopped(tally)) return;
-        if (!host::on_path("flatpak") && !dry_run()) {
-            fail_all(list.names, "flatpak is not installed", tally);
+        apply.runner.run(install_command(family, {"flatpak"}));
+        if (stopped(apply)) return;
+        if (!host::on_path("flatpak") && !apply.runner.dry_run()) {
+            fail_all(list.names, "flatpak is not installed", apply.tally);
             return;
         }
     }
-    auto installed = ask(flatpak_installed_query(), {}, {});
+    auto installed = ask(apply.runner, flatpak_installed_query(), {}, {});
     if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+        hold_back(list.path, list.names, installed.failure, apply.tally);
         return;
     }
-    if (stopped(tally)) return;
+    if (stopped(apply)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
     if (std::any_of(list.names.begin(), list.names.end(),
                     [&](const std::string& name) { return !holds(*installed.names, name); })) {
-        run(flathub_registration());
-        if (stopped(tally)) return;
+        apply.runner.run(flathub_registration());
+        if (stopped(apply)) return;
     }
-    auto names = left_to_install(list, *installed.names, flathub_known_query(), tally);
-    if (names) install_together(*names, flatpak_install_by_id, tally);
+    auto names = left_to_install(apply, list, *installed.names, flathub_known_query());
+    if (names) install_together(apply, *names, flatpak_install_by_id);
 }
 
 // Every list in turn, its failures reported at its end; none after Ctrl-C.
-void apply_all(const Family& family, const std::optional<List>& programs,
-               const std::optional<List>& aur, const std::optional<List>& apps, ApplyTally& tally) {
-    ActionReport report;
+void apply_all(Apply& apply, const Family& family, const std::optional<List>& programs,
+               const std::optional<List>& aur, const std::optional<List>& apps) {
+    auto report = apply.runner.report();
     // One question for both lists: pacman knows the AUR's packages it holds.
     // A dry run takes nothing for installed.
     Answer installed;
     if (programs || (aur && family.id == FamilyId::arch)) {
-        installed = ask(family.installed_packages, {}, {});
+        installed = ask(apply.runner, family.installed_packages, {}, {});
     }
-    if (programs && !stopped(tally)) apply_programs(family, *programs, installed, tally);
-    if (aur && !stopped(tally)) apply_aur(family, *aur, installed, tally);
-    if (apps && !stopped(tally)) apply_apps(family, *apps, tally);
+    if (programs && !stopped(apply)) apply_programs(apply, family, *programs, installed);
+    if (aur && !stopped(apply)) apply_aur(apply, family, *aur, installed);
+    if (apps && !stopped(apply)) apply_apps(apply, family, *apps);
 }
 
 }  // namespace
 
-int apply_lists(const Family& family, const std::string& folder) {
-    auto began = Clock::now();
+int apply_lists(Runner& runner, const Family& family, const std::string& folder) {
     if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
     // Every list is read and checked before anything runs.
     bool refused = false;
-    ApplyTally tally;
+    Apply apply{runner};
+    ApplyTally& tally = apply.tally;
     auto programs = read_list(folder, "programs.txt", *family.names, tally, refused);
     auto aur = read_list(folder, "aur.txt", arch_names, tally, refused);
     auto apps = read_list(folder, "flatpaks.txt", flatpak_ids, tally, refused);
@@ -331,22 +334,21 @@ int apply_lists(const Family& family, const std::string& folder) {
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
-    interrupted_before = host::interrupted_commands();
-    apply_all(family, programs, aur, apps, tally);
-    stopped(tally);  // notes Ctrl-C during the last command too
+    apply_all(apply, family, programs, aur, apps);
+    stopped(apply);  // notes Ctrl-C during the last command too
     bool whole =
         tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;
     int status = whole ? 0 : static_cast<int>(ExitStatus::failure);
-    if (dry_run()) {
+    if (runner.dry_run()) {
         std::vector<std::string> lines{
             "Summary: a dry run, so nothing was installed; a real run leaves out what is "
             "installed already and what is not known here."};
         for (auto& line : refusal_lines(tally))
             lines.push_back(std::move(line));
-        say_summary(lines);
+        runner.say_summary(lines);
         return status;
     }
-    say_summary(apply_summary(tally, Clock::now() - began));
+    runner.say_summary(apply_summary(tally, runner.elapsed()));
     if (tally.interrupted) return static_cast<int>(ExitStatus::interrupted);
     return status;
 }

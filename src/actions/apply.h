@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actions/families.h"
+#include "actions/run.h"
 
 namespace actions {
 
@@ -14,6 +15,6 @@ namespace actions {
 // command's arguments), halved where that fails until the names at fault are
 // found. Ctrl-C during a command ends apply once that command has ended.
 // Ends with one summary; 130 when interrupted, 1 when a name failed, else 0.
-int apply_lists(const Family& family, const std::string& folder);
+int apply_lists(Runner& runner, const Family& family, const std::string& folder);
 
 }  // namespace actions

@@ -6,7 +6,6 @@
 #include "actions/export_queries.h"
 #include "actions/families.h"
 #include "actions/playbook.h"
-#include "actions/run.h"
 #include "actions/tool_text.h"
 #include "host/base/probe.h"
 #include "host/clock.h"
@@ -42,17 +41,17 @@ ExportedList read_answer(const Command& query, std::string_view file, Read read)
     }
 }
 
-ExportFile programs(const Family& family, bool all) {
+ExportFile programs(Runner& runner, const Family& family, bool all) {
     if (all) {
         // pacman says it found none with status 1.
         int none_status = family.id == FamilyId::arch ? 1 : 0;
-        auto output = query_output({family.explicit_packages, none_status}, "programs.txt");
+        auto output = query_output(runner, {family.explicit_packages, none_status}, "programs.txt");
         auto list = read_answer(family.explicit_packages, "programs.txt",
                                 [&] { return package_list(output, *family.names); });
         return {"programs.txt", "package", "no packages", "every package installed explicitly", {},
                 list,           {}};
     }
-    auto added = added_packages(family);
+    auto added = added_packages(runner, family);
     if (family.image_based) {
         return {"programs.txt",
                 "package",
@@ -80,10 +79,10 @@ std::vector<std::string> file_names(const Family& family) {
     return names;
 }
 
-ExportFile listed(const std::string& name, const Family& family, bool all) {
-    if (name == "programs.txt") return programs(family, all);
+ExportFile listed(Runner& runner, const std::string& name, const Family& family, bool all) {
+    if (name == "programs.txt") return programs(runner, family, all);
     if (name == "aur.txt") {
-        auto aur = query_output({aur_packages_query(), 1}, name);
+        auto aur = query_output(runner, {aur_packages_query(), 1}, name);
         auto list =
             read_answer(aur_packages_query(), name, [&] { return package_list(aur, arch_names); });
         return {name,
@@ -94,7 +93,7 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
                 list,
                 {}};
     }
-    auto apps = query_output({flatpak_apps_query()}, name);
+    auto apps = query_output(runner, {flatpak_apps_query()}, name);
     auto list = read_answer(flatpak_apps_query(), name, [&] {
         return flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub);
     });
@@ -109,7 +108,7 @@ ExportFile listed(const std::string& name, const Family& family, bool all) {
 
 }  // namespace
 
-int export_catalogues(const Family& family, const std::string& folder,
+int export_catalogues(Runner& runner, const Family& family, const std::string& folder,
                       const ExportOptions& options) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
     auto names = file_names(family);
@@ -131,10 +130,10 @@ int export_catalogues(const Family& family, const std::string& folder,
     std::vector<std::string> lines;
     const auto time = host::utc_time();
     for (const auto& name : names) {
-        auto file = listed(name, family, options.all);
+        auto file = listed(runner, name, family, options.all);
         file.path = list_file_in(folder, name);
         auto count = file.list.entries;
-        if (dry_run()) {
+        if (runner.dry_run()) {
             lines.push_back("would write: " + file.path);
         } else if (count == 0) {
             lines.push_back("Not writing " + file.path + ": " + file.none + ".");
@@ -148,8 +147,8 @@ int export_catalogues(const Family& family, const std::string& folder,
     if (options.ansible) {
         for (const auto& file : ansible_files()) {
             auto path = list_file_in(folder, file.name);
-            lines.push_back((dry_run() ? "would write: " : "Wrote ") + path +
-                            (dry_run() ? "" : "."));
+            lines.push_back((runner.dry_run() ? "would write: " : "Wrote ") + path +
+                            (runner.dry_run() ? "" : "."));
             written.push_back({path, std::string(file.text)});
         }
     }
@@ -157,7 +156,7 @@ int export_catalogues(const Family& family, const std::string& folder,
         for (const auto& line : lines)
             host::say(line);
     };
-    if (dry_run() || written.empty()) {
+    if (runner.dry_run() || written.empty()) {
         report();
         return 0;
     }

@@ -1,7 +1,6 @@
 #include "actions/export_queries.h"
 
 #include "actions/dpkg_packages.h"
-#include "actions/run.h"
 #include "actions/tool_text.h"
 #include "catalogue/ostree_status.h"
 #include "catalogue/text_error.h"
@@ -14,8 +13,8 @@ namespace {
 // Where debian-installer ran, what it put down: dpkg status stanzas.
 constexpr std::string_view installer_status = "/var/log/installer/initial-status.gz";
 
-std::string programs_query(const ListQuery& query) {
-    return query_output(query, "programs.txt");
+std::string programs_query(Runner& runner, const ListQuery& query) {
+    return query_output(runner, query, "programs.txt");
 }
 
 // What `read` makes of the answers of `queries`, in their order; a word
@@ -29,43 +28,44 @@ AddedPackages read_answers(const std::vector<Command>& queries, Read read) {
     }
 }
 
-AddedPackages debian_added_packages(const NameGrammar& names) {
+AddedPackages debian_added_packages(Runner& runner, const NameGrammar& names) {
     auto manual_query = program({"apt-mark", "showmanual"});
     auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)});
-    auto manual = programs_query({manual_query});
-    auto packages = programs_query({packages_query});
+    auto manual = programs_query(runner, {manual_query});
+    auto packages = programs_query(runner, {packages_query});
     std::string initial;
     if (host::system_file_exists(installer_status)) {
-        initial = programs_query({program({"gzip", "-dc", host::system_path(installer_status)})});
+        initial =
+            programs_query(runner, {program({"gzip", "-dc", host::system_path(installer_status)})});
     }
     return read_answers({manual_query, packages_query},
                         [&] { return debian_added(names, manual, packages, initial); });
 }
 
-AddedPackages arch_added_packages(const NameGrammar& names) {
+AddedPackages arch_added_packages(Runner& runner, const NameGrammar& names) {
     auto explicit_query = program({"pacman", "-Qqen"});
-    auto explicit_names = programs_query({explicit_query, 1});
+    auto explicit_names = programs_query(runner, {explicit_query, 1});
     // The field names are read, which pacman translates.
     auto info = program({"pacman", "-Qi"});
     info.environment.emplace_back("LC_ALL=C");
-    auto installed = programs_query({info, 1});
+    auto installed = programs_query(runner, {info, 1});
     return read_answers({explicit_query, info},
                         [&] { return arch_added(names, explicit_names, installed); });
 }
 
-AddedPackages fedora_added_packages(const NameGrammar& names) {
+AddedPackages fedora_added_packages(Runner& runner, const NameGrammar& names) {
     auto query =
         program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"});
-    auto answer = programs_query({query});
+    auto answer = programs_query(runner, {query});
     return read_answers({query}, [&] { return fedora_added(names, answer); });
 }
 
 // What was layered on the image, as the booted deployment asked for it.
-AddedPackages layered_packages(const NameGrammar& names) {
+AddedPackages layered_packages(Runner& runner, const NameGrammar& names) {
     // --booted narrows the list to the booted deployment; it is still picked
     // out by its flag, so that no other deployment's list can stand in.
     auto status = program({"rpm-ostree", "status", "--booted", "--json"});
-    auto json = programs_query({status});
+    auto json = programs_query(runner, {status});
     auto prefix = "cannot export programs.txt: \"" + shell_text(status) + "\" ";
     try {
         auto booted = catalogue::booted_layered_packages(json);
@@ -83,8 +83,8 @@ AddedPackages layered_packages(const NameGrammar& names) {
 
 }  // namespace
 
-std::string query_output(const ListQuery& query, std::string_view file) {
-    auto captured = capture(query.command);
+std::string query_output(Runner& runner, const ListQuery& query, std::string_view file) {
+    auto captured = runner.capture(query.command);
     int status = captured.ending.status();
     if (status == query.none_status && trimmed(captured.out).empty()) return {};
     if (status != 0) {
@@ -99,18 +99,18 @@ void not_understood(const Command& query, std::string_view file, const NotAName&
                   "\" printed a word that is not a name: " + refused.message);
 }
 
-AddedPackages added_packages(const Family& family) {
+AddedPackages added_packages(Runner& runner, const Family& family) {
     const auto& names = *family.names;
-    if (family.image_based) return layered_packages(names);
+    if (family.image_based) return layered_packages(runner, names);
     switch (family.id) {
         case FamilyId::arch:
-            return arch_added_packages(names);
+            return arch_added_packages(runner, names);
         case FamilyId::debian:
-            return debian_added_packages(names);
+            return debian_added_packages(runner, names);
         case FamilyId::fedora:
             break;
     }
-    return fedora_added_packages(names);
+    return fedora_added_packages(runner, names);
 }
 
 }  // namespace actions

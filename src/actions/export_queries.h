@@ -6,6 +6,7 @@
 #include "actions/added_packages.h"
 #include "actions/command.h"
 #include "actions/families.h"
+#include "actions/run.h"
 #include "actions/tool_text.h"
 
 // The queries an export runs through the runner, and what the person added
@@ -21,7 +22,7 @@ struct ListQuery {
 
 // The query's standard output; a Failure naming `file`, the list it was run
 // for, where it failed.
-std::string query_output(const ListQuery& query, std::string_view file);
+std::string query_output(Runner& runner, const ListQuery& query, std::string_view file);
 
 // Stops the export: `query`, run for the list `file`, printed a word that
 // is not a name, so its answer is not understood.
@@ -30,6 +31,6 @@ std::string query_output(const ListQuery& query, std::string_view file);
 
 // The packages the person added to the machine's base system; on an
 // image-based one, those layered on the image.
-AddedPackages added_packages(const Family& family);
+AddedPackages added_packages(Runner& runner, const Family& family);
 
 }  // namespace actions

@@ -34,12 +34,12 @@ class FirstFailure {
 // person (no sudo): the first failure's status. In a dry run one line says
 // that later steps would find flatpak there; held back by a locked package
 // database, nothing more is started or said.
-int install_flatpak_itself(const Family& family, Steps& steps) {
+int install_flatpak_itself(Runner& runner, const Family& family, Steps& steps) {
     FirstFailure status;
     status.add(steps.run(install_command(family, {"flatpak"})));
     status.add(steps.run(flathub_registration()));
     if (!steps.held()) {
-        say_in_dry_run(
+        runner.say_in_dry_run(
             "flatpak would be installed by the commands above; the next turn finds the machine "
             "as it is.");
     }
@@ -48,12 +48,12 @@ int install_flatpak_itself(const Family& family, Steps& steps) {
 
 }  // namespace
 
-void install_flatpaks(const Family& family) {
+void install_flatpaks(Runner& runner, const Family& family) {
     if (!host::on_path("flatpak")) {
         offer_to_install("Flatpak is not installed. Do you want to install it?",
                          "Flatpak installation aborted.", [&] {
-                             Steps steps;
-                             install_flatpak_itself(family, steps);
+                             Steps steps(runner);
+                             install_flatpak_itself(runner, family, steps);
                          });
         return;
     }
@@ -68,7 +68,7 @@ void install_flatpaks(const Family& family) {
     if (!marked) return;
     // flatpak may have come without the remote, or an earlier registration
     // may have failed: without it every install below would fail.
-    run(flathub_registration());
+    runner.run(flathub_registration());
     // A display name shared by several apps installs every one of them, and
     // marking two equal names installs them once.
     std::vector<std::string_view> done;
@@ -77,14 +77,15 @@ void install_flatpaks(const Family& family) {
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         done.push_back(name);
         for (const auto& app : catalogue.entries) {
-            if (app.value == name) run(flatpak_install(catalogue::split_words(app.key)));
+            if (app.value == name) runner.run(flatpak_install(catalogue::split_words(app.key)));
         }
     }
 }
 
-int install_flatpaks_by_id(const Family& family, const std::vector<std::string>& ids) {
+int install_flatpaks_by_id(Runner& runner, const Family& family,
+                           const std::vector<std::string>& ids) {
     FirstFailure status;
-    Steps steps;
+    Steps steps(runner);
     bool registered = false;
     if (!host::on_path("flatpak")) {
         host::discard_input_left_by_commands();
@@ -95,7 +96,7 @@ int install_flatpaks_by_id(const Family& family, const std::vector<std::string>&
             host::say("Exiting...");
             return 0;
         }
-        status.add(install_flatpak_itself(family, steps));
+        status.add(install_flatpak_itself(runner, family, steps));
         registered = true;
     }
     if (!registered) status.add(steps.run(flathub_registration()));

@@ -26,10 +26,10 @@ std::string fix_for(const std::string& folder, const std::string& refusal) {
     return "move it away (mv " + folder + " " + folder + ".old) and try again";
 }
 
-void bootstrap_yay() {
+void bootstrap_yay(Runner& runner) {
     const std::string folder(yay_folder);
     bool folder_was_there = host::something_at(folder);
-    Steps steps;
+    Steps steps(runner);
     int status = 0;
     for (const auto& command : yay_bootstrap_before_build())
         status = steps.run(command);
@@ -39,52 +39,53 @@ void bootstrap_yay() {
     // A clone made under umask 002 (the default where each user has a group
     // of their own) is group-writable: the tool's own fresh clone is made the
     // person's alone before it is checked like any other.
-    if (!dry_run() && status == 0 && !folder_was_there) host::remove_others_write(folder);
+    if (!runner.dry_run() && status == 0 && !folder_was_there) host::remove_others_write(folder);
     // The clone may have failed, but a yay folder left from an earlier try is
     // as good: build whatever is there, as long as it is the person's own. A
     // folder someone else made (in /tmp, say) would run their build script.
-    auto refusal = enter_folder(folder);
+    auto refusal = runner.enter_folder(folder);
     if (!refusal.empty()) {
         host::report_error("not building yay: the folder " + folder + " " + refusal + "; " +
                            fix_for(folder, refusal));
         return;
     }
-    run(yay_build());
-    say_in_dry_run(
+    runner.run(yay_build());
+    runner.say_in_dry_run(
         "yay would be installed by the commands above; the next turn finds the "
         "machine as it is.");
 }
 
 }  // namespace
 
-void install_programs(const Family& family, const std::vector<Entry>& selection) {
+void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
     // One command a package, so that one that fails holds back none of the others.
     for (const auto& entry : selection)
-        run(install_command(family, entry.words));
+        runner.run(install_command(family, entry.words));
 }
 
-int install_system_packages(const Family& family, const std::vector<std::string>& names) {
-    return run(install_command(family, names));
+int install_system_packages(Runner& runner, const Family& family,
+                            const std::vector<std::string>& names) {
+    return runner.run(install_command(family, names));
 }
 
-void install_aur(const std::vector<Entry>& selection) {
+void install_aur(Runner& runner, const std::vector<Entry>& selection) {
     if (!host::on_path("yay")) {
         offer_to_install("Yay is not installed. Do you want to install it?",
-                         "Yay installation aborted.", bootstrap_yay);
+                         "Yay installation aborted.", [&] { bootstrap_yay(runner); });
         return;
     }
     for (const auto& entry : selection)
-        run(yay_install(entry.words));
+        runner.run(yay_install(entry.words));
 }
 
-void install_other(const Family& family, const std::vector<Entry>& selection) {
+void install_other(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
     for (const auto& entry : selection) {
         const std::string shipped = "data/scripts/" + entry.label + ".sh";
         auto path = catalogue::catalogue_path(shipped);
         bool own = path != host::data_root() + shipped;
-        run(script_run(path, family, own ? ScriptOrigin::own : ScriptOrigin::shipped));
+        runner.run(script_run(path, family, own ? ScriptOrigin::own : ScriptOrigin::shipped));
         if (own) {
-            say_in_dry_run(
+            runner.say_in_dry_run(
                 "(your own script: a dry run does not start it, so what it would do is not "
                 "previewed)");
         }

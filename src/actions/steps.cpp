@@ -1,14 +1,13 @@
 #include "actions/steps.h"
 
-#include "actions/run.h"
 #include "host/failure.h"
 
 namespace actions {
 
 int Steps::run(const Command& command) {
     if (held_) return static_cast<int>(ExitStatus::failure);
-    int status = actions::run(command);
-    held_ = status != 0 && last_ending() == locked_ending;
+    int status = runner_.run(command);
+    held_ = status != 0 && runner_.last_ending() == locked_ending;
     return status;
 }
 

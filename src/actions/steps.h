@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/command.h"
+#include "actions/run.h"
 
 namespace actions {
 
@@ -12,13 +13,15 @@ namespace actions {
 // the next try does all of it.
 class Steps {
   public:
-    // As actions::run, or status 1 without starting anything once a step
+    explicit Steps(Runner& runner) : runner_(runner) {}
+    // As Runner::run, or status 1 without starting anything once a step
     // before was held back by the lock.
     int run(const Command& command);
     // Whether a step was held back by the lock, and with it the rest.
     bool held() const { return held_; }
 
   private:
+    Runner& runner_;
     bool held_ = false;
 };
 

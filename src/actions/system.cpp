@@ -18,26 +18,27 @@ constexpr std::string_view install_nothing = "Install nothing";
 
 // Arch has two Intel drivers, for older and newer chips: the person picks.
 // `leave`, the last entry, installs nothing and is no failure.
-int choose_intel_driver(const Family& family, std::string_view leave) {
+int choose_intel_driver(Runner& runner, const Family& family, std::string_view leave) {
     auto choice = choose_one_or_back("Choose driver",
                                      {arch_intel_drivers.begin(), arch_intel_drivers.end()}, leave);
     if (!choice) return 0;
-    return run(install_command(family, {std::string(arch_intel_drivers[*choice])}));
+    return runner.run(install_command(family, {std::string(arch_intel_drivers[*choice])}));
 }
 
-int install_family_driver(const Family& family, const Driver& driver, std::string_view leave) {
+int install_family_driver(Runner& runner, const Family& family, const Driver& driver,
+                          std::string_view leave) {
     const auto& packages = driver.packages[static_cast<std::size_t>(family.id)];
-    if (packages.empty()) return choose_intel_driver(family, leave);
+    if (packages.empty()) return choose_intel_driver(runner, family, leave);
     if (!secure_boot_agreed(family, driver)) return 0;
-    return run(install_command(family, packages));
+    return runner.run(install_command(family, packages));
 }
 
 }  // namespace
 
-void update_system(const Family& family) {
+void update_system(Runner& runner, const Family& family) {
     // A stale lock leaves the whole update for the person's next try, after
     // they removed it: the apps are not updated without the system.
-    Steps steps;
+    Steps steps(runner);
     // Only one upgrade: yay upgrades the repository packages too.
     if (host::on_path("yay")) {
         steps.run(yay_upgrade());
@@ -47,23 +48,23 @@ void update_system(const Family& family) {
     if (host::on_path("flatpak")) steps.run(flatpak_update());
 }
 
-void install_drivers(const Family& family, const Driver& driver) {
-    install_family_driver(family, driver, back_entry);
+void install_drivers(Runner& runner, const Family& family, const Driver& driver) {
+    install_family_driver(runner, family, driver, back_entry);
 }
 
-int install_driver_package(const Family& family, const Driver& driver) {
+int install_driver_package(Runner& runner, const Family& family, const Driver& driver) {
     if (!family.asking_driver_install)
-        return install_family_driver(family, driver, install_nothing);
+        return install_family_driver(runner, family, driver, install_nothing);
     if (!secure_boot_agreed(family, driver)) return 0;
-    return run(asking_driver_command(family, driver));
+    return runner.run(asking_driver_command(family, driver));
 }
 
-void enable_rpmfusion(const Family& family) {
-    int free_status = run(rpmfusion_release_install(family, "free"));
-    int nonfree_status = run(rpmfusion_release_install(family, "nonfree"));
+void enable_rpmfusion(Runner& runner, const Family& family) {
+    int free_status = runner.run(rpmfusion_release_install(family, "free"));
+    int nonfree_status = runner.run(rpmfusion_release_install(family, "nonfree"));
     // Claim success only when both release packages went in; a dry run
     // claims nothing of commands it only showed.
-    if (dry_run()) {
+    if (runner.dry_run()) {
         host::say("RPM Fusion would be enabled by the commands above.");
     } else if (free_status == 0 && nonfree_status == 0) {
         host::say("RPM Fusion has been enabled.");

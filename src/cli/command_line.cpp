@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -104,36 +105,60 @@ const actions::Family* family_of(const Invocation& invocation) {
     return invocation.family != nullptr ? invocation.family : actions::detect_family();
 }
 
-int carry_out(const Invocation& invocation, const actions::Family* found) {
+int carry_out(actions::Runner& runner, const Invocation& invocation, const actions::Family* found) {
     // The command line's installs say what they would run even where no
     // package tool is found.
     const actions::Family& family = found != nullptr ? *found : actions::command_line_fallback;
     switch (invocation.request) {
         case Request::menu:
-            menu::menu(found);
+            menu::menu(runner, found);
             return 0;
         case Request::message:
         case Request::usage_error:
             break;
         case Request::install_system:
-            return actions::install_system_packages(family, invocation.words);
+            return actions::install_system_packages(runner, family, invocation.words);
         case Request::install_flatpak:
-            return actions::install_flatpaks_by_id(family, invocation.words);
+            return actions::install_flatpaks_by_id(runner, family, invocation.words);
         case Request::install_drivers:
-            return actions::install_driver_package(family, *invocation.driver);
+            return actions::install_driver_package(runner, family, *invocation.driver);
         case Request::export_lists:
             if (found == nullptr) {
                 throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
             }
-            return actions::export_catalogues(*found, invocation.words.front(),
+            return actions::export_catalogues(runner, *found, invocation.words.front(),
                                               invocation.export_options);
         case Request::apply_lists:
             if (found == nullptr) {
                 throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
             }
-            return actions::apply_lists(*found, invocation.words.front());
+            return actions::apply_lists(runner, *found, invocation.words.front());
     }
     return 0;
+}
+
+// The error that ended the run, then the run's summary, so that the summary
+// is the last line on every way out. The summary's own failure to be written
+// is said as well, after the error it follows.
+int end_with_error(actions::Runner& runner, const char* message, ExitStatus status) {
+    host::report_error(message);
+    try {
+        runner.report_summary();
+    } catch (const Failure& failure) {
+        host::report_error(failure.what());
+    }
+    return static_cast<int>(status);
+}
+
+// The menu reports at the end of each turn's action, and apply before its
+// summary; every other request is one action.
+int carry_out_reported(actions::Runner& runner, const Invocation& invocation,
+                       const actions::Family* found) {
+    if (invocation.request == Request::menu || invocation.request == Request::apply_lists) {
+        return carry_out(runner, invocation, found);
+    }
+    auto report = runner.report();
+    return carry_out(runner, invocation, found);
 }
 
 }  // namespace
@@ -183,23 +208,21 @@ int handle_arguments(const Words& arguments) {
         host::say(invocation.text);
         return static_cast<int>(ExitStatus::usage);
     }
-    // The family is decided here, once for the run, and handed down.
+    // The family and the run are decided here, once, and handed down.
     const actions::Family* found = family_of(invocation);
-    actions::set_family(found);
+    actions::Runner runner(invocation.dry_run, found);
     if (invocation.dry_run) {
-        actions::set_dry_run(true);
         host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
     }
-    // An error that ends the run goes up to main, which says it and then the
-    // summary: the summary is always the last line.
     int status = 0;
-    if (invocation.request == Request::menu) {
-        status = carry_out(invocation, found);
-    } else {
-        actions::ActionReport report;
-        status = carry_out(invocation, found);
+    try {
+        status = carry_out_reported(runner, invocation, found);
+    } catch (const Failure& failure) {
+        return end_with_error(runner, failure.what(), failure.status());
+    } catch (const std::exception& error) {
+        return end_with_error(runner, error.what(), ExitStatus::failure);
     }
-    actions::report_summary();
+    runner.report_summary();
     return status;
 }
 

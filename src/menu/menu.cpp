@@ -8,7 +8,6 @@
 #include "actions/ask.h"
 #include "actions/families.h"
 #include "actions/preflight.h"
-#include "actions/run.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/text_error.h"
 #include "host/failure.h"
@@ -19,37 +18,38 @@ namespace menu {
 namespace {
 
 using actions::Family;
+using actions::Runner;
 using Selection = std::vector<catalogue::Entry>;
 
-void nothing(const Family&, const Selection&) {}
+void nothing(Runner&, const Family&, const Selection&) {}
 
-void programs(const Family& family, const Selection& selection) {
-    actions::install_programs(family, selection);
+void programs(Runner& runner, const Family& family, const Selection& selection) {
+    actions::install_programs(runner, family, selection);
 }
 
-void flatpaks(const Family& family, const Selection&) {
-    actions::install_flatpaks(family);
+void flatpaks(Runner& runner, const Family& family, const Selection&) {
+    actions::install_flatpaks(runner, family);
 }
 
-void update(const Family& family, const Selection&) {
-    actions::update_system(family);
+void update(Runner& runner, const Family& family, const Selection&) {
+    actions::update_system(runner, family);
 }
 
-void scripts(const Family& family, const Selection& selection) {
-    actions::install_other(family, selection);
+void scripts(Runner& runner, const Family& family, const Selection& selection) {
+    actions::install_other(runner, family, selection);
 }
 
-void drivers(const Family& family, const Selection&) {
+void drivers(Runner& runner, const Family& family, const Selection&) {
     auto vendor = actions::choose_one_or_back("Select your GPU vendor", actions::driver_vendors());
-    if (vendor) actions::install_drivers(family, actions::drivers[*vendor]);
+    if (vendor) actions::install_drivers(runner, family, actions::drivers[*vendor]);
 }
 
-void rpmfusion(const Family& family, const Selection&) {
-    actions::enable_rpmfusion(family);
+void rpmfusion(Runner& runner, const Family& family, const Selection&) {
+    actions::enable_rpmfusion(runner, family);
 }
 
-void aur(const Family&, const Selection& selection) {
-    actions::install_aur(selection);
+void aur(Runner& runner, const Family&, const Selection& selection) {
+    actions::install_aur(runner, selection);
 }
 
 constexpr SubList programs_list{"Select programs to install", "data/prompts/programs.txt"};
@@ -78,7 +78,7 @@ const MenuEntry* entry_named(std::string_view label) {
     return nullptr;
 }
 
-Outcome carry_out(const Family& family, const MenuEntry& entry) {
+Outcome carry_out(Runner& runner, const Family& family, const MenuEntry& entry) {
     if (entry.allowed != nullptr && !entry.allowed()) return Outcome::next_turn;
     Selection selection;
     if (entry.list) {
@@ -94,12 +94,12 @@ Outcome carry_out(const Family& family, const MenuEntry& entry) {
         for (auto position : *marked)
             selection.push_back(std::move(cut[position]));
     }
-    actions::ActionReport report;
-    entry.action(family, selection);
+    auto report = runner.report();
+    entry.action(runner, family, selection);
     return entry.outcome;
 }
 
-Outcome run_turn(const Family* family) {
+Outcome run_turn(Runner& runner, const Family* family) {
     auto known = choices(family);
     std::vector<std::string_view> labels;
     for (const MenuEntry* entry : known)
@@ -107,7 +107,7 @@ Outcome run_turn(const Family* family) {
     labels.push_back("Exit");
     auto chosen = prompt::prompt_one("Main Menu", labels);
     if (chosen == known.size() || family == nullptr) return Outcome::end_of_run;
-    return carry_out(*family, *known[chosen]);
+    return carry_out(runner, *family, *known[chosen]);
 }
 
 }  // namespace
@@ -132,9 +132,9 @@ std::vector<const MenuEntry*> choices(const Family* family) {
     return known;
 }
 
-void menu(const Family* family) {
+void menu(Runner& runner, const Family* family) {
     if (family != nullptr) host::say(family->described);
-    while (run_turn(family) == Outcome::next_turn) {
+    while (run_turn(runner, family) == Outcome::next_turn) {
     }
 }
 

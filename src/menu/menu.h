@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/families.h"
+#include "actions/run.h"
 #include "catalogue/words.h"
 
 namespace menu {
@@ -22,13 +23,14 @@ struct SubList {
 // One entry the main menu knows. An entry with a check asks it first: where
 // it says no (and why, in its own line), the next turn follows and nothing
 // else. An entry with a sub-list asks it next; Back marked there means the
-// next turn and nothing else. Otherwise the action runs with the run's family
-// and what was marked (nothing, for entries without a list), and the outcome
+// next turn and nothing else. Otherwise the action runs with the run's runner
+// and family and what was marked (nothing, for entries without a list), and the outcome
 // says what follows.
 struct MenuEntry {
     std::string_view label;
     std::optional<SubList> list;
-    void (*action)(const actions::Family& family, const std::vector<catalogue::Entry>& selection);
+    void (*action)(actions::Runner& runner, const actions::Family& family,
+                   const std::vector<catalogue::Entry>& selection);
     Outcome outcome;
     bool (*allowed)() = nullptr;
 };
@@ -43,7 +45,7 @@ std::span<const MenuEntry> menu_entries();
 std::vector<const MenuEntry*> choices(const actions::Family* family);
 
 // Says which family the run found, then shows the main menu turn after turn
-// until an entry ends the run.
-void menu(const actions::Family* family);
+// until an entry ends the run; each turn's action reports at its end.
+void menu(actions::Runner& runner, const actions::Family* family);
 
 }  // namespace menu

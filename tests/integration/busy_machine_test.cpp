@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +235,15 @@ pid_t start_holder(const std::string& name, const std::string& record_file,
     return pid;
 }
 
+// The time the summary of `out` gives, as in "..., in 1.6 s.": none where no
+// line gives one in seconds.
+std::optional<double> summary_seconds(const std::string& out) {
+    static const std::regex time(R"(\nSummary: .*, in ([0-9]+\.[0-9]) s\.\n)");
+    std::smatch found;
+    if (!std::regex_search(out, found, time)) return std::nullopt;
+    return std::stod(found[1]);
+}
+
 // Ends the holder if the test did not wait it out.
 struct Reaper {
     pid_t pid;
@@ -292,6 +303,9 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
     }
     EXPECT_EQ(result.lines(), Lines{param.expected});
     EXPECT_GE(waited, 1s);
+    // The summary gives the time the run took, the wait included, not the
+    // time its commands took.
+    EXPECT_GE(summary_seconds(result.out).value_or(0), 1.0) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
@@ -364,6 +378,8 @@ TEST(HeldLockWait, ApplyWaitsBeforeItsTransaction) {
               (Lines{"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  vim",
                      "sudo dnf install -y vim"}));
     EXPECT_GE(waited, 1s);
+    // As the summary of every other run.
+    EXPECT_GE(summary_seconds(result.out).value_or(0), 1.0) << result.out;
 }
 
 // Installing flatpak itself for `install --flatpak` waits for the package
