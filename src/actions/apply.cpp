@@ -23,6 +23,7 @@
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
+#include "host/result.h"
 #include "host/run.h"
 #include "host/safe_file.h"
 #include "prompt/escape.h"
@@ -92,18 +93,11 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
     return list;
 }
 
-// What a question to a package tool came to: the names of its answer, or
-// none, with which query failed and how.
-struct Answer {
-    std::optional<NameSet> names;
-    std::string failure;
-};
-
 // What `query` answers about `names` (about everything where the names do
 // not follow it), asked in as many commands as the names need; a part that
-// fails fails the whole. A dry run only shows the commands and takes
-// `assumed` for the answer.
-Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
+// fails fails the whole, with which query failed and how. A dry run only
+// shows the commands and takes `assumed` for the answer.
+Result<NameSet> ask(const PackageQuery& query, const Names& names, NameSet assumed) {
     std::vector<Command> commands;
     if (query.names_follow) {
         for (const auto& batch : batches_within(names, question_bytes))
@@ -124,9 +118,9 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
             std::string failure = "\"";
             failure += shell_text(command);
             failure += "\" failed (";
-            failure += describe(answer.ending);
+            failure += host::ending_text(answer.ending);
             failure += ")";
-            return {std::nullopt, std::move(failure)};
+            return Unexpected{std::move(failure)};
         }
         auto part = query.read(answer.out);
         answered.insert(answered.end(), part.begin(), part.end());
@@ -134,7 +128,7 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
     if (dry_run()) answered = std::move(assumed);
     std::sort(answered.begin(), answered.end());
     answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-    return {std::move(answered), {}};
+    return answered;
 }
 
 // Nothing of `names`, of the list at `path`, is installed: the question they
@@ -163,13 +157,13 @@ std::optional<Names> left_to_install(const List& list, const NameSet& installed,
     if (known && !rest.empty()) {
         // A dry run takes every name for known.
         auto answer = ask(*known, rest, rest);
-        if (!answer.names) {
-            hold_back(list.path, rest, answer.failure, tally);
+        if (!answer) {
+            hold_back(list.path, rest, answer.error(), tally);
             return std::nullopt;
         }
         wanted.clear();
         for (const auto& name : rest) {
-            if (holds(*answer.names, name)) {
+            if (holds(*answer, name)) {
                 wanted.push_back(name);
             } else {
                 tally.not_known.push_back(shown(name));
@@ -238,31 +232,31 @@ void install_together(const Names& names, const Install& install, ApplyTally& ta
 }
 
 // The family's packages of programs.txt.
-void apply_programs(const Family& family, const List& list, const Answer& installed,
+void apply_programs(const Family& family, const List& list, const Result<NameSet>& installed,
                     ApplyTally& tally) {
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), tally);
         return;
     }
-    auto names = left_to_install(list, *installed.names, family.known_packages, tally);
+    auto names = left_to_install(list, *installed, family.known_packages, tally);
     if (!names) return;
     install_together(
         *names, [&](const Names& some) { return list_install_command(family, some); }, tally);
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
-void apply_aur(const Family& family, const List& list, const Answer& installed, ApplyTally& tally) {
+void apply_aur(const Family& family, const List& list, const Result<NameSet>& installed, ApplyTally& tally) {
     if (family.id != FamilyId::arch) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)
             tally.not_known.push_back(shown(name));
         return;
     }
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), tally);
         return;
     }
-    auto names = left_to_install(list, *installed.names, std::nullopt, tally);
+    auto names = left_to_install(list, *installed, std::nullopt, tally);
     if (!names || names->empty()) return;
     if (!aur_allowed()) {
         fail_all(*names, "the AUR is not installed as root", tally);
@@ -284,19 +278,19 @@ void apply_apps(const Family& family, const List& list, ApplyTally& tally) {
         }
     }
     auto installed = ask(flatpak_installed_query(), {}, {});
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), tally);
         return;
     }
     if (stopped(tally)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
     if (std::any_of(list.names.begin(), list.names.end(),
-                    [&](const std::string& name) { return !holds(*installed.names, name); })) {
+                    [&](const std::string& name) { return !holds(*installed, name); })) {
         run(flathub_registration());
         if (stopped(tally)) return;
     }
-    auto names = left_to_install(list, *installed.names, flathub_known_query(), tally);
+    auto names = left_to_install(list, *installed, flathub_known_query(), tally);
     if (names) install_together(*names, flatpak_install_by_id, tally);
 }
 
@@ -306,7 +300,7 @@ void apply_all(const Family& family, const std::optional<List>& programs,
     ActionReport report;
     // One question for both lists: pacman knows the AUR's packages it holds.
     // A dry run takes nothing for installed.
-    Answer installed;
+    Result<NameSet> installed = NameSet{};
     if (programs || (aur && family.id == FamilyId::arch)) {
         installed = ask(family.installed_packages, {}, {});
     }

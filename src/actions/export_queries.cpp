@@ -67,29 +67,30 @@ AddedPackages layered_packages(const NameGrammar& names) {
     auto status = program({"rpm-ostree", "status", "--booted", "--json"});
     auto json = programs_query({status});
     auto prefix = "cannot export programs.txt: \"" + shell_text(status) + "\" ";
-    try {
-        auto booted = catalogue::booted_layered_packages(json);
-        if (!booted) throw Failure(prefix + "shows no booted deployment");
-        return read_answers({status}, [&] {
-            for (const auto& name : *booted)
-                taken_name(names, name);
-            return AddedPackages{*booted, 0};
-        });
-    } catch (const catalogue::TextError& error) {
+    auto booted = catalogue::booted_layered_packages(json);
+    if (!booted) {
+        const auto& error = booted.error();
         throw Failure(prefix + "printed malformed output: " + std::to_string(error.line) + ":" +
                       std::to_string(error.column) + ": " + error.message);
     }
+    if (!*booted) throw Failure(prefix + "shows no booted deployment");
+    return read_answers({status}, [&] {
+        for (const auto& name : **booted)
+            taken_name(names, name);
+        return AddedPackages{**booted, 0};
+    });
 }
 
 }  // namespace
 
 std::string query_output(const ListQuery& query, std::string_view file) {
     auto captured = capture(query.command);
-    int status = captured.ending.status();
-    if (status == query.none_status && trimmed(captured.out).empty()) return {};
-    if (status != 0) {
+    const auto& ending = captured.ending;
+    bool none = ending.kind == host::Ending::Kind::exited && ending.number == query.none_status;
+    if (none && trimmed(captured.out).empty()) return {};
+    if (!ending.succeeded()) {
         throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query.command) +
-                      "\" failed with exit status " + std::to_string(status));
+                      "\" failed (" + host::ending_text(ending) + ")");
     }
     return captured.out;
 }

@@ -103,7 +103,7 @@ void log_line(const std::vector<std::string>& fields) {
 int remember(const Command& command, const host::Ending& ending, Duration took) {
     ++state.started;
     state.took += took;
-    state.last_ending = describe(ending);
+    state.last_ending = host::ending_text(ending);
     if (!ending.succeeded()) {
         ++state.failed;
         state.failures.push_back("Failed (" + state.last_ending + "): " + shown_text(command));
@@ -171,18 +171,6 @@ int show(const Command& command) {
 
 }  // namespace
 
-std::string describe(const host::Ending& ending) {
-    switch (ending.kind) {
-        case host::Ending::Kind::exited:
-            return "exit status " + std::to_string(ending.number);
-        case host::Ending::Kind::killed:
-            return "killed by signal " + host::signal_name(ending.number);
-        case host::Ending::Kind::not_started:
-            break;
-    }
-    return "could not be started";
-}
-
 void set_dry_run(bool dry) {
     state.dry = dry;
 }
@@ -239,10 +227,10 @@ const std::string& last_ending() {
     return state.last_ending;
 }
 
-std::string enter_folder(const std::string& folder) {
+Result<void> enter_folder(const std::string& folder) {
     if (!state.dry) return host::enter_own_folder(folder);
     host::say("would enter: " + shown_text(program({folder})));
-    return "";
+    return {};
 }
 
 void say_in_dry_run(std::string_view line) {
@@ -272,7 +260,8 @@ host::Captured capture(const Command& command) {
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     auto began = Clock::now();
     auto captured = host::capture_args(command.words.front(), arguments, command.environment);
-    log_line({shell_text(command), describe(captured.ending), duration_text(Clock::now() - began)});
+    log_line({shell_text(command), host::ending_text(captured.ending),
+              duration_text(Clock::now() - began)});
     return captured;
 }
 

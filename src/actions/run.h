@@ -6,6 +6,7 @@
 
 #include "actions/command.h"
 #include "actions/families.h"
+#include "host/result.h"
 #include "host/run.h"
 
 // The one place the tool starts a command: every action's commands pass
@@ -39,19 +40,15 @@ void set_family(const Family* family);
 // it ended and how long it took; a dry run writes nothing there.
 int run(const Command& command);
 
-// How a command ended, as the failure report says it: "exit status 100",
-// "killed by signal SIGKILL", "could not be started".
-std::string describe(const host::Ending& ending);
-
 // How the last command run() did not show ended, as the failure report says
 // it: "exit status 100", "killed by signal SIGKILL", "could not be started",
 // or `locked_ending` where its package database was locked.
 const std::string& last_ending();
 inline constexpr std::string_view locked_ending = "its package database is locked";
 
-// Enters `folder` as host::enter_own_folder does (empty, or why not); in a
-// dry run only says "would enter: FOLDER".
-std::string enter_folder(const std::string& folder);
+// Enters `folder` as host::enter_own_folder does (or says why not); in a dry
+// run only says "would enter: FOLDER".
+Result<void> enter_folder(const std::string& folder);
 
 // A line only a dry run shows: where a later step would find the machine
 // changed by commands that were only shown.

@@ -82,8 +82,8 @@ TEST(StaleLock, HoldsBackTheLaterStepsOfTheAction) {
         {"yay's bootstrap, dry run", {"-n"}, "1\n1\n1\n3\n", 0},
         {"flatpak from the menu", {}, "2\n1\n3\n", 0},
         {"flatpak from the menu, dry run", {"-n"}, "2\n1\n3\n", 0},
-        {"install --flatpak", {"install", "--flatpak", "org.a.B"}, "y\n", 1},
-        {"install --flatpak, dry run", {"-n", "install", "--flatpak", "org.a.B"}, "y\n", 1},
+        {"install --flatpak", {"install", "--flatpak", "org.a.B"}, "1\n", 1},
+        {"install --flatpak, dry run", {"-n", "install", "--flatpak", "org.a.B"}, "1\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +378,7 @@ TEST(HeldLockWait, FlatpakItselfWaitsOnTheCommandLine) {
     Reaper holder{start_holder("pacman", "", lock, 1500ms)};
     ASSERT_GT(holder.pid, 0);
 
-    auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+    auto result = box.run({"install", "--flatpak", "org.a.B"}, "1\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(count_of(result.out, "Waiting for pacman (pid " + std::to_string(holder.pid) +

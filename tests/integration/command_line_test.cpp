@@ -19,6 +19,8 @@ using Lines = std::vector<std::string>;
 
 const std::string flathub =
     std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+const std::string flatpak_question =
+    "? Flatpak is not installed. Install Flatpak?\n  1) Yes\n  2) No\n";
 
 // Each call as its name and arguments, so that an argument holding a blank
 // shows as one.
@@ -196,19 +198,13 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
          "",
          {flathub, "flatpak install flathub org.gimp.GIMP --user -y"},
          ""},
-        // Only a lower-case y installs flatpak.
-        {"flatpak missing, answered Y",
+        // Asked as every yes-or-no question is; a word is no answer.
+        {"flatpak missing, answered No",
          {"install", "--flatpak", "org.gimp.GIMP"},
          {"sudo"},
-         "Y\n",
+         "y\n2\n",
          {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
-        {"flatpak missing, empty answer",
-         {"install", "--flatpak", "org.gimp.GIMP"},
-         {"sudo"},
-         "\n",
-         {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
+         flatpak_question + "answer with one number from 1 to 2\nExiting...\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,21 +222,19 @@ TEST(CommandLine, FlatpakMissingAnsweredYesInstallsItThenGoesOn) {
     Sandbox with_ids;
     with_ids.add_tools({"sudo"});
     with_ids.on_call("sudo", "provide flatpak\n");
-    auto installed = with_ids.run({"install", "--flatpak", "org.a.B", "org.c.D"}, "y\n");
+    auto installed = with_ids.run({"install", "--flatpak", "org.a.B", "org.c.D"}, "1\n");
     EXPECT_EQ(installed.lines(), (Lines{"sudo dnf install -y flatpak", flathub,
                                         "flatpak install flathub org.a.B org.c.D -y"}));
 }
 
-// A line may end in CR LF, as Enter sends it on a terminal in raw mode; the
-// answer itself must still be exactly "y".
+// A line may end in CR LF, as Enter sends it on a terminal in raw mode.
 TEST(CommandLine, TheFlatpakAnswerMayEndInCrLf) {
     struct Case {
         const char* input;
         Lines calls;
     } cases[] = {
-        {"y\r\n", {"sudo dnf install -y flatpak", flathub, "flatpak install flathub org.a.B -y"}},
-        {"y\r\r\n", {}},
-        {"\ry\r\n", {}},
+        {"1\r\n", {"sudo dnf install -y flatpak", flathub, "flatpak install flathub org.a.B -y"}},
+        {"2\r\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
@@ -269,7 +263,7 @@ TEST(CommandLine, MissingFlatpakComesFromTheFamilysTool) {
         Sandbox box;
         box.add_tools(tools);
         box.on_call("sudo", "provide flatpak\n");
-        auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, "1\n");
         EXPECT_EQ(result.lines(), (Lines{install, flathub, "flatpak install flathub org.a.B -y"}));
         EXPECT_EQ(result.status, 0);
     }
@@ -279,8 +273,8 @@ TEST(CommandLine, EndOfInputAtTheQuestionFails) {
     Sandbox box;
     auto result = box.run({"install", "--flatpak", "org.a.B"}, "");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "Flatpak is not installed. Install Flatpak? (y/n)\n");
-    EXPECT_EQ(result.err, "setup: end of input while waiting for the answer y or n\n");
+    EXPECT_EQ(result.out, flatpak_question);
+    EXPECT_EQ(result.err, "setup: end of input while waiting for an answer\n");
     EXPECT_TRUE(result.calls.empty());
 }
 
@@ -300,7 +294,7 @@ TEST(CommandLine, TheFirstFailingCommandGivesTheStatus) {
         box.on_call("sudo", "provide flatpak\n");
         box.on_call("flatpak", "exit 7\n", 1);
         box.on_call("flatpak", "exit 9\n", 2);
-        auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, "1\n");
         EXPECT_EQ(result.calls.size(), 3u);
         EXPECT_EQ(result.status, 7);
     }
@@ -308,7 +302,7 @@ TEST(CommandLine, TheFirstFailingCommandGivesTheStatus) {
         // A tool that is not there at all.
         Sandbox box;
         box.add_tools({"sudo"});
-        auto result = box.run({"install", "--flatpak", "org.a.B"}, "y\n");
+        auto result = box.run({"install", "--flatpak", "org.a.B"}, "1\n");
         EXPECT_EQ(result.status, 127);
         EXPECT_TRUE(result.err.ends_with("\nsetup: cannot run flatpak: command not found\n"))
             << result.err;

@@ -107,7 +107,7 @@ std::vector<Case> all_cases() {
         cases.push_back({name + ": install --flatpak, flatpak missing",
                          tools,
                          {"install", "--flatpak", "org.a.B"},
-                         "y\n",
+                         "1\n",
                          provide_flatpak});
         for (const char* driver : {"nvidia", "amd", "intel"}) {
             // On Arch the command line asks which Intel driver, as the menu does.
@@ -325,7 +325,7 @@ TEST(DryRun, SaysWhereALaterStepWouldFindTheMachineChanged) {
 TEST(DryRun, SaysOnTheCommandLineThatFlatpakWouldBeInstalled) {
     harness::Sandbox box;
     box.add_tools({"apt", "sudo"});
-    auto result = box.run_unprivileged({"-n", "install", "--flatpak", "org.a.B"}, "y\n");
+    auto result = box.run_unprivileged({"-n", "install", "--flatpak", "org.a.B"}, "1\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.calls.empty());
     EXPECT_NE(result.out.find("would run: sudo apt install -y flatpak\n"

@@ -46,7 +46,7 @@ TEST(FailureReport, OneLineAFailedCommandAfterTheAction) {
          {"install", "--flatpak", "org.a.B"}, "", 130,
          "Failed (killed by signal SIGINT): " + flathub + "\n"},
         {"could not be started", {"sudo"}, "sudo", "",
-         {"install", "--flatpak", "org.a.B"}, "y\n", 127,
+         {"install", "--flatpak", "org.a.B"}, "1\n", 127,
          "Failed (could not be started): " + flathub +
              "\nFailed (could not be started): flatpak install flathub org.a.B -y\n"},
         {"all succeeded", {"sudo", "flatpak"}, "sudo", "",

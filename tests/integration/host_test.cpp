@@ -43,7 +43,7 @@ TEST(Commands, TheInterruptStopsTheCommandAndTheToolGoesOn) {
     Sandbox install;
     install.add_tools({"pacman", "sudo"});
     install.on_call("sudo", "provide flatpak\ninterrupt\n");
-    auto app = install.run({"install", "--flatpak", "org.a.B"}, "y\n");
+    auto app = install.run({"install", "--flatpak", "org.a.B"}, "1\n");
     EXPECT_EQ(app.status, 130) << app.err;
     EXPECT_EQ(app.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
                                   "flatpak remote-add --if-not-exists flathub " +
@@ -77,8 +77,8 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
          {"sudo"},
          {{"sudo", "print output of sudo\nprovide flatpak\n"},
           {"flatpak", "print output of flatpak\n"}},
-         "y\n",
-         "Flatpak is not installed. Install Flatpak? (y/n)\n"
+         "1\n",
+         "? Flatpak is not installed. Install Flatpak?\n  1) Yes\n  2) No\n"
          "output of sudo\n"
          "output of flatpak\n"
          "output of flatpak\n"},

@@ -235,7 +235,7 @@ TEST(HostileText, AFailedWriteToStandardOutputIsAnError) {
     };
     const Case cases[] = {
         {{"install", "--system"}, ""},
-        {{"install", "--flatpak", "org.a.B"}, "y\n"},
+        {{"install", "--flatpak", "org.a.B"}, "1\n"},
         {{}, "1\n"},
     };
     for (const auto& c : cases) {

@@ -31,8 +31,8 @@ TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
         EXPECT_EQ(list.text, c.text);
         EXPECT_EQ(list.entries, c.entries);
         auto read = catalogue::read_line_list(list.text);
-        ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(read));
-        EXPECT_EQ(std::get<std::vector<catalogue::Line>>(read).size(), c.entries);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), c.entries);
     }
 }
 
@@ -111,8 +111,8 @@ TEST(ExportLists, TheHeadingIsACommentNamingTheFamilysWord) {
         actions::export_heading("the Flatpak apps from Flathub", "arch", "2026-12-17 09:30 UTC") +
         apps.text;
     auto read = catalogue::read_mapping(text);
-    ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
-    const auto& entries = std::get<catalogue::Mapping>(read).entries;
+    ASSERT_TRUE(read) << text;
+    const auto& entries = read->entries;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].key, "org.gimp.GIMP");
     EXPECT_EQ(apps.entries, 1u);
@@ -133,8 +133,8 @@ TEST(ExportLists, NamesReadBackExactly) {
         std::string text = "{" + actions::quoted_for_mapping("org.example.App") + ": " +
                            actions::quoted_for_mapping(name) + "}";
         auto read = catalogue::read_mapping(text);
-        ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
-        const auto& entries = std::get<catalogue::Mapping>(read).entries;
+        ASSERT_TRUE(read) << text;
+        const auto& entries = read->entries;
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].key, "org.example.App");
         EXPECT_EQ(entries[0].value, name);
@@ -142,8 +142,8 @@ TEST(ExportLists, NamesReadBackExactly) {
             auto exported =
                 actions::flatpak_mapping(output + name + "\n", actions::AppOrigins::flathub);
             auto again = catalogue::read_mapping(exported.text);
-            ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(again)) << exported.text;
-            EXPECT_EQ(std::get<catalogue::Mapping>(again).entries.at(0).value, name);
+            ASSERT_TRUE(again) << exported.text;
+            EXPECT_EQ(again->entries.at(0).value, name);
         }
     }
 }
