@@ -64,12 +64,12 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
     List list{list_file_in(folder, name), {}};
     if (!host::something_at(list.path)) return std::nullopt;
     auto safe = host::read_safe_text_file(list.path);
-    if (!safe.text) {
-        host::report_error("not reading " + list.path + ": " + safe.refused);
+    if (!safe) {
+        host::report_error("not reading " + list.path + ": " + safe.error());
         refused = true;
         return std::nullopt;
     }
-    const std::string& text = *safe.text;
+    const std::string& text = *safe;
     std::unordered_set<std::string_view> seen;
     auto take = [&](std::string_view word, std::size_t line, std::size_t column) {
         if (auto fault = name_fault(grammar, word)) {

@@ -18,17 +18,6 @@ std::string programs_query(const ListQuery& query) {
     return query_output(query, "programs.txt");
 }
 
-// What `read` makes of the answers of `queries`, in their order; a word
-// one of them printed that is not a name stops the export.
-template <typename Read>
-AddedPackages read_answers(const std::vector<Command>& queries, Read read) {
-    try {
-        return read();
-    } catch (const NotAName& refused) {
-        not_understood(queries.at(refused.input), "programs.txt", refused);
-    }
-}
-
 AddedPackages debian_added_packages(const NameGrammar& names) {
     auto manual_query = program({"apt-mark", "showmanual"});
     auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)});
@@ -38,8 +27,8 @@ AddedPackages debian_added_packages(const NameGrammar& names) {
     if (host::system_file_exists(installer_status)) {
         initial = programs_query({program({"gzip", "-dc", host::system_path(installer_status)})});
     }
-    return read_answers({manual_query, packages_query},
-                        [&] { return debian_added(names, manual, packages, initial); });
+    return understood(debian_added(names, manual, packages, initial),
+                      {manual_query, packages_query}, "programs.txt");
 }
 
 AddedPackages arch_added_packages(const NameGrammar& names) {
@@ -49,15 +38,15 @@ AddedPackages arch_added_packages(const NameGrammar& names) {
     auto info = program({"pacman", "-Qi"});
     info.environment.emplace_back("LC_ALL=C");
     auto installed = programs_query({info, 1});
-    return read_answers({explicit_query, info},
-                        [&] { return arch_added(names, explicit_names, installed); });
+    return understood(arch_added(names, explicit_names, installed), {explicit_query, info},
+                      "programs.txt");
 }
 
 AddedPackages fedora_added_packages(const NameGrammar& names) {
     auto query =
         program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"});
     auto answer = programs_query({query});
-    return read_answers({query}, [&] { return fedora_added(names, answer); });
+    return understood(fedora_added(names, answer), {query}, "programs.txt");
 }
 
 // What was layered on the image, as the booted deployment asked for it.
@@ -74,11 +63,12 @@ AddedPackages layered_packages(const NameGrammar& names) {
                       std::to_string(error.column) + ": " + error.message);
     }
     if (!*booted) throw Failure(prefix + "shows no booted deployment");
-    return read_answers({status}, [&] {
-        for (const auto& name : **booted)
-            taken_name(names, name);
-        return AddedPackages{**booted, 0};
-    });
+    for (const auto& name : **booted) {
+        if (auto taken = taken_name(names, name); !taken) {
+            not_understood(status, "programs.txt", taken.error());
+        }
+    }
+    return AddedPackages{**booted, 0};
 }
 
 }  // namespace
