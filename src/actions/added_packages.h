@@ -47,7 +47,6 @@ Result<AddedPackages, NotAName> arch_added(const NameGrammar& names,
 // Fedora-like: from `dnf repoquery --installed --queryformat '%{name}
 // %{reason}\n'` (dnf 4: "user", a line break of its own; dnf 5: "User"), the
 // packages whose reason is the person's own.
-Result<AddedPackages, NotAName> fedora_added(const NameGrammar& names,
-                                             std::string_view repoquery);
+Result<AddedPackages, NotAName> fedora_added(const NameGrammar& names, std::string_view repoquery);
 
 }  // namespace actions

@@ -245,7 +245,8 @@ void apply_programs(const Family& family, const List& list, const Result<NameSet
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
-void apply_aur(const Family& family, const List& list, const Result<NameSet>& installed, ApplyTally& tally) {
+void apply_aur(const Family& family, const List& list, const Result<NameSet>& installed,
+               ApplyTally& tally) {
     if (family.id != FamilyId::arch) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)

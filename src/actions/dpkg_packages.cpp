@@ -61,8 +61,8 @@ std::vector<Alternatives> relations_in(std::string_view field) {
     return groups;
 }
 
-Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output,
-                                                  const NameGrammar& names, std::size_t input) {
+Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output, const NameGrammar& names,
+                                                  std::size_t input) {
     DpkgPackages packages;
     for (auto line : lines_of(output)) {
         auto fields = fields_of(line);

@@ -49,8 +49,8 @@ struct DpkgPackages {
 
 // `output` in dpkg_query_format. Every package's name follows `names`: one
 // that does not is the error, with `input`.
-Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output,
-                                                  const NameGrammar& names, std::size_t input);
+Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output, const NameGrammar& names,
+                                                  std::size_t input);
 
 // The groups of a relation field ("a (>= 1), b:any | c"), versions left off.
 std::vector<Alternatives> relations_in(std::string_view field);

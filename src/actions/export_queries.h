@@ -34,8 +34,7 @@ std::string query_output(const ListQuery& query, std::string_view file);
 // them), run for the list `file`; a word one of them printed that is not a
 // name stops the export.
 template <typename T>
-T understood(Result<T, NotAName> read, const std::vector<Command>& queries,
-             std::string_view file) {
+T understood(Result<T, NotAName> read, const std::vector<Command>& queries, std::string_view file) {
     if (!read) not_understood(queries.at(read.error().input), file, read.error());
     return *std::move(read);
 }

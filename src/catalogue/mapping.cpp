@@ -175,7 +175,9 @@ Result<std::string, MappingError> read_string(Cursor& cursor) {
             if (cursor.at + 1 >= cursor.text.size() || is_line_break(cursor.text[cursor.at + 1])) {
                 return error_at(cursor, opening, "unterminated string");
             }
-            if (auto escaped = read_escape(cursor, out); !escaped) return Unexpected{escaped.error()};
+            if (auto escaped = read_escape(cursor, out); !escaped) {
+                return Unexpected{escaped.error()};
+            }
             continue;
         }
         // Plain bytes up to the next one that needs a look go in as one piece.

@@ -29,8 +29,7 @@ class [[nodiscard]] Result {
   public:
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
-    Result()
-        requires std::is_void_v<T>
+    Result() requires std::is_void_v<T>
     = default;
     Result(Value value) : held_(std::in_place_index<0>, std::move(value)) {}
     template <typename From>

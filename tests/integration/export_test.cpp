@@ -228,7 +228,8 @@ TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
          {{"programs.txt",
-           heading("debian", added) + "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
+           heading("debian", added) +
+               "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
          "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
 }
 
@@ -514,8 +515,7 @@ TEST(Export, AFailingQueryIsOneLineAndWritesNothing) {
          "flatpak",
          1,
          "print half\nexit 100\n",
-         "setup: cannot export flatpaks.txt: \"" + flatpak_call +
-             "\" failed (exit status 100)\n"},
+         "setup: cannot export flatpaks.txt: \"" + flatpak_call + "\" failed (exit status 100)\n"},
         {{"pacman"},
          "pacman",
          2,
@@ -568,8 +568,9 @@ TEST(Export, AQueryKilledByASignalIsSaidSo) {
         auto result = box.run({"export"}, "", {{"XDG_STATE_HOME", state}});
         const std::string ending = std::string("killed by signal SIG") + signal;
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (" +
-                                  ending + ")\n");
+        EXPECT_EQ(
+            result.err,
+            "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (" + ending + ")\n");
         auto log = read_file(state + "/setup/log");
         EXPECT_NE(log.find("\tapt-mark showmanual\t" + ending + "\t"), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(box.work() + "/setup-export"));

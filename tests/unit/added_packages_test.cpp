@@ -277,7 +277,8 @@ TEST(AddedPackages, FedoraKeepsOnlyThePersonsOwnReasonFromDnf4AndDnf5) {
         EXPECT_EQ(added->left_out, 4u);
     }
     // Another program's request is not the person's.
-    EXPECT_TRUE(actions::fedora_added(actions::rpm_names, "toolbox External User\n")->names.empty());
+    EXPECT_TRUE(
+        actions::fedora_added(actions::rpm_names, "toolbox External User\n")->names.empty());
     EXPECT_TRUE(actions::fedora_added(actions::rpm_names, "")->names.empty());
 }
 
@@ -290,21 +291,26 @@ TEST(AddedPackages, AWordThatIsNotANameStopsTheReader) {
         std::string message;
     } cases[] = {
         {"apt-mark",
-         [] { return actions::debian_added(actions::debian_names, "hello\nless-\n", dpkg_packages, ""); },
+         [] {
+             return actions::debian_added(actions::debian_names, "hello\nless-\n", dpkg_packages,
+                                          "");
+         },
          0, "\"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\""},
         {"dpkg-query",
          [] {
              return actions::debian_added(actions::debian_names, "hello\n",
-                                   dpkg_lines({{.name = "Hello"}}), "");
+                                          dpkg_lines({{.name = "Hello"}}), "");
          },
          1, "\"Hello\" is not a Debian package name: \"H\" is not allowed in one"},
         {"pacman -Qqen",
          [] { return actions::arch_added(actions::arch_names, "git\n-git\n", pacman_info); }, 0,
          "\"-git\" is not an Arch package name: it starts with \"-\", which would be read as an "
          "option"},
-        {"pacman -Qi", [] { return actions::arch_added(actions::arch_names, "git\n", "Name : a\x01z\n"); },
-         1, "\"a\\x01z\" is not an Arch package name: byte 0x01 is not allowed in one"},
-        {"dnf", [] { return actions::fedora_added(actions::rpm_names, "git User\n/usr/bin/vi User\n"); },
+        {"pacman -Qi",
+         [] { return actions::arch_added(actions::arch_names, "git\n", "Name : a\x01z\n"); }, 1,
+         "\"a\\x01z\" is not an Arch package name: byte 0x01 is not allowed in one"},
+        {"dnf",
+         [] { return actions::fedora_added(actions::rpm_names, "git User\n/usr/bin/vi User\n"); },
          0, "\"/usr/bin/vi\" is not an RPM package name: it holds \"/\": a path, not a name"},
     };
     for (const auto& c : cases) {

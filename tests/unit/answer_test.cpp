@@ -31,8 +31,7 @@ TEST(ParseAnswer, AcceptsNumbersInRangeAndRefusesTheRest) {
     for (const auto& c : cases) {
         auto answer = prompt::parse_answer(c.typed, c.count, c.multiple);
         if (c.chosen.empty()) {
-            EXPECT_FALSE(answer)
-                << '"' << c.typed << '"';
+            EXPECT_FALSE(answer) << '"' << c.typed << '"';
         } else {
             ASSERT_TRUE(answer) << '"' << c.typed << '"';
             EXPECT_EQ(*answer, c.chosen) << '"' << c.typed << '"';

@@ -70,8 +70,7 @@ TEST(LineList, EntriesKeepTheirLineNumbers) {
     const auto result =
         catalogue::read_line_list("\xef\xbb\xbf# head\r\nvim\r\n\n  # gone\rgit\xe2\x80\xa8jq");
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result,
-              (std::vector<catalogue::Line>{{"vim", 2}, {"", 3}, {"git", 5}, {"jq", 6}}));
+    EXPECT_EQ(*result, (std::vector<catalogue::Line>{{"vim", 2}, {"", 3}, {"git", 5}, {"jq", 6}}));
 }
 
 // A NUL would cut the argument an entry becomes: the reader refuses it and
