@@ -65,7 +65,7 @@ dry_every_entry() {
     local form
     for form in "--system hello" "--flatpak org.example.App" "--drivers amd"; do
         # shellcheck disable=SC2086 # the form's words
-        user_run "$setup" --dry-run install $form <<<y >"$CASE_DIR/dry-install.out" 2>&1 ||
+        user_run "$setup" --dry-run install $form <<<1 >"$CASE_DIR/dry-install.out" 2>&1 ||
             fail "setup --dry-run install $form failed" "$CASE_DIR/dry-install.out"
         check_has "$CASE_DIR/dry-install.out" "would run: "
     done
