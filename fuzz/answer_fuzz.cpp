@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "prompt/answer.h"
 
@@ -28,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view typed(reinterpret_cast<const char*>(data + 3), size - 3);
 
     auto answer = prompt::parse_answer(typed, count, multiple);
-    if (const auto* hint = std::get_if<prompt::AnswerHint>(&answer)) {
-        require(!hint->text.empty());
-        require(hint->text.find('\n') == std::string::npos);
+    if (!answer) {
+        const auto& hint = answer.error();
+        require(!hint.text.empty());
+        require(hint.text.find('\n') == std::string::npos);
         return 0;
     }
-    const auto& chosen = std::get<std::vector<std::size_t>>(answer);
+    const auto& chosen = *answer;
     require(!chosen.empty());
     require(multiple || chosen.size() == 1);
     for (std::size_t i = 0; i < chosen.size(); ++i) {

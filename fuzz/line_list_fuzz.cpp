@@ -31,14 +31,15 @@ void require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto result = catalogue::read_line_list(text);
-    if (const auto* error = std::get_if<catalogue::TextError>(&result)) {
+    if (!result) {
+        const auto& error = result.error();
         // Refused only for a NUL byte, and the position names it.
         require(text.find('\0') != std::string_view::npos);
-        require(error->line >= 1 && error->column >= 1);
+        require(error.line >= 1 && error.column >= 1);
         return 0;
     }
     require(text.find('\0') == std::string_view::npos);
-    const auto& entries = std::get<std::vector<catalogue::Line>>(result);
+    const auto& entries = *result;
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
 

@@ -61,17 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto result = catalogue::read_mapping(text);
 
-    if (const auto* error = std::get_if<catalogue::MappingError>(&result)) {
+    if (!result) {
+        const auto& error = result.error();
         auto lengths = line_lengths(text);
-        require(error->line >= 1 && error->line <= lengths.size());
+        require(error.line >= 1 && error.line <= lengths.size());
         // One past the line's last byte is where "at end of line/file" errors point.
-        require(error->column >= 1 && error->column <= lengths[error->line - 1] + 1);
-        require(!error->message.empty());
-        require(error->message.find_first_of("\r\n") == std::string::npos);
+        require(error.column >= 1 && error.column <= lengths[error.line - 1] + 1);
+        require(!error.message.empty());
+        require(error.message.find_first_of("\r\n") == std::string::npos);
         return 0;
     }
 
-    const auto& mapping = std::get<catalogue::Mapping>(result).entries;
+    const auto& mapping = result->entries;
     std::set<std::string> keys;
     std::string written = "{\n";
     for (const auto& entry : mapping) {
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written += "}\n";
 
     auto again = catalogue::read_mapping(written);
-    require(std::holds_alternative<catalogue::Mapping>(again));
-    const auto& reread = std::get<catalogue::Mapping>(again).entries;
+    require(again.has_value());
+    const auto& reread = again->entries;
     require(reread.size() == mapping.size());
     for (std::size_t i = 0; i < mapping.size(); ++i) {
         require(reread[i].key == mapping[i].key);

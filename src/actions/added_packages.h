@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "actions/package_names.h"
+#include "actions/tool_text.h"
+#include "host/result.h"
 
 // What the person added to the machine, told apart from what the
 // distribution installed as its base, from the package tools' own output.
@@ -18,8 +20,8 @@ struct AddedPackages {
 };
 
 // Every reader takes the names it reads from the tools' output only where
-// they follow `names`, the family's grammar: one that does not throws
-// NotAName, whose `input` counts the reader's texts from 0.
+// they follow `names`, the family's grammar: one that does not is the
+// reader's error, whose `input` counts the reader's texts from 0.
 
 // Debian-like: of `manual` (`apt-mark showmanual`), those outside the base
 // system (Priority required, important or standard, Essential, or in
@@ -30,19 +32,21 @@ struct AddedPackages {
 // none where the base already answers one, else the first. A package of a
 // foreign architecture keeps it ("libjq1:i386"). `packages` is dpkg-query's
 // output in dpkg_query_format (dpkg_packages.h).
-AddedPackages debian_added(const NameGrammar& names, std::string_view manual,
-                           std::string_view packages, std::string_view initial_status);
+Result<AddedPackages, NotAName> debian_added(const NameGrammar& names, std::string_view manual,
+                                             std::string_view packages,
+                                             std::string_view initial_status);
 
 // Arch-like: of `explicit_names` (`pacman -Qqen`), those outside the
 // dependency closure (Depends On, through Provides) of the base and
 // base-devel metapackages and of every installed kernel. `installed` is
 // `pacman -Qi` over the installed packages, in the C locale.
-AddedPackages arch_added(const NameGrammar& names, std::string_view explicit_names,
-                         std::string_view installed);
+Result<AddedPackages, NotAName> arch_added(const NameGrammar& names,
+                                           std::string_view explicit_names,
+                                           std::string_view installed);
 
 // Fedora-like: from `dnf repoquery --installed --queryformat '%{name}
 // %{reason}\n'` (dnf 4: "user", a line break of its own; dnf 5: "User"), the
 // packages whose reason is the person's own.
-AddedPackages fedora_added(const NameGrammar& names, std::string_view repoquery);
+Result<AddedPackages, NotAName> fedora_added(const NameGrammar& names, std::string_view repoquery);
 
 }  // namespace actions

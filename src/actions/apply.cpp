@@ -22,6 +22,7 @@
 #include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
+#include "host/result.h"
 #include "host/run.h"
 #include "host/safe_file.h"
 #include "prompt/escape.h"
@@ -61,12 +62,12 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
     List list{list_file_in(folder, name), {}};
     if (!host::something_at(list.path)) return std::nullopt;
     auto safe = host::read_safe_text_file(list.path);
-    if (!safe.text) {
-        host::report_error("not reading " + list.path + ": " + safe.refused);
+    if (!safe) {
+        host::report_error("not reading " + list.path + ": " + safe.error());
         refused = true;
         return std::nullopt;
     }
-    const std::string& text = *safe.text;
+    const std::string& text = *safe;
     std::unordered_set<std::string_view> seen;
     auto take = [&](std::string_view word, std::size_t line, std::size_t column) {
         if (auto fault = name_fault(grammar, word)) {
@@ -90,18 +91,11 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
     return list;
 }
 
-// What a question to a package tool came to: the names of its answer, or
-// none, with which query failed and how.
-struct Answer {
-    std::optional<NameSet> names;
-    std::string failure;
-};
-
 // What `query` answers about `names` (about everything where the names do
 // not follow it), asked in as many commands as the names need; a part that
-// fails fails the whole. A dry run only shows the commands and takes
-// `assumed` for the answer.
-Answer ask(Runner& runner, const PackageQuery& query, const Names& names, NameSet assumed) {
+// fails fails the whole, with which query failed and how. A dry run only
+// shows the commands and takes `assumed` for the answer.
+Result<NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names, NameSet assumed) {
     std::vector<Command> commands;
     if (query.names_follow) {
         for (const auto& batch : batches_within(names, question_bytes))
@@ -122,9 +116,9 @@ Answer ask(Runner& runner, const PackageQuery& query, const Names& names, NameSe
             std::string failure = "\"";
             failure += shell_text(command);
             failure += "\" failed (";
-            failure += describe(answer.ending);
+            failure += host::ending_text(answer.ending);
             failure += ")";
-            return {std::nullopt, std::move(failure)};
+            return Unexpected{std::move(failure)};
         }
         auto part = query.read(answer.out);
         answered.insert(answered.end(), part.begin(), part.end());
@@ -132,7 +126,7 @@ Answer ask(Runner& runner, const PackageQuery& query, const Names& names, NameSe
     if (runner.dry_run()) answered = std::move(assumed);
     std::sort(answered.begin(), answered.end());
     answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-    return {std::move(answered), {}};
+    return answered;
 }
 
 // Nothing of `names`, of the list at `path`, is installed: the question they
@@ -170,13 +164,13 @@ std::optional<Names> left_to_install(Apply& apply, const List& list, const NameS
     if (known && !rest.empty()) {
         // A dry run takes every name for known.
         auto answer = ask(apply.runner, *known, rest, rest);
-        if (!answer.names) {
-            hold_back(list.path, rest, answer.failure, tally);
+        if (!answer) {
+            hold_back(list.path, rest, answer.error(), tally);
             return std::nullopt;
         }
         wanted.clear();
         for (const auto& name : rest) {
-            if (holds(*answer.names, name)) {
+            if (holds(*answer, name)) {
                 wanted.push_back(name);
             } else {
                 tally.not_known.push_back(shown(name));
@@ -241,19 +235,21 @@ void install_together(Apply& apply, const Names& names, const Install& install) 
 }
 
 // The family's packages of programs.txt.
-void apply_programs(Apply& apply, const Family& family, const List& list, const Answer& installed) {
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, apply.tally);
+void apply_programs(Apply& apply, const Family& family, const List& list,
+                    const Result<NameSet>& installed) {
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), apply.tally);
         return;
     }
-    auto names = left_to_install(apply, list, *installed.names, family.known_packages);
+    auto names = left_to_install(apply, list, *installed, family.known_packages);
     if (!names) return;
     install_together(apply, *names,
                      [&](const Names& some) { return list_install_command(family, some); });
 }
 
 // The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
-void apply_aur(Apply& apply, const Family& family, const List& list, const Answer& installed) {
+void apply_aur(Apply& apply, const Family& family, const List& list,
+               const Result<NameSet>& installed) {
     ApplyTally& tally = apply.tally;
     if (family.id != FamilyId::arch) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
@@ -261,11 +257,11 @@ void apply_aur(Apply& apply, const Family& family, const List& list, const Answe
             tally.not_known.push_back(shown(name));
         return;
     }
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, tally);
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), tally);
         return;
     }
-    auto names = left_to_install(apply, list, *installed.names, std::nullopt);
+    auto names = left_to_install(apply, list, *installed, std::nullopt);
     if (!names || names->empty()) return;
     if (!aur_allowed()) {
         fail_all(*names, "the AUR is not installed as root", tally);
@@ -287,19 +283,19 @@ void apply_apps(Apply& apply, const Family& family, const List& list) {
         }
     }
     auto installed = ask(apply.runner, flatpak_installed_query(), {}, {});
-    if (!installed.names) {
-        hold_back(list.path, list.names, installed.failure, apply.tally);
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), apply.tally);
         return;
     }
     if (stopped(apply)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
     if (std::any_of(list.names.begin(), list.names.end(),
-                    [&](const std::string& name) { return !holds(*installed.names, name); })) {
+                    [&](const std::string& name) { return !holds(*installed, name); })) {
         apply.runner.run(flathub_registration());
         if (stopped(apply)) return;
     }
-    auto names = left_to_install(apply, list, *installed.names, flathub_known_query());
+    auto names = left_to_install(apply, list, *installed, flathub_known_query());
     if (names) install_together(apply, *names, flatpak_install_by_id);
 }
 
@@ -309,7 +305,7 @@ void apply_all(Apply& apply, const Family& family, const std::optional<List>& pr
     auto report = apply.runner.report();
     // One question for both lists: pacman knows the AUR's packages it holds.
     // A dry run takes nothing for installed.
-    Answer installed;
+    Result<NameSet> installed = NameSet{};
     if (programs || (aur && family.id == FamilyId::arch)) {
         installed = ask(apply.runner, family.installed_packages, {}, {});
     }

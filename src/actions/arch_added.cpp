@@ -25,13 +25,18 @@ std::vector<std::string_view> names_in(const std::vector<std::string_view>& word
 
 // Stanzas of "Key   : value" lines, a value going on in indented lines, a
 // blank line between packages.
-std::vector<PacmanPackage> read_packages(std::string_view installed, const NameGrammar& names) {
+Result<std::vector<PacmanPackage>, NotAName> read_packages(std::string_view installed,
+                                                           const NameGrammar& names) {
     std::vector<PacmanPackage> packages;
     PacmanPackage package;
     std::string_view key;
-    auto take = [&](std::string_view value) {
+    auto take = [&](std::string_view value) -> Result<void, NotAName> {
         auto words = words_of(value);
-        if (key == "Name") package.name = taken_name(names, trimmed(value), 1);
+        if (key == "Name") {
+            auto name = taken_name(names, trimmed(value), 1);
+            if (!name) return Unexpected{name.error()};
+            package.name = *name;
+        }
         if (key == "Description") package.description = trimmed(value);
         if (key == "Provides") {
             for (auto name : names_in(words))
@@ -41,6 +46,7 @@ std::vector<PacmanPackage> read_packages(std::string_view installed, const NameG
             for (auto name : names_in(words))
                 package.depends.push_back(name);
         }
+        return {};
     };
     auto finish = [&] {
         if (!package.name.empty()) packages.push_back(package);
@@ -48,14 +54,16 @@ std::vector<PacmanPackage> read_packages(std::string_view installed, const NameG
         key = {};
     };
     for (auto line : lines_of(installed)) {
+        Result<void, NotAName> taken;
         if (trimmed(line).empty()) {
             finish();
         } else if (is_blank(line.front())) {
-            take(line);
+            taken = take(line);
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
             key = trimmed(line.substr(0, colon));
-            take(line.substr(colon + 1));
+            taken = take(line.substr(colon + 1));
         }
+        if (!taken) return Unexpected{taken.error()};
     }
     finish();
     return packages;
@@ -68,9 +76,12 @@ bool is_kernel(const PacmanPackage& package) {
 
 }  // namespace
 
-AddedPackages arch_added(const NameGrammar& names, std::string_view explicit_names,
-                         std::string_view installed) {
-    auto packages = read_packages(installed, names);
+Result<AddedPackages, NotAName> arch_added(const NameGrammar& names,
+                                           std::string_view explicit_names,
+                                           std::string_view installed) {
+    auto read = read_packages(installed, names);
+    if (!read) return Unexpected{read.error()};
+    const auto& packages = *read;
     DependencyGraph graph;
     for (const auto& package : packages)
         graph.add_package(package.name, package.provides);
@@ -86,8 +97,11 @@ AddedPackages arch_added(const NameGrammar& names, std::string_view explicit_nam
     pulled.insert(base.begin(), base.end());
 
     std::set<std::string_view> listed;
-    for (auto word : words_of(explicit_names))
-        listed.insert(taken_name(names, word, 0));
+    for (auto word : words_of(explicit_names)) {
+        auto name = taken_name(names, word, 0);
+        if (!name) return Unexpected{name.error()};
+        listed.insert(*name);
+    }
     AddedPackages added;
     for (auto name : listed) {
         if (!pulled.contains(name)) added.names.emplace_back(name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/failure.h"
+#include "host/input.h"
 #include "host/output.h"
 #include "prompt/prompt.h"
 
@@ -9,6 +11,14 @@ namespace actions {
 
 bool ask_yes(std::string_view question) {
     return prompt::prompt_one(question, {"Yes", "No"}) == 0;
+}
+
+bool ask_y_or_n(std::string_view question) {
+    host::discard_input_left_by_commands();
+    host::say(std::string(question) + " (y/n)");
+    auto answer = host::read_input_line();
+    if (!answer) throw Failure("end of input while waiting for the answer y or n");
+    return *answer == "y";
 }
 
 void offer_to_install(std::string_view question, std::string_view declined,

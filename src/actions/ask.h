@@ -15,6 +15,11 @@ inline constexpr std::string_view back_entry = "Back to Main Menu";
 // install it?".
 bool ask_yes(std::string_view question);
 
+// The command line's form of the same, which scripts answer through a pipe:
+// "QUESTION (y/n)" and one line read; only "y" is yes. The end of input is a
+// Failure.
+bool ask_y_or_n(std::string_view question);
+
 // A helper tool (flatpak, yay) is missing: asks `question`; on Yes runs
 // `install`, on No says `declined`.
 void offer_to_install(std::string_view question, std::string_view declined,

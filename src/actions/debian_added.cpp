@@ -86,14 +86,20 @@ Indices pulled_in_by(const DpkgPackages& packages, std::size_t start, const Indi
 
 }  // namespace
 
-AddedPackages debian_added(const NameGrammar& names, std::string_view manual,
-                           std::string_view packages, std::string_view initial_status) {
-    auto installed = read_dpkg_packages(packages, names, 1);
+Result<AddedPackages, NotAName> debian_added(const NameGrammar& names, std::string_view manual,
+                                             std::string_view packages,
+                                             std::string_view initial_status) {
+    auto read = read_dpkg_packages(packages, names, 1);
+    if (!read) return Unexpected{read.error()};
+    const auto& installed = *read;
     auto base = base_of(installed, initial_status);
 
     std::set<std::string_view> listed;
-    for (auto word : words_of(manual))
-        listed.insert(taken_name(names, word, 0));
+    for (auto word : words_of(manual)) {
+        auto name = taken_name(names, word, 0);
+        if (!name) return Unexpected{name.error()};
+        listed.insert(*name);
+    }
     // A name apt-mark lists that dpkg does not know as installed pulls in
     // nothing and is pulled in by nothing.
     std::map<std::string_view, std::optional<std::size_t>> candidates;

@@ -61,15 +61,15 @@ std::vector<Alternatives> relations_in(std::string_view field) {
     return groups;
 }
 
-DpkgPackages read_dpkg_packages(std::string_view output, const NameGrammar& names,
-                                std::size_t input) {
+Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output, const NameGrammar& names,
+                                                  std::size_t input) {
     DpkgPackages packages;
     for (auto line : lines_of(output)) {
         auto fields = fields_of(line);
         if (!fields) continue;
         auto& [name, arch, multi_arch, status, priority, essential, provides, pre_depends, depends,
                recommends] = *fields;
-        taken_name(names, name, input);
+        if (auto taken = taken_name(names, name, input); !taken) return Unexpected{taken.error()};
         if (status != "installed") continue;
         if (name == "dpkg") packages.native = arch;
         DpkgPackage package{name,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "actions/package_names.h"
+#include "actions/tool_text.h"
+#include "host/result.h"
 
 // The installed packages as `dpkg-query -W` prints them in the export's
 // format, and which of them answer a relation of another, by name or
@@ -46,9 +48,9 @@ struct DpkgPackages {
 };
 
 // `output` in dpkg_query_format. Every package's name follows `names`: one
-// that does not throws NotAName with `input`.
-DpkgPackages read_dpkg_packages(std::string_view output, const NameGrammar& names,
-                                std::size_t input);
+// that does not is the error, with `input`.
+Result<DpkgPackages, NotAName> read_dpkg_packages(std::string_view output, const NameGrammar& names,
+                                                  std::size_t input);
 
 // The groups of a relation field ("a (>= 1), b:any | c"), versions left off.
 std::vector<Alternatives> relations_in(std::string_view field);

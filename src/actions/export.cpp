@@ -31,23 +31,13 @@ ExportedList names_list(const std::vector<std::string>& names) {
     return package_list(std::vector<std::string_view>(names.begin(), names.end()));
 }
 
-// What `read` makes of the answer of `query`, run for the list `file`.
-template <typename Read>
-ExportedList read_answer(const Command& query, std::string_view file, Read read) {
-    try {
-        return read();
-    } catch (const NotAName& refused) {
-        not_understood(query, file, refused);
-    }
-}
-
 ExportFile programs(Runner& runner, const Family& family, bool all) {
     if (all) {
         // pacman says it found none with status 1.
         int none_status = family.id == FamilyId::arch ? 1 : 0;
         auto output = query_output(runner, {family.explicit_packages, none_status}, "programs.txt");
-        auto list = read_answer(family.explicit_packages, "programs.txt",
-                                [&] { return package_list(output, *family.names); });
+        auto list = understood(package_list(output, *family.names), {family.explicit_packages},
+                               "programs.txt");
         return {"programs.txt", "package", "no packages", "every package installed explicitly", {},
                 list,           {}};
     }
@@ -83,8 +73,7 @@ ExportFile listed(Runner& runner, const std::string& name, const Family& family,
     if (name == "programs.txt") return programs(runner, family, all);
     if (name == "aur.txt") {
         auto aur = query_output(runner, {aur_packages_query(), 1}, name);
-        auto list =
-            read_answer(aur_packages_query(), name, [&] { return package_list(aur, arch_names); });
+        auto list = understood(package_list(aur, arch_names), {aur_packages_query()}, name);
         return {name,
                 "package",
                 "no AUR packages",
@@ -94,9 +83,8 @@ ExportFile listed(Runner& runner, const std::string& name, const Family& family,
                 {}};
     }
     auto apps = query_output(runner, {flatpak_apps_query()}, name);
-    auto list = read_answer(flatpak_apps_query(), name, [&] {
-        return flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub);
-    });
+    auto list = understood(flatpak_mapping(apps, all ? AppOrigins::all : AppOrigins::flathub),
+                           {flatpak_apps_query()}, name);
     return {name,
             "app",
             all ? "no Flatpak apps" : "no Flathub apps",

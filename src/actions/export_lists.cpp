@@ -20,10 +20,11 @@ ExportedList package_list(std::vector<std::string_view> names) {
     return list;
 }
 
-ExportedList package_list(std::string_view output, const NameGrammar& grammar) {
+Result<ExportedList, NotAName> package_list(std::string_view output, const NameGrammar& grammar) {
     auto words = words_of(output);
-    for (auto word : words)
-        taken_name(grammar, word);
+    for (auto word : words) {
+        if (auto taken = taken_name(grammar, word); !taken) return Unexpected{taken.error()};
+    }
     return package_list(std::move(words));
 }
 
@@ -54,7 +55,7 @@ std::string quoted_for_mapping(std::string_view text) {
     return quoted + "'";
 }
 
-ExportedList flatpak_mapping(std::string_view output, AppOrigins origins) {
+Result<ExportedList, NotAName> flatpak_mapping(std::string_view output, AppOrigins origins) {
     std::map<std::string_view, std::string_view> apps;
     for (auto line : lines_of(output)) {
         if (trimmed(line).empty()) continue;
@@ -64,7 +65,7 @@ ExportedList flatpak_mapping(std::string_view output, AppOrigins origins) {
         tab = line.find('\t');
         auto origin = trimmed(line.substr(0, tab));
         auto name = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
-        taken_name(flatpak_ids, id);
+        if (auto taken = taken_name(flatpak_ids, id); !taken) return Unexpected{taken.error()};
         if (origins == AppOrigins::flathub && origin != "flathub") continue;
         apps.emplace(id, name.empty() ? id : name);
     }

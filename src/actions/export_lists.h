@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "actions/package_names.h"
+#include "actions/tool_text.h"
+#include "host/result.h"
 
 // The catalogue texts an export writes, made from what the package tools
 // print. Pure: text in, text out.
@@ -21,8 +23,8 @@ struct ExportedList {
 ExportedList package_list(std::vector<std::string_view> names);
 
 // Likewise from a tool's output of names separated by blanks or line breaks,
-// each of which follows `grammar`: a word that does not throws NotAName.
-ExportedList package_list(std::string_view output, const NameGrammar& grammar);
+// each of which follows `grammar`: a word that does not is the error.
+Result<ExportedList, NotAName> package_list(std::string_view output, const NameGrammar& grammar);
 
 enum class AppOrigins { flathub, all };
 
@@ -31,8 +33,8 @@ enum class AppOrigins { flathub, all };
 // from the remote named flathub or, with AppOrigins::all, of every remote.
 // Each app once, sorted by ID; an app without a name shows its ID. Each
 // string is quoted so that the mapping reader gives back exactly these bytes.
-// An ID that is not one (of any remote) throws NotAName.
-ExportedList flatpak_mapping(std::string_view output, AppOrigins origins);
+// An ID that is not one (of any remote) is the error.
+Result<ExportedList, NotAName> flatpak_mapping(std::string_view output, AppOrigins origins);
 
 // The first line of every list an export writes, a comment saying what the
 // list `holds`, when (`time`, as host::utc_time gives it) and from which

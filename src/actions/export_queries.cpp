@@ -17,17 +17,6 @@ std::string programs_query(Runner& runner, const ListQuery& query) {
     return query_output(runner, query, "programs.txt");
 }
 
-// What `read` makes of the answers of `queries`, in their order; a word
-// one of them printed that is not a name stops the export.
-template <typename Read>
-AddedPackages read_answers(const std::vector<Command>& queries, Read read) {
-    try {
-        return read();
-    } catch (const NotAName& refused) {
-        not_understood(queries.at(refused.input), "programs.txt", refused);
-    }
-}
-
 AddedPackages debian_added_packages(Runner& runner, const NameGrammar& names) {
     auto manual_query = program({"apt-mark", "showmanual"});
     auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)});
@@ -38,8 +27,8 @@ AddedPackages debian_added_packages(Runner& runner, const NameGrammar& names) {
         initial =
             programs_query(runner, {program({"gzip", "-dc", host::system_path(installer_status)})});
     }
-    return read_answers({manual_query, packages_query},
-                        [&] { return debian_added(names, manual, packages, initial); });
+    return understood(debian_added(names, manual, packages, initial),
+                      {manual_query, packages_query}, "programs.txt");
 }
 
 AddedPackages arch_added_packages(Runner& runner, const NameGrammar& names) {
@@ -49,15 +38,15 @@ AddedPackages arch_added_packages(Runner& runner, const NameGrammar& names) {
     auto info = program({"pacman", "-Qi"});
     info.environment.emplace_back("LC_ALL=C");
     auto installed = programs_query(runner, {info, 1});
-    return read_answers({explicit_query, info},
-                        [&] { return arch_added(names, explicit_names, installed); });
+    return understood(arch_added(names, explicit_names, installed), {explicit_query, info},
+                      "programs.txt");
 }
 
 AddedPackages fedora_added_packages(Runner& runner, const NameGrammar& names) {
     auto query =
         program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"});
     auto answer = programs_query(runner, {query});
-    return read_answers({query}, [&] { return fedora_added(names, answer); });
+    return understood(fedora_added(names, answer), {query}, "programs.txt");
 }
 
 // What was layered on the image, as the booted deployment asked for it.
@@ -67,29 +56,31 @@ AddedPackages layered_packages(Runner& runner, const NameGrammar& names) {
     auto status = program({"rpm-ostree", "status", "--booted", "--json"});
     auto json = programs_query(runner, {status});
     auto prefix = "cannot export programs.txt: \"" + shell_text(status) + "\" ";
-    try {
-        auto booted = catalogue::booted_layered_packages(json);
-        if (!booted) throw Failure(prefix + "shows no booted deployment");
-        return read_answers({status}, [&] {
-            for (const auto& name : *booted)
-                taken_name(names, name);
-            return AddedPackages{*booted, 0};
-        });
-    } catch (const catalogue::TextError& error) {
+    auto booted = catalogue::booted_layered_packages(json);
+    if (!booted) {
+        const auto& error = booted.error();
         throw Failure(prefix + "printed malformed output: " + std::to_string(error.line) + ":" +
                       std::to_string(error.column) + ": " + error.message);
     }
+    if (!*booted) throw Failure(prefix + "shows no booted deployment");
+    for (const auto& name : **booted) {
+        if (auto taken = taken_name(names, name); !taken) {
+            not_understood(status, "programs.txt", taken.error());
+        }
+    }
+    return AddedPackages{**booted, 0};
 }
 
 }  // namespace
 
 std::string query_output(Runner& runner, const ListQuery& query, std::string_view file) {
     auto captured = runner.capture(query.command);
-    int status = captured.ending.status();
-    if (status == query.none_status && trimmed(captured.out).empty()) return {};
-    if (status != 0) {
+    const auto& ending = captured.ending;
+    bool none = ending.kind == host::Ending::Kind::exited && ending.number == query.none_status;
+    if (none && trimmed(captured.out).empty()) return {};
+    if (!ending.succeeded()) {
         throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query.command) +
-                      "\" failed with exit status " + std::to_string(status));
+                      "\" failed (" + host::ending_text(ending) + ")");
     }
     return captured.out;
 }

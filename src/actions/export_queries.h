@@ -2,12 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions/added_packages.h"
 #include "actions/command.h"
 #include "actions/families.h"
 #include "actions/run.h"
 #include "actions/tool_text.h"
+#include "host/result.h"
 
 // The queries an export runs through the runner, and what the person added
 // to this machine by its family's rule.
@@ -28,6 +30,15 @@ std::string query_output(Runner& runner, const ListQuery& query, std::string_vie
 // is not a name, so its answer is not understood.
 [[noreturn]] void not_understood(const Command& query, std::string_view file,
                                  const NotAName& refused);
+
+// What a reader made of the answers of `queries` (in the order it takes
+// them), run for the list `file`; a word one of them printed that is not a
+// name stops the export.
+template <typename T>
+T understood(Result<T, NotAName> read, const std::vector<Command>& queries, std::string_view file) {
+    if (!read) not_understood(queries.at(read.error().input), file, read.error());
+    return *std::move(read);
+}
 
 // The packages the person added to the machine's base system; on an
 // image-based one, those layered on the image.

@@ -5,7 +5,7 @@
 
 namespace actions {
 
-AddedPackages fedora_added(const NameGrammar& names, std::string_view repoquery) {
+Result<AddedPackages, NotAName> fedora_added(const NameGrammar& names, std::string_view repoquery) {
     std::set<std::string_view> all;
     std::set<std::string> own;
     for (auto line : lines_of(repoquery)) {
@@ -13,10 +13,11 @@ AddedPackages fedora_added(const NameGrammar& names, std::string_view repoquery)
         auto blank = line.find(' ');
         if (line.empty() || blank == std::string_view::npos) continue;
         auto name = taken_name(names, line.substr(0, blank));
-        all.insert(name);
+        if (!name) return Unexpected{name.error()};
+        all.insert(*name);
         // dnf 4 says "user", dnf 5 "User"; "External User" is another's.
         auto reason = trimmed(line.substr(blank + 1));
-        if (reason == "user" || reason == "User") own.emplace(name);
+        if (reason == "user" || reason == "User") own.emplace(*name);
     }
     AddedPackages added;
     added.names.assign(own.begin(), own.end());

@@ -10,8 +10,6 @@
 #include "catalogue/mapping.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
-#include "host/failure.h"
-#include "host/input.h"
 #include "host/output.h"
 
 namespace actions {
@@ -88,11 +86,7 @@ int install_flatpaks_by_id(Runner& runner, const Family& family,
     Steps steps(runner);
     bool registered = false;
     if (!host::on_path("flatpak")) {
-        host::discard_input_left_by_commands();
-        host::say("Flatpak is not installed. Install Flatpak? (y/n)");
-        auto answer = host::read_input_line();
-        if (!answer) throw Failure("end of input while waiting for the answer y or n");
-        if (*answer != "y") {
+        if (!ask_y_or_n("Flatpak is not installed. Install Flatpak?")) {
             host::say("Exiting...");
             return 0;
         }

@@ -43,8 +43,9 @@ void bootstrap_yay(Runner& runner) {
     // The clone may have failed, but a yay folder left from an earlier try is
     // as good: build whatever is there, as long as it is the person's own. A
     // folder someone else made (in /tmp, say) would run their build script.
-    auto refusal = runner.enter_folder(folder);
-    if (!refusal.empty()) {
+    auto entered = runner.enter_folder(folder);
+    if (!entered) {
+        const auto& refusal = entered.error();
         host::report_error("not building yay: the folder " + folder + " " + refusal + "; " +
                            fix_for(folder, refusal));
         return;

@@ -57,18 +57,6 @@ std::string shown_text(const Command& command) {
 
 }  // namespace
 
-std::string describe(const host::Ending& ending) {
-    switch (ending.kind) {
-        case host::Ending::Kind::exited:
-            return "exit status " + std::to_string(ending.number);
-        case host::Ending::Kind::killed:
-            return "killed by signal " + host::signal_name(ending.number);
-        case host::Ending::Kind::not_started:
-            break;
-    }
-    return "could not be started";
-}
-
 Runner::Runner(bool dry, const Family* family)
     : dry_(dry), sudo_hint_(sudo_hint(family)), began_(Clock::now()) {}
 
@@ -96,7 +84,7 @@ void Runner::log_line(const std::vector<std::string>& fields) {
 
 int Runner::remember(const Command& command, const host::Ending& ending, Duration took) {
     ++started_;
-    last_ending_ = describe(ending);
+    last_ending_ = host::ending_text(ending);
     if (!ending.succeeded()) {
         ++failed_;
         failures_.push_back("Failed (" + last_ending_ + "): " + shown_text(command));
@@ -198,10 +186,10 @@ int Runner::run(const Command& command) {
     return ending.status();
 }
 
-std::string Runner::enter_folder(const std::string& folder) const {
+Result<void> Runner::enter_folder(const std::string& folder) const {
     if (!dry_) return host::enter_own_folder(folder);
     host::say("would enter: " + shown_text(program({folder})));
-    return "";
+    return {};
 }
 
 void Runner::say_in_dry_run(std::string_view line) const {
@@ -235,7 +223,8 @@ host::Captured Runner::capture(const Command& command) {
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     auto began = Clock::now();
     auto captured = host::capture_args(command.words.front(), arguments, command.environment);
-    log_line({shell_text(command), describe(captured.ending), duration_text(Clock::now() - began)});
+    log_line({shell_text(command), host::ending_text(captured.ending),
+              duration_text(Clock::now() - began)});
     return captured;
 }
 

@@ -9,13 +9,10 @@
 #include "actions/command.h"
 #include "actions/families.h"
 #include "actions/summary.h"
+#include "host/result.h"
 #include "host/run.h"
 
 namespace actions {
-
-// How a command ended, as the failure report says it: "exit status 100",
-// "killed by signal SIGKILL", "could not be started".
-std::string describe(const host::Ending& ending);
 
 inline constexpr std::string_view locked_ending = "its package database is locked";
 
@@ -83,7 +80,7 @@ class Runner {
 
     // Enters `folder` as host::enter_own_folder does (empty, or why not); in
     // a dry run only says "would enter: FOLDER".
-    std::string enter_folder(const std::string& folder) const;
+    Result<void> enter_folder(const std::string& folder) const;
 
     // A line only a dry run shows: where a later step would find the machine
     // changed by commands that were only shown.

@@ -48,8 +48,9 @@ std::string_view name_before(std::string_view text, std::string_view ends) {
     return trimmed(text.substr(0, text.find_first_of(ends)));
 }
 
-std::string_view taken_name(const NameGrammar& grammar, std::string_view word, std::size_t input) {
-    if (auto fault = name_fault(grammar, word)) throw NotAName{input, *fault};
+Result<std::string_view, NotAName> taken_name(const NameGrammar& grammar, std::string_view word,
+                                              std::size_t input) {
+    if (auto fault = name_fault(grammar, word)) return Unexpected{NotAName{input, *fault}};
     return word;
 }
 

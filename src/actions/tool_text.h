@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actions/package_names.h"
+#include "host/result.h"
 
 // Reading what a package tool printed: lines, blank-separated words, and the
 // names in them.
@@ -19,9 +20,9 @@ struct NotAName {
     std::string message;  // as name_fault words it
 };
 
-// `word`, where it follows `grammar`; otherwise throws NotAName.
-std::string_view taken_name(const NameGrammar& grammar, std::string_view word,
-                            std::size_t input = 0);
+// `word`, where it follows `grammar`; otherwise why it is not a name.
+Result<std::string_view, NotAName> taken_name(const NameGrammar& grammar, std::string_view word,
+                                              std::size_t input = 0);
 
 bool is_blank(char c);
 

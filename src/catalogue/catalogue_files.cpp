@@ -1,7 +1,6 @@
 #include "catalogue/catalogue_files.h"
 
 #include <new>
-#include <variant>
 
 #include "catalogue/line_list.h"
 #include "catalogue/words.h"
@@ -46,17 +45,15 @@ std::string read_list_file(const std::string& path) {
 }
 
 std::vector<Line> line_list_of(std::string_view path, std::string_view text) {
-    auto result = naming_the_file(path, [&] { return read_line_list(text); });
-    if (auto* error = std::get_if<TextError>(&result)) {
-        throw Failure(describe_text_error(std::string(path), *error));
-    }
-    return std::get<std::vector<Line>>(std::move(result));
+    auto entries = naming_the_file(path, [&] { return read_line_list(text); });
+    if (!entries) throw Failure(describe_text_error(std::string(path), entries.error()));
+    return *std::move(entries);
 }
 
 std::vector<Line> argument_list_of(std::string_view path, std::string_view text) {
     auto entries = line_list_of(path, text);
-    if (auto error = find_option_word(entries)) {
-        throw Failure(describe_text_error(std::string(path), *error));
+    if (auto checked = check_option_words(entries); !checked) {
+        throw Failure(describe_text_error(std::string(path), checked.error()));
     }
     return entries;
 }
@@ -67,11 +64,9 @@ Mapping read_flatpak_catalogue() {
 }
 
 Mapping mapping_of(std::string_view path, std::string_view text) {
-    auto result = naming_the_file(path, [&] { return read_mapping(text); });
-    if (auto* error = std::get_if<TextError>(&result)) {
-        throw Failure(describe_text_error(std::string(path), *error));
-    }
-    return std::get<Mapping>(std::move(result));
+    auto mapping = naming_the_file(path, [&] { return read_mapping(text); });
+    if (!mapping) throw Failure(describe_text_error(std::string(path), mapping.error()));
+    return *std::move(mapping);
 }
 
 Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {

@@ -26,11 +26,11 @@ bool is_line_break(char c) {
     return c == '\n' || c == '\r';
 }
 
-MappingError error_at(const Cursor& cursor, std::size_t at, std::string message) {
-    return MappingError{cursor.line, at - cursor.line_start + 1, std::move(message)};
+Unexpected<MappingError> error_at(const Cursor& cursor, std::size_t at, std::string message) {
+    return Unexpected{MappingError{cursor.line, at - cursor.line_start + 1, std::move(message)}};
 }
 
-MappingError error_here(const Cursor& cursor, std::string message) {
+Unexpected<MappingError> error_here(const Cursor& cursor, std::string message) {
     if (cursor.at_end()) message += " at end of file";
     return error_at(cursor, cursor.at, std::move(message));
 }
@@ -88,7 +88,7 @@ bool is_octal_digit(char c) {
 // Reads the escape whose backslash stands at cursor.at, appends what it stands
 // for and moves past it. The caller has made sure a character follows the
 // backslash on the same line.
-std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
+Result<void, MappingError> read_escape(Cursor& cursor, std::string& out) {
     std::size_t backslash = cursor.at;
     char kind = cursor.text[backslash + 1];
     cursor.at = backslash + 2;
@@ -97,28 +97,28 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
         case '\'':
         case '"':
             out.push_back(kind);
-            return std::nullopt;
+            return {};
         case 'n':
             out.push_back('\n');
-            return std::nullopt;
+            return {};
         case 't':
             out.push_back('\t');
-            return std::nullopt;
+            return {};
         case 'r':
             out.push_back('\r');
-            return std::nullopt;
+            return {};
         case 'a':
             out.push_back('\a');
-            return std::nullopt;
+            return {};
         case 'b':
             out.push_back('\b');
-            return std::nullopt;
+            return {};
         case 'f':
             out.push_back('\f');
-            return std::nullopt;
+            return {};
         case 'v':
             out.push_back('\v');
-            return std::nullopt;
+            return {};
         case 'x':
         case 'u':
         case 'U': {
@@ -131,7 +131,7 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
             if (*code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
             cursor.at += digits;
             utf8::append(out, *code);
-            return std::nullopt;
+            return {};
         }
         case 'N':
             return error_at(cursor, backslash, "unsupported escape '\\N'");
@@ -146,17 +146,17 @@ std::optional<MappingError> read_escape(Cursor& cursor, std::string& out) {
         }
         if (code == 0) return error_at(cursor, backslash, "escape for a NUL byte in string");
         utf8::append(out, code);
-        return std::nullopt;
+        return {};
     }
     if (kind == '\0') return error_at(cursor, backslash + 1, "NUL byte in string");
     // Unknown escapes stay as written, backslash and all, the way Python keeps them.
     out.push_back('\\');
     out.push_back(kind);
-    return std::nullopt;
+    return {};
 }
 
 // Reads the quoted string that starts at cursor.at, unescaped.
-std::variant<std::string, MappingError> read_string(Cursor& cursor) {
+Result<std::string, MappingError> read_string(Cursor& cursor) {
     std::size_t opening = cursor.at;
     char quote = cursor.peek();
     ++cursor.at;
@@ -175,7 +175,9 @@ std::variant<std::string, MappingError> read_string(Cursor& cursor) {
             if (cursor.at + 1 >= cursor.text.size() || is_line_break(cursor.text[cursor.at + 1])) {
                 return error_at(cursor, opening, "unterminated string");
             }
-            if (auto error = read_escape(cursor, out)) return *std::move(error);
+            if (auto escaped = read_escape(cursor, out); !escaped) {
+                return Unexpected{escaped.error()};
+            }
             continue;
         }
         // Plain bytes up to the next one that needs a look go in as one piece.
@@ -199,7 +201,7 @@ bool at_char(const Cursor& cursor, char c) {
 }
 
 // Reads the string expected at this point, after any blanks.
-std::variant<std::string, MappingError> expect_string(Cursor& cursor, const char* message) {
+Result<std::string, MappingError> expect_string(Cursor& cursor, const char* message) {
     skip_blanks(cursor);
     if (!at_quote(cursor)) return error_here(cursor, message);
     return read_string(cursor);
@@ -214,7 +216,7 @@ void skip_byte_order_mark(Cursor& cursor) {
 
 }  // namespace
 
-std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
+Result<Mapping, MappingError> read_mapping(std::string_view text) {
     Cursor cursor{text};
     skip_byte_order_mark(cursor);
     skip_blanks(cursor);
@@ -231,22 +233,19 @@ std::variant<Mapping, MappingError> read_mapping(std::string_view text) {
         std::size_t key_line = cursor.line;
         std::size_t key_column = cursor.at - cursor.line_start + 1;
         auto key = expect_string(cursor, "expected a string key");
-        if (auto* error = std::get_if<MappingError>(&key)) return std::move(*error);
+        if (!key) return Unexpected{key.error()};
 
         skip_blanks(cursor);
         if (!at_char(cursor, ':')) return error_here(cursor, "expected ':' after key");
         ++cursor.at;
 
         auto value = expect_string(cursor, "expected a string value");
-        if (auto* error = std::get_if<MappingError>(&value)) return std::move(*error);
-        auto [place, is_new] =
-            place_of.try_emplace(std::get<std::string>(key), mapping.entries.size());
+        if (!value) return Unexpected{value.error()};
+        auto [place, is_new] = place_of.try_emplace(*key, mapping.entries.size());
         if (is_new) {
-            mapping.entries.push_back({std::get<std::string>(std::move(key)),
-                                       std::get<std::string>(std::move(value)), key_line,
-                                       key_column});
+            mapping.entries.push_back({*std::move(key), *std::move(value), key_line, key_column});
         } else {
-            mapping.entries[place->second].value = std::get<std::string>(std::move(value));
+            mapping.entries[place->second].value = *std::move(value);
         }
 
         skip_blanks(cursor);

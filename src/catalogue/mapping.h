@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "catalogue/text_error.h"
+#include "host/result.h"
 
 namespace catalogue {
 
@@ -47,6 +47,6 @@ struct Mapping {
 //   that a NUL byte inside a string is rejected, as Python rejects it, and so
 //   is an escape that stands for one: a NUL would cut the ID short when it
 //   becomes an argument.
-std::variant<Mapping, MappingError> read_mapping(std::string_view text);
+Result<Mapping, MappingError> read_mapping(std::string_view text);
 
 }  // namespace catalogue

@@ -13,6 +13,12 @@ namespace {
 // the stack.
 constexpr int deepest = 64;
 
+// How the scanner leaves a malformed text from any depth; it never leaves
+// this file: booted_layered_packages returns the error.
+struct Malformed {
+    TextError error;
+};
+
 // A strict reader of exactly what is needed; every value it is not asked
 // for is scanned, checked and skipped.
 class Scanner {
@@ -29,7 +35,7 @@ class Scanner {
                 line_start = i + 1;
             }
         }
-        throw TextError{line, offset - line_start + 1, std::move(message)};
+        throw Malformed{{line, offset - line_start + 1, std::move(message)}};
     }
 
     std::size_t offset() const { return at_; }
@@ -269,9 +275,7 @@ Deployment deployment(Scanner& in) {
     return found;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::string>> booted_layered_packages(std::string_view json) {
+std::optional<std::vector<std::string>> read_booted(std::string_view json) {
     Scanner in(json);
     std::optional<std::vector<std::string>> booted;
     if (in.peek() != '{') in.fail("expected an object");
@@ -305,6 +309,17 @@ std::optional<std::vector<std::string>> booted_layered_packages(std::string_view
         booted->erase(std::unique(booted->begin(), booted->end()), booted->end());
     }
     return booted;
+}
+
+}  // namespace
+
+Result<std::optional<std::vector<std::string>>, TextError> booted_layered_packages(
+    std::string_view json) {
+    try {
+        return read_booted(json);
+    } catch (const Malformed& malformed) {
+        return Unexpected{malformed.error};
+    }
 }
 
 }  // namespace catalogue

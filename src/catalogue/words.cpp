@@ -1,5 +1,7 @@
 #include "catalogue/words.h"
 
+#include <optional>
+
 namespace catalogue {
 namespace {
 
@@ -37,14 +39,14 @@ std::vector<std::string> split_words(std::string_view value) {
     return words;
 }
 
-std::optional<TextError> find_option_word(const std::vector<Line>& entries) {
+Result<void, TextError> check_option_words(const std::vector<Line>& entries) {
     for (const auto& entry : entries) {
         if (auto at = option_word_at(entry.text)) {
-            return TextError{entry.number, *at + 1,
-                             "a word starts with \"-\" and would be read as an option"};
+            return Unexpected{TextError{entry.number, *at + 1,
+                                        "a word starts with \"-\" and would be read as an option"}};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 bool has_option_word(std::string_view value) {

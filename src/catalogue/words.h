@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/line_list.h"
 #include "catalogue/text_error.h"
+#include "host/result.h"
 
 namespace catalogue {
 
@@ -23,10 +23,10 @@ struct PlacedWord {
 // The words split_words finds, each with its place; they point into `value`.
 std::vector<PlacedWord> placed_words(std::string_view value);
 
-// The place of the first word that starts with "-" in the entries of a line
-// list: the tools the entries are handed to would read such a word as an
-// option. No package, script or app is named so.
-std::optional<TextError> find_option_word(const std::vector<Line>& entries);
+// Refuses the entries of a line list where a word starts with "-", with the
+// place of the first: the tools the entries are handed to would read such a
+// word as an option. No package, script or app is named so.
+Result<void, TextError> check_option_words(const std::vector<Line>& entries);
 
 // One entry of a list, cut once: the line as the person saw it, and the
 // argument words it stands for.

@@ -12,9 +12,11 @@ enum class ExitStatus : int {
 };
 
 // A failure of the tool itself (a missing catalogue, a malformed file, end of
-// input at a question). It travels up to main, which prints the one line on
-// standard error and ends with its status; RawTerminal has already given the
-// terminal back by then, as it went.
+// input at a question): the one shape of an error that ends the run. It
+// travels up to the command line's handler (to main, before a run began),
+// which prints the one line on standard error and ends with its status;
+// RawTerminal has already given the terminal back by then, as it went. An
+// error the caller handles is a Result (host/result.h) instead.
 class Failure : public std::runtime_error {
   public:
     explicit Failure(const std::string& message, ExitStatus status = ExitStatus::failure)

@@ -12,7 +12,7 @@
 
 namespace host {
 
-std::string enter_own_folder(const std::string& path) {
+Result<void> enter_own_folder(const std::string& path) {
     // Opened without following a link and checked through the same
     // descriptor that is entered, so nothing can be swapped in between.
     Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -22,7 +22,7 @@ std::string enter_own_folder(const std::string& path) {
         struct stat link {};
         if ((errno == ELOOP || errno == ENOTDIR) && lstat(path.c_str(), &link) == 0 &&
             S_ISLNK(link.st_mode)) {
-            return "is a symbolic link";
+            return Unexpected{std::string("is a symbolic link")};
         }
         if (errno == ENOTDIR) {
             throw Failure("cannot enter the folder " + path + ": it is not a folder");
@@ -31,14 +31,16 @@ std::string enter_own_folder(const std::string& path) {
     }
     struct stat info {};
     if (fstat(folder.get(), &info) != 0) {
-        return std::string("cannot be checked: ") + std::strerror(errno);
+        return Unexpected{std::string("cannot be checked: ") + std::strerror(errno)};
     }
-    if (info.st_uid != geteuid()) return "is owned by another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return std::string(refusal_others_may_change);
+    if (info.st_uid != geteuid()) return Unexpected{std::string("is owned by another user")};
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return Unexpected{std::string(refusal_others_may_change)};
+    }
     if (fchdir(folder.get()) != 0) {
         throw Failure("cannot enter the folder " + path + ": " + std::strerror(errno));
     }
-    return "";
+    return {};
 }
 
 }  // namespace host

@@ -8,10 +8,6 @@
 
 namespace host {
 
-// The conventional name of a signal ("SIGINT"), or "signal N" for one
-// without a name here.
-std::string signal_name(int signal_number);
-
 // Both run a command in the foreground with the tool's own terminal and wait
 // for it, the way system() does: while it runs, Ctrl-C and Ctrl-\ reach the
 // command and do not end the tool.

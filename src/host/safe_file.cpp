@@ -62,11 +62,11 @@ SafeFile open_safe_file(const std::string& path, int flags, mode_t mode) {
     return {std::move(file), "", false};
 }
 
-SafeText read_safe_text_file(const std::string& path) {
+Result<std::string> read_safe_text_file(const std::string& path) {
     auto opened = open_safe_file(path, O_RDONLY);
-    if (opened.refused) return {std::nullopt, opened.why_not};
+    if (opened.refused) return Unexpected{opened.why_not};
     if (opened.file.get() < 0) throw Failure("cannot read " + path + ": " + opened.why_not);
-    return {read_text_from(opened.file.get(), path), ""};
+    return read_text_from(opened.file.get(), path);
 }
 
 }  // namespace host

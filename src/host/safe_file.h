@@ -2,10 +2,10 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
 #include "host/base/descriptor.h"
+#include "host/result.h"
 
 // Files opened only where no one but root and this user could change them:
 // the lists `apply` reads, as root too, and the log. The safe-path rule
@@ -29,14 +29,9 @@ struct SafeFile {
 // is a link", "... is not a regular file".
 SafeFile open_safe_file(const std::string& path, int flags, mode_t mode = 0);
 
-struct SafeText {
-    std::optional<std::string> text;  // the whole file, where it was read
-    std::string refused;              // else why the rule refused it
-};
-
 // The whole text of the file at `path`, as read_text_file reads it, where
-// open_safe_file lets it be opened for reading; else nothing and why not. A
-// file the system does not let be read is a Failure that names it.
-SafeText read_safe_text_file(const std::string& path);
+// open_safe_file lets it be opened for reading; else why the rule refused it.
+// A file the system does not let be read is a Failure that names it.
+Result<std::string> read_safe_text_file(const std::string& path);
 
 }  // namespace host

@@ -20,10 +20,10 @@ std::optional<std::size_t> entry_number(std::string_view word, std::size_t count
     return number - 1;
 }
 
-AnswerHint range_hint(std::size_t count, bool multiple) {
+Unexpected<AnswerHint> range_hint(std::size_t count, bool multiple) {
     std::string range = "from 1 to " + std::to_string(count);
-    if (multiple) return {"answer with numbers " + range + ", separated by blanks or commas"};
-    return {"answer with one number " + range};
+    if (multiple) return {{"answer with numbers " + range + ", separated by blanks or commas"}};
+    return {{"answer with one number " + range}};
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ Answer parse_answer(std::string_view typed, std::size_t count, bool multiple,
         at = end;
     }
     if (chosen.empty()) {
-        if (multiple) return AnswerHint{std::string(nothing_marked)};
+        if (multiple) return Unexpected{AnswerHint{std::string(nothing_marked)}};
         return range_hint(count, multiple);
     }
     if (!multiple) {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "host/result.h"
 #include "prompt/question.h"
 
 namespace prompt {
@@ -15,7 +15,7 @@ namespace prompt {
 struct AnswerHint {
     std::string text;
 };
-using Answer = std::variant<std::vector<std::size_t>, AnswerHint>;
+using Answer = Result<std::vector<std::size_t>, AnswerHint>;
 
 // Single choice takes one number from 1 to count; multiple choice takes numbers
 // separated by blanks and/or commas, and refuses an empty answer with

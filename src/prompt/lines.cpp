@@ -28,8 +28,8 @@ std::vector<std::size_t> select_by_lines(const Question& question) {
         if (!typed) throw Failure("end of input while waiting for an answer");
         auto answer =
             parse_answer(*typed, entries.size(), question.multiple, question.rules.nothing_marked);
-        if (auto* chosen = std::get_if<std::vector<std::size_t>>(&answer)) return *chosen;
-        host::say(std::get<AnswerHint>(answer).text);
+        if (answer) return *std::move(answer);
+        host::say(answer.error().text);
     }
 }
 

@@ -228,7 +228,8 @@ TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
          {"export"},
          {"apt-mark showmanual", dpkg_query_call},
          {{"programs.txt",
-           heading("debian", added) + "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
+           heading("debian", added) +
+               "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
          "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
 }
 
@@ -508,30 +509,29 @@ TEST(Export, AFailingQueryIsOneLineAndWritesNothing) {
          "apt-mark",
          1,
          "print half\nexit 100\n",
-         "setup: cannot export programs.txt: \"apt-mark showmanual\" failed with exit status "
-         "100\n"},
+         "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (exit status "
+         "100)\n"},
         {{"pacman", "flatpak"},
          "flatpak",
          1,
          "print half\nexit 100\n",
-         "setup: cannot export flatpaks.txt: \"" + flatpak_call +
-             "\" failed with exit status 100\n"},
+         "setup: cannot export flatpaks.txt: \"" + flatpak_call + "\" failed (exit status 100)\n"},
         {{"pacman"},
          "pacman",
          2,
          "print half\nexit 100\n",
-         "setup: cannot export programs.txt: \"pacman -Qi\" failed with exit status 100\n"},
+         "setup: cannot export programs.txt: \"pacman -Qi\" failed (exit status 100)\n"},
         {{"pacman"},
          "pacman",
          3,
          "print half\nexit 100\n",
-         "setup: cannot export aur.txt: \"pacman -Qqem\" failed with exit status 100\n"},
+         "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 100)\n"},
         // Status 1 is pacman's "none" only without output.
         {{"pacman"},
          "pacman",
          3,
          "print half\nexit 1\n",
-         "setup: cannot export aur.txt: \"pacman -Qqem\" failed with exit status 1\n"},
+         "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 1)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -551,8 +551,30 @@ TEST(Export, AFailingQueryIsOneLineAndWritesNothing) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "setup: cannot run apt-mark: command not found\n"
-              "setup: cannot export programs.txt: \"apt-mark showmanual\" failed with exit "
-              "status 127\n");
+              "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (could not "
+              "be started)\n");
+}
+
+// A query killed by a signal (Ctrl-C reaching it alone, say) is said to be
+// killed so, in the line that stops the export and in the log alike, never as
+// an exit status the shell would make of it.
+TEST(Export, AQueryKilledByASignalIsSaidSo) {
+    for (const char* signal : {"INT", "KILL"}) {
+        SCOPED_TRACE(signal);
+        harness::Sandbox box;
+        box.add_tools({"apt", "apt-mark"});
+        box.on_call("apt-mark", std::string("print half\nkill ") + signal + "\n");
+        const std::string state = box.top() + "/state";
+        auto result = box.run({"export"}, "", {{"XDG_STATE_HOME", state}});
+        const std::string ending = std::string("killed by signal SIG") + signal;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(
+            result.err,
+            "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (" + ending + ")\n");
+        auto log = read_file(state + "/setup/log");
+        EXPECT_NE(log.find("\tapt-mark showmanual\t" + ending + "\t"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(box.work() + "/setup-export"));
+    }
 }
 
 TEST(Export, NeedsAKnownFamilyAndOneFolder) {

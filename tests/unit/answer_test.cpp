@@ -31,19 +31,17 @@ TEST(ParseAnswer, AcceptsNumbersInRangeAndRefusesTheRest) {
     for (const auto& c : cases) {
         auto answer = prompt::parse_answer(c.typed, c.count, c.multiple);
         if (c.chosen.empty()) {
-            EXPECT_TRUE(std::holds_alternative<prompt::AnswerHint>(answer))
-                << '"' << c.typed << '"';
+            EXPECT_FALSE(answer) << '"' << c.typed << '"';
         } else {
-            ASSERT_TRUE(std::holds_alternative<Indices>(answer)) << '"' << c.typed << '"';
-            EXPECT_EQ(std::get<Indices>(answer), c.chosen) << '"' << c.typed << '"';
+            ASSERT_TRUE(answer) << '"' << c.typed << '"';
+            EXPECT_EQ(*answer, c.chosen) << '"' << c.typed << '"';
         }
     }
 }
 
 TEST(ParseAnswer, HintsSayWhatIsWanted) {
     auto hint = [](std::string_view typed, bool multiple) {
-        return std::get<prompt::AnswerHint>(prompt::parse_answer(typed, 4, multiple, "mark one"))
-            .text;
+        return prompt::parse_answer(typed, 4, multiple, "mark one").error().text;
     };
     EXPECT_EQ(hint("", true), "mark one");
     EXPECT_EQ(hint("9", false), "answer with one number from 1 to 4");

@@ -27,12 +27,14 @@ TEST(ExportLists, PackageNamesOneALineSortedEachOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto list = actions::package_list(c.output, actions::debian_names);
+        auto read_list = actions::package_list(c.output, actions::debian_names);
+        ASSERT_TRUE(read_list) << read_list.error().message;
+        const auto& list = *read_list;
         EXPECT_EQ(list.text, c.text);
         EXPECT_EQ(list.entries, c.entries);
         auto read = catalogue::read_line_list(list.text);
-        ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(read));
-        EXPECT_EQ(std::get<std::vector<catalogue::Line>>(read).size(), c.entries);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), c.entries);
     }
 }
 
@@ -56,16 +58,11 @@ TEST(ExportLists, AWordThatIsNotANameIsRefused) {
     };
     for (const auto& [kind, output, message] : cases) {
         SCOPED_TRACE(output);
-        try {
-            if (kind == "packages") {
-                actions::package_list(output, actions::debian_names);
-            } else {
-                actions::flatpak_mapping(output, actions::AppOrigins::flathub);
-            }
-            ADD_FAILURE() << "read without an error";
-        } catch (const actions::NotAName& refused) {
-            EXPECT_EQ(refused.message, message);
-        }
+        auto read = kind == "packages"
+                        ? actions::package_list(output, actions::debian_names)
+                        : actions::flatpak_mapping(output, actions::AppOrigins::flathub);
+        ASSERT_FALSE(read) << "read without an error";
+        EXPECT_EQ(read.error().message, message);
     }
 }
 
@@ -81,11 +78,11 @@ TEST(ExportLists, FlatpakAppsAsAMappingSortedByIdEachOnce) {
         "    'com.example.Bare': 'com.example.Bare',\n"
         "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n";
 
-    auto flathub = actions::flatpak_mapping(output, actions::AppOrigins::flathub);
+    auto flathub = *actions::flatpak_mapping(output, actions::AppOrigins::flathub);
     EXPECT_EQ(flathub.entries, 2u);
     EXPECT_EQ(flathub.text, header + flathub_apps + "}\n");
 
-    auto all = actions::flatpak_mapping(output, actions::AppOrigins::all);
+    auto all = *actions::flatpak_mapping(output, actions::AppOrigins::all);
     EXPECT_EQ(all.entries, 3u);
     EXPECT_EQ(all.text, header + flathub_apps.substr(0, flathub_apps.find("    'org.gimp")) +
                             "    'org.fedoraproject.MediaWriter': 'Fedora Media Writer',\n" +
@@ -106,13 +103,13 @@ TEST(ExportLists, TheHeadingIsACommentNamingTheFamilysWord) {
               "packages layered on the image.\n");
 
     auto apps =
-        actions::flatpak_mapping("org.gimp.GIMP\tflathub\tGIMP\n", actions::AppOrigins::flathub);
+        *actions::flatpak_mapping("org.gimp.GIMP\tflathub\tGIMP\n", actions::AppOrigins::flathub);
     auto text =
         actions::export_heading("the Flatpak apps from Flathub", "arch", "2026-12-17 09:30 UTC") +
         apps.text;
     auto read = catalogue::read_mapping(text);
-    ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
-    const auto& entries = std::get<catalogue::Mapping>(read).entries;
+    ASSERT_TRUE(read) << text;
+    const auto& entries = read->entries;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].key, "org.gimp.GIMP");
     EXPECT_EQ(apps.entries, 1u);
@@ -133,17 +130,17 @@ TEST(ExportLists, NamesReadBackExactly) {
         std::string text = "{" + actions::quoted_for_mapping("org.example.App") + ": " +
                            actions::quoted_for_mapping(name) + "}";
         auto read = catalogue::read_mapping(text);
-        ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(read)) << text;
-        const auto& entries = std::get<catalogue::Mapping>(read).entries;
+        ASSERT_TRUE(read) << text;
+        const auto& entries = read->entries;
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].key, "org.example.App");
         EXPECT_EQ(entries[0].value, name);
         if (name.find('\t') == std::string::npos) {
             auto exported =
-                actions::flatpak_mapping(output + name + "\n", actions::AppOrigins::flathub);
+                *actions::flatpak_mapping(output + name + "\n", actions::AppOrigins::flathub);
             auto again = catalogue::read_mapping(exported.text);
-            ASSERT_TRUE(std::holds_alternative<catalogue::Mapping>(again)) << exported.text;
-            EXPECT_EQ(std::get<catalogue::Mapping>(again).entries.at(0).value, name);
+            ASSERT_TRUE(again) << exported.text;
+            EXPECT_EQ(again->entries.at(0).value, name);
         }
     }
 }

@@ -17,9 +17,9 @@ class LineListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LineListTest, CutsAtEveryLineBreak) {
     const auto result = catalogue::read_line_list(GetParam().text);
-    ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(result));
+    ASSERT_TRUE(result);
     Entries entries;
-    for (const auto& line : std::get<std::vector<catalogue::Line>>(result))
+    for (const auto& line : *result)
         entries.emplace_back(line.text);
     EXPECT_EQ(entries, GetParam().entries);
 }
@@ -69,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineList, EntriesKeepTheirLineNumbers) {
     const auto result =
         catalogue::read_line_list("\xef\xbb\xbf# head\r\nvim\r\n\n  # gone\rgit\xe2\x80\xa8jq");
-    ASSERT_TRUE(std::holds_alternative<std::vector<catalogue::Line>>(result));
-    EXPECT_EQ(std::get<std::vector<catalogue::Line>>(result),
-              (std::vector<catalogue::Line>{{"vim", 2}, {"", 3}, {"git", 5}, {"jq", 6}}));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, (std::vector<catalogue::Line>{{"vim", 2}, {"", 3}, {"git", 5}, {"jq", 6}}));
 }
 
 // A NUL would cut the argument an entry becomes: the reader refuses it and
@@ -89,8 +88,8 @@ TEST(LineList, RefusesANulByteWithItsPosition) {
     };
     for (const auto& c : cases) {
         auto result = catalogue::read_line_list(c.text);
-        ASSERT_TRUE(std::holds_alternative<catalogue::TextError>(result)) << c.text.size();
-        const auto& error = std::get<catalogue::TextError>(result);
+        ASSERT_FALSE(result) << c.text.size();
+        const auto& error = result.error();
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.column, c.column);
         EXPECT_EQ(error.message, "NUL byte in entry");

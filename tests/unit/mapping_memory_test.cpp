@@ -38,7 +38,7 @@ TEST(ReadMapping, MemoryFollowsEntriesNotColons) {
     });
     long reading = peak_kib_of([&] {
         auto mapping = catalogue::read_mapping(text);
-        if (!std::holds_alternative<catalogue::Mapping>(mapping)) _exit(1);
+        if (!mapping) _exit(1);
     });
     ASSERT_GT(baseline, 0);
     ASSERT_GT(reading, 0);

@@ -32,10 +32,11 @@ class GoodMapping : public testing::TestWithParam<GoodCase> {};
 TEST_P(GoodMapping, ReadsEntriesInOrder) {
     const GoodCase& c = GetParam();
     auto result = read_mapping(c.text);
-    if (auto* error = std::get_if<MappingError>(&result)) {
-        FAIL() << describe_text_error("text", *error);
+    if (!result) {
+        const auto& error = result.error();
+        FAIL() << describe_text_error("text", error);
     }
-    EXPECT_EQ(pairs_of(std::get<Mapping>(result).entries), c.expected);
+    EXPECT_EQ(pairs_of(result->entries), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,8 +92,8 @@ class BadMapping : public testing::TestWithParam<BadCase> {};
 TEST_P(BadMapping, SaysWhereAndWhat) {
     const BadCase& c = GetParam();
     auto result = read_mapping(c.text);
-    ASSERT_TRUE(std::holds_alternative<MappingError>(result)) << "read a mapping from " << c.text;
-    const auto& error = std::get<MappingError>(result);
+    ASSERT_FALSE(result) << "read a mapping from " << c.text;
+    const auto& error = result.error();
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
     EXPECT_EQ(error.message, c.message);
@@ -160,12 +161,12 @@ TEST(ReadMapping, RejectsEveryTruncation) {
     const std::string text =
         "# apps\r\n{ 'a\\'b': \"\\x41\\u00e9\\101\\q\",  # note\n"
         "\t'c': 'D', 'a\\'b': 'E',\r}";
-    ASSERT_TRUE(std::holds_alternative<Mapping>(read_mapping(text)));
+    ASSERT_TRUE(read_mapping(text));
     for (std::size_t length = 0; length < text.size(); ++length) {
         std::string cut = text.substr(0, length);
         auto result = read_mapping(cut);
-        ASSERT_TRUE(std::holds_alternative<MappingError>(result)) << "cut at " << length;
-        const auto& error = std::get<MappingError>(result);
+        ASSERT_FALSE(result) << "cut at " << length;
+        const auto& error = result.error();
         std::size_t lines = 1;
         for (std::size_t i = 0; i < cut.size(); ++i) {
             if (cut[i] == '\n' || (cut[i] == '\r' && (i + 1 == cut.size() || cut[i + 1] != '\n')))
@@ -193,8 +194,8 @@ TEST(ReadMapping, ReadsLargeCatalogueWithRepeatedKeys) {
     text += "}\n";
 
     auto result = read_mapping(text);
-    ASSERT_TRUE(std::holds_alternative<Mapping>(result));
-    const auto& mapping = std::get<Mapping>(result).entries;
+    ASSERT_TRUE(result);
+    const auto& mapping = result->entries;
     ASSERT_EQ(mapping.size(), kKeys);
     EXPECT_EQ(pairs_of({mapping[0]}), (Pairs{{"org.example.App0", "Again 0"}}));
     EXPECT_EQ(pairs_of({mapping[1]}), (Pairs{{"org.example.App1", "App 1"}}));

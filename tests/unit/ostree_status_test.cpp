@@ -82,7 +82,9 @@ TEST(OstreeStatus, ReadsTheBootedDeploymentsLayeredPackages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(catalogue::booted_layered_packages(c.json), c.layered);
+        auto read = catalogue::booted_layered_packages(c.json);
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(*read, c.layered);
     }
 }
 
@@ -119,13 +121,11 @@ TEST(OstreeStatus, MalformedOutputIsPositioned) {
     };
     for (const auto& [json, error] : cases) {
         SCOPED_TRACE(json);
-        try {
-            catalogue::booted_layered_packages(json);
-            ADD_FAILURE() << "read without an error";
-        } catch (const catalogue::TextError& e) {
-            EXPECT_EQ(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message,
-                      error);
-        }
+        auto read = catalogue::booted_layered_packages(json);
+        ASSERT_FALSE(read) << "read without an error";
+        const auto& e = read.error();
+        EXPECT_EQ(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message,
+                  error);
     }
 }
 

@@ -39,7 +39,7 @@ std::vector<std::string> read_prompt_list(const std::string& name) {
     const auto text = read_file(kData / "prompts" / name);
     const auto read = catalogue::read_line_list(text);
     std::vector<std::string> entries;
-    for (const auto& line : std::get<std::vector<catalogue::Line>>(read))
+    for (const auto& line : *read)
         entries.emplace_back(line.text);
     return entries;
 }
@@ -162,10 +162,11 @@ TEST(ShippedCatalogues, FlatpakCatalogueReadsAndNamesEachAppOnce) {
     const auto path = kData / "prompts" / "flatpaks.txt";
     const auto text = read_file(path);
     auto read = catalogue::read_mapping(text);
-    if (auto* error = std::get_if<catalogue::MappingError>(&read)) {
-        FAIL() << catalogue::describe_text_error(path.string(), *error);
+    if (!read) {
+        const auto& error = read.error();
+        FAIL() << catalogue::describe_text_error(path.string(), error);
     }
-    const auto& apps = std::get<catalogue::Mapping>(read).entries;
+    const auto& apps = read->entries;
     EXPECT_GE(apps.size(), 20u);
     EXPECT_LE(apps.size(), 40u);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace host {
 
 // How a child ended: its exit status, the signal that killed it, or never
@@ -16,5 +18,14 @@ struct Ending {
 
 // The ending that waitpid() reported as `wait_status`.
 Ending ending_of(int wait_status);
+
+// How a child ended, in the words of every line that says so (the failure
+// report, the log, a failed query): "exit status 100", "killed by signal
+// SIGINT", "could not be started".
+std::string ending_text(const Ending& ending);
+
+// The conventional name of a signal ("SIGINT"), or "signal N" for one
+// without a name here.
+std::string signal_name(int signal_number);
 
 }  // namespace host
