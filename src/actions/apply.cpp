@@ -115,9 +115,7 @@ Answer ask(const PackageQuery& query, const Names& names, NameSet assumed) {
     for (const auto& command : commands) {
         auto answer = capture(command);
         if (dry_run()) continue;
-        bool none = query.none_on_status_1 && answer.out.empty() &&
-                    answer.ending.kind == host::Ending::Kind::exited && answer.ending.number == 1;
-        if (none) continue;
+        if (found_nothing(query, answer.ending.status(), answer.out)) continue;
         if (!answer.ending.succeeded()) {
             // Built up in place: GCC 12 takes "..." + std::string&& for an
             // overlapping copy at -O2.
@@ -250,9 +248,10 @@ void apply_programs(const Family& family, const List& list, const Answer& instal
         *names, [&](const Names& some) { return list_install_command(family, some); }, tally);
 }
 
-// The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
+// The AUR's packages of aur.txt, through yay, where the family installs
+// from the AUR only.
 void apply_aur(const Family& family, const List& list, const Answer& installed, ApplyTally& tally) {
-    if (family.id != FamilyId::arch) {
+    if (!family.aur_packages) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)
             tally.not_known.push_back(shown(name));
@@ -307,7 +306,7 @@ void apply_all(const Family& family, const std::optional<List>& programs,
     // One question for both lists: pacman knows the AUR's packages it holds.
     // A dry run takes nothing for installed.
     Answer installed;
-    if (programs || (aur && family.id == FamilyId::arch)) {
+    if (programs || (aur && family.aur_packages)) {
         installed = ask(family.installed_packages, {}, {});
     }
     if (programs && !stopped(tally)) apply_programs(family, *programs, installed, tally);

@@ -44,15 +44,13 @@ ExportedList read_answer(const Command& query, std::string_view file, Read read)
 
 ExportFile programs(const Family& family, bool all) {
     if (all) {
-        // pacman says it found none with status 1.
-        int none_status = family.id == FamilyId::arch ? 1 : 0;
-        auto output = query_output({family.explicit_packages, none_status}, "programs.txt");
-        auto list = read_answer(family.explicit_packages, "programs.txt",
+        auto output = query_output(family.explicit_packages, "programs.txt");
+        auto list = read_answer(family.explicit_packages.command, "programs.txt",
                                 [&] { return package_list(output, *family.names); });
         return {"programs.txt", "package", "no packages", "every package installed explicitly", {},
                 list,           {}};
     }
-    auto added = added_packages(family);
+    auto added = family.added_packages(family);
     if (family.image_based) {
         return {"programs.txt",
                 "package",
@@ -75,7 +73,7 @@ ExportFile programs(const Family& family, bool all) {
 // The files this machine's export writes, by name.
 std::vector<std::string> file_names(const Family& family) {
     std::vector<std::string> names{"programs.txt"};
-    if (family.id == FamilyId::arch) names.emplace_back("aur.txt");
+    if (family.aur_packages) names.emplace_back("aur.txt");
     if (host::on_path("flatpak")) names.emplace_back("flatpaks.txt");
     return names;
 }
@@ -83,9 +81,9 @@ std::vector<std::string> file_names(const Family& family) {
 ExportFile listed(const std::string& name, const Family& family, bool all) {
     if (name == "programs.txt") return programs(family, all);
     if (name == "aur.txt") {
-        auto aur = query_output({aur_packages_query(), 1}, name);
-        auto list =
-            read_answer(aur_packages_query(), name, [&] { return package_list(aur, arch_names); });
+        const auto& query = *family.aur_packages;
+        auto aur = query_output(query, name);
+        auto list = read_answer(query.command, name, [&] { return package_list(aur, arch_names); });
         return {name,
                 "package",
                 "no AUR packages",

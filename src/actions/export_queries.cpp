@@ -14,7 +14,7 @@ namespace {
 // Where debian-installer ran, what it put down: dpkg status stanzas.
 constexpr std::string_view installer_status = "/var/log/installer/initial-status.gz";
 
-std::string programs_query(const ListQuery& query) {
+std::string programs_query(const PackageQuery& query) {
     return query_output(query, "programs.txt");
 }
 
@@ -29,39 +29,40 @@ AddedPackages read_answers(const std::vector<Command>& queries, Read read) {
     }
 }
 
-AddedPackages debian_added_packages(const NameGrammar& names) {
-    auto manual_query = program({"apt-mark", "showmanual"});
+}  // namespace
+
+AddedPackages debian_added_packages(const Family& family) {
+    const auto& manual_query = family.explicit_packages.command;
     auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(dpkg_query_format)});
-    auto manual = programs_query({manual_query});
+    auto manual = programs_query(family.explicit_packages);
     auto packages = programs_query({packages_query});
     std::string initial;
     if (host::system_file_exists(installer_status)) {
         initial = programs_query({program({"gzip", "-dc", host::system_path(installer_status)})});
     }
     return read_answers({manual_query, packages_query},
-                        [&] { return debian_added(names, manual, packages, initial); });
+                        [&] { return debian_added(*family.names, manual, packages, initial); });
 }
 
-AddedPackages arch_added_packages(const NameGrammar& names) {
-    auto explicit_query = program({"pacman", "-Qqen"});
-    auto explicit_names = programs_query({explicit_query, 1});
+AddedPackages arch_added_packages(const Family& family) {
+    auto explicit_names = programs_query(family.explicit_packages);
     // The field names are read, which pacman translates.
     auto info = program({"pacman", "-Qi"});
     info.environment.emplace_back("LC_ALL=C");
-    auto installed = programs_query({info, 1});
-    return read_answers({explicit_query, info},
-                        [&] { return arch_added(names, explicit_names, installed); });
+    auto installed = programs_query({info, false, names_in, true});
+    return read_answers({family.explicit_packages.command, info},
+                        [&] { return arch_added(*family.names, explicit_names, installed); });
 }
 
-AddedPackages fedora_added_packages(const NameGrammar& names) {
+AddedPackages fedora_added_packages(const Family& family) {
     auto query =
         program({"dnf", "repoquery", "--installed", "--queryformat", "%{name} %{reason}\\n"});
     auto answer = programs_query({query});
-    return read_answers({query}, [&] { return fedora_added(names, answer); });
+    return read_answers({query}, [&] { return fedora_added(*family.names, answer); });
 }
 
 // What was layered on the image, as the booted deployment asked for it.
-AddedPackages layered_packages(const NameGrammar& names) {
+AddedPackages layered_packages(const Family& family) {
     // --booted narrows the list to the booted deployment; it is still picked
     // out by its flag, so that no other deployment's list can stand in.
     auto status = program({"rpm-ostree", "status", "--booted", "--json"});
@@ -72,7 +73,7 @@ AddedPackages layered_packages(const NameGrammar& names) {
         if (!booted) throw Failure(prefix + "shows no booted deployment");
         return read_answers({status}, [&] {
             for (const auto& name : *booted)
-                taken_name(names, name);
+                taken_name(*family.names, name);
             return AddedPackages{*booted, 0};
         });
     } catch (const catalogue::TextError& error) {
@@ -81,12 +82,10 @@ AddedPackages layered_packages(const NameGrammar& names) {
     }
 }
 
-}  // namespace
-
-std::string query_output(const ListQuery& query, std::string_view file) {
+std::string query_output(const PackageQuery& query, std::string_view file) {
     auto captured = capture(query.command);
     int status = captured.ending.status();
-    if (status == query.none_status && trimmed(captured.out).empty()) return {};
+    if (found_nothing(query, status, captured.out)) return {};
     if (status != 0) {
         throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query.command) +
                       "\" failed with exit status " + std::to_string(status));
@@ -97,20 +96,6 @@ std::string query_output(const ListQuery& query, std::string_view file) {
 void not_understood(const Command& query, std::string_view file, const NotAName& refused) {
     throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query) +
                   "\" printed a word that is not a name: " + refused.message);
-}
-
-AddedPackages added_packages(const Family& family) {
-    const auto& names = *family.names;
-    if (family.image_based) return layered_packages(names);
-    switch (family.id) {
-        case FamilyId::arch:
-            return arch_added_packages(names);
-        case FamilyId::debian:
-            return debian_added_packages(names);
-        case FamilyId::fedora:
-            break;
-    }
-    return fedora_added_packages(names);
 }
 
 }  // namespace actions

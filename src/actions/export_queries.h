@@ -12,24 +12,22 @@
 // to this machine by its family's rule.
 namespace actions {
 
-struct ListQuery {
-    Command command;
-    // The exit status with which the query, printing nothing, says it found
-    // nothing (pacman's 1), where that is not 0.
-    int none_status = 0;
-};
-
-// The query's standard output; a Failure naming `file`, the list it was run
-// for, where it failed.
-std::string query_output(const ListQuery& query, std::string_view file);
+// The query's standard output, empty where it found nothing; a Failure
+// naming `file`, the list it was run for, where it failed.
+std::string query_output(const PackageQuery& query, std::string_view file);
 
 // Stops the export: `query`, run for the list `file`, printed a word that
 // is not a name, so its answer is not understood.
 [[noreturn]] void not_understood(const Command& query, std::string_view file,
                                  const NotAName& refused);
 
-// The packages the person added to the machine's base system; on an
-// image-based one, those layered on the image.
-AddedPackages added_packages(const Family& family);
+// The packages the person added to the machine's base system, by each
+// family's rule (the rows' `added_packages`): the family's queries run, their
+// answers read by its reader of added_packages.h.
+AddedPackages debian_added_packages(const Family& family);
+AddedPackages arch_added_packages(const Family& family);
+AddedPackages fedora_added_packages(const Family& family);
+// On an image-based system, those layered on the image.
+AddedPackages layered_packages(const Family& family);
 
 }  // namespace actions
