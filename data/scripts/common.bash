@@ -3,7 +3,8 @@
 # os-release, downloading, adding vendor repositories and taking them away
 # again when a later step fails. Each script sources this file from its own
 # folder and defines install_on_arch, install_on_debian and install_on_fedora
-# where it installs by family. It only defines things.
+# where it installs by family (image-based Fedora, fedora-atomic, it refuses).
+# It only defines things.
 
 os_release=${OS_RELEASE_FILE:-/etc/os-release}
 # The folder that stands for / where the scripts look at system files (not
@@ -66,11 +67,13 @@ die() {
     exit 1
 }
 
-# The family the tool names in SETUP_FAMILY, else the same probes, in the same
-# order, as the tool itself.
+# The family the tool names in SETUP_FAMILY: arch, debian, fedora or
+# fedora-atomic (image-based Fedora). Where it names none of them (the script
+# runs alone), the tool's own probes in its order: pacman, apt, rpm-ostree on
+# an image-based system, then dnf or yum.
 detect_family() {
     case ${SETUP_FAMILY:-} in
-        arch | debian | fedora)
+        arch | debian | fedora | fedora-atomic)
             printf '%s\n' "$SETUP_FAMILY"
             return 0
             ;;
@@ -79,6 +82,8 @@ detect_family() {
         echo arch
     elif command -v apt >/dev/null; then
         echo debian
+    elif command -v rpm-ostree >/dev/null && is_image_based; then
+        echo fedora-atomic
     elif command -v dnf >/dev/null || command -v yum >/dev/null; then
         echo fedora
     else
@@ -135,11 +140,15 @@ is_image_based() {
     [[ -e $system_root/run/ostree-booted || -n $(os_field OSTREE_VERSION) ]]
 }
 
+# An image-based system is refused whatever family it is named: dnf cannot
+# install into it.
 install_for_family() {
-    if is_image_based; then
+    local family
+    family=$(detect_family)
+    if [[ $family == fedora-atomic ]] || is_image_based; then
         die "$(distro_name) is an image-based (ostree) system, which this script does not install into: it would need rpm-ostree or a toolbox."
     fi
-    case $(detect_family) in
+    case $family in
         arch) install_on_arch ;;
         debian) install_on_debian ;;
         fedora) install_on_fedora ;;

@@ -115,7 +115,7 @@ docker_installed() {
             status=$(dpkg-query -W -f='${db:Status-Abbrev}' docker-ce 2>/dev/null) || return 1
             [[ $status == ii* ]]
             ;;
-        fedora) rpm -q docker-ce >/dev/null 2>&1 ;;
+        fedora | fedora-atomic) rpm -q docker-ce >/dev/null 2>&1 ;;
         *) return 1 ;;
     esac
 }

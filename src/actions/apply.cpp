@@ -107,9 +107,7 @@ Result<NameSet> ask(Runner& runner, const PackageQuery& query, const Names& name
     for (const auto& command : commands) {
         auto answer = runner.capture(command);
         if (runner.dry_run()) continue;
-        bool none = query.none_on_status_1 && answer.out.empty() &&
-                    answer.ending.kind == host::Ending::Kind::exited && answer.ending.number == 1;
-        if (none) continue;
+        if (found_nothing(query, answer.ending.status(), answer.out)) continue;
         if (!answer.ending.succeeded()) {
             // Built up in place: GCC 12 takes "..." + std::string&& for an
             // overlapping copy at -O2.
@@ -247,11 +245,12 @@ void apply_programs(Apply& apply, const Family& family, const List& list,
                      [&](const Names& some) { return list_install_command(family, some); });
 }
 
-// The AUR's packages of aur.txt, through yay, on an Arch-like machine only.
+// The AUR's packages of aur.txt, through yay, where the family installs
+// from the AUR only.
 void apply_aur(Apply& apply, const Family& family, const List& list,
                const Result<NameSet>& installed) {
     ApplyTally& tally = apply.tally;
-    if (family.id != FamilyId::arch) {
+    if (!family.aur_packages) {
         host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
         for (const auto& name : list.names)
             tally.not_known.push_back(shown(name));
@@ -306,7 +305,7 @@ void apply_all(Apply& apply, const Family& family, const std::optional<List>& pr
     // One question for both lists: pacman knows the AUR's packages it holds.
     // A dry run takes nothing for installed.
     Result<NameSet> installed = NameSet{};
-    if (programs || (aur && family.id == FamilyId::arch)) {
+    if (programs || (aur && family.aur_packages)) {
         installed = ask(apply.runner, family.installed_packages, {}, {});
     }
     if (programs && !stopped(apply)) apply_programs(apply, family, *programs, installed);

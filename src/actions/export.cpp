@@ -33,11 +33,9 @@ ExportedList names_list(const std::vector<std::string>& names) {
 
 ExportFile programs(Runner& runner, const Family& family, bool all) {
     if (all) {
-        // pacman says it found none with status 1.
-        int none_status = family.id == FamilyId::arch ? 1 : 0;
-        auto output = query_output(runner, {family.explicit_packages, none_status}, "programs.txt");
-        auto list = understood(package_list(output, *family.names), {family.explicit_packages},
-                               "programs.txt");
+        auto output = query_output(runner, family.explicit_packages, "programs.txt");
+        auto list = understood(package_list(output, *family.names),
+                               {family.explicit_packages.command}, "programs.txt");
         return {"programs.txt", "package", "no packages", "every package installed explicitly", {},
                 list,           {}};
     }
@@ -64,7 +62,7 @@ ExportFile programs(Runner& runner, const Family& family, bool all) {
 // The files this machine's export writes, by name.
 std::vector<std::string> file_names(const Family& family) {
     std::vector<std::string> names{"programs.txt"};
-    if (family.id == FamilyId::arch) names.emplace_back("aur.txt");
+    if (family.aur_packages) names.emplace_back("aur.txt");
     if (host::on_path("flatpak")) names.emplace_back("flatpaks.txt");
     return names;
 }
@@ -72,8 +70,9 @@ std::vector<std::string> file_names(const Family& family) {
 ExportFile listed(Runner& runner, const std::string& name, const Family& family, bool all) {
     if (name == "programs.txt") return programs(runner, family, all);
     if (name == "aur.txt") {
-        auto aur = query_output(runner, {aur_packages_query(), 1}, name);
-        auto list = understood(package_list(aur, arch_names), {aur_packages_query()}, name);
+        const auto& query = *family.aur_packages;
+        auto aur = query_output(runner, query, name);
+        auto list = understood(package_list(aur, arch_names), {query.command}, name);
         return {name,
                 "package",
                 "no AUR packages",

@@ -1,7 +1,12 @@
 #include "actions/families.h"
 
+#include <algorithm>
+
 #include "actions/addresses.h"
+#include "actions/added_by_family.h"
+#include "actions/tool_text.h"
 #include "host/base/probe.h"
+#include "host/failure.h"
 #include "host/system_state.h"
 
 namespace actions {
@@ -35,6 +40,7 @@ Family image_based_fedora(Family family) {
     family.after_install_note = {"The changes take effect after a reboot (rpm-ostree).",
                                  "The changes would take effect after a reboot (rpm-ostree)."};
     family.asking_driver_install = family.install;
+    family.added_packages = layered_packages;
     // rpm-ostree has no such question: its install finds out.
     family.known_packages = std::nullopt;
     return family;
@@ -43,8 +49,6 @@ Family image_based_fedora(Family family) {
 }  // namespace
 
 const Family arch{
-    .id = FamilyId::arch,
-    .name = "arch",
     .word = "arch",
     .described = "Arch-like machine (pacman)",
     .menu_file = "data/prompts/arch.txt",
@@ -53,19 +57,23 @@ const Family arch{
     .install = program({"sudo", "pacman", "-S", "--noconfirm"}),
     .upgrade = program({"sudo", "pacman", "-Syu", "--noconfirm"}),
     .admin_group = "wheel",
+    .admin_group_needs_visudo = true,
     .lock = pacman_lock,
     .secure_boot_note =
         "Secure Boot is on: the NVIDIA module loads only when you sign it with a "
         "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
         "the Arch Wiki).",
-    .explicit_packages = program({"pacman", "-Qqen"}),
+    .drivers = {{"nvidia", {"nvidia"}},
+                {"amd", {"mesa", "vulkan-radeon"}},
+                {"intel", {"intel-media-driver", "libva-intel-driver"}, true}},
+    .explicit_packages = {program({"pacman", "-Qqen"}), false, names_in, true},
+    .added_packages = arch_added_packages,
+    .aur_packages = PackageQuery{program({"pacman", "-Qqem"}), false, names_in, true},
     .installed_packages = {program({"pacman", "-Qq"}), false, names_in, true},
     .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
 };
 const Family debian{
-    .id = FamilyId::debian,
-    .name = "debian",
     .word = "debian",
     .described = "Debian-like machine (apt)",
     .menu_file = "data/prompts/debian.txt",
@@ -78,7 +86,11 @@ const Family debian{
         "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
         "enrolled: after the install run \"sudo mokutil --import "
         "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
-    .explicit_packages = program({"apt-mark", "showmanual"}),
+    .drivers = {{"nvidia", {"nvidia-driver"}},
+                {"amd", {"mesa-vulkan-drivers", "mesa-va-drivers"}},
+                {"intel", {"mesa-va-drivers", "intel-media-va-driver"}}},
+    .explicit_packages = {program({"apt-mark", "showmanual"})},
+    .added_packages = debian_added_packages,
     .installed_packages = {program({"dpkg-query", "-W",
                                     "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, installed_in_dpkg_status},
@@ -86,8 +98,6 @@ const Family debian{
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
-    .id = FamilyId::fedora,
-    .name = "fedora",
     .word = "fedora",
     .described = "Fedora-like machine (dnf)",
     .menu_file = "data/prompts/fedora.txt",
@@ -98,11 +108,15 @@ const Family fedora{
     .admin_group = "wheel",
     .lock = {"/var/lib/rpm/.rpm.lock", ""},
     .secure_boot_note = akmods_secure_boot_note,
+    .drivers = {{"nvidia", {"akmod-nvidia"}},
+                {"amd", {"mesa-va-drivers", "mesa-dri-drivers"}},
+                {"intel", {"intel-media-driver"}}},
     .asking_driver_install = program({"sudo", "dnf", "install"}),
     // dnf 4 ends each name with a line break of its own, dnf 5 prints exactly
     // the format: a blank after each serves both.
-    .explicit_packages =
-        program({"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "}),
+    .explicit_packages = {program(
+        {"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})},
+    .added_packages = fedora_added_packages,
     .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
     .known_packages =
         PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
@@ -114,24 +128,16 @@ const Family fedora_atomic = image_based_fedora(fedora);
 const Family& command_line_fallback = fedora;
 
 const std::array<Driver, 3> drivers{{
-    {"NVIDIA", "nvidia", {{{"nvidia"}, {"nvidia-driver"}, {"akmod-nvidia"}}}, "akmod-nvidia", true},
-    {"AMD",
-     "amd",
-     {{{"mesa", "vulkan-radeon"},
-       {"mesa-vulkan-drivers", "mesa-va-drivers"},
-       {"mesa-va-drivers", "mesa-dri-drivers"}}},
-     "mesa-dri-drivers"},
-    {"Intel",
-     "intel",
-     {{{}, {"mesa-va-drivers", "intel-media-va-driver"}, {"intel-media-driver"}}},
-     "intel-media-driver"},
+    {"NVIDIA", "nvidia", "akmod-nvidia", true},
+    {"AMD", "amd", "mesa-dri-drivers"},
+    {"Intel", "intel", "intel-media-driver"},
 }};
 
 namespace {
 
 // The one detection order. An image-based Fedora carries dnf too, so its row
 // comes before Fedora's; an Arch machine may carry apt, so pacman comes first.
-constexpr std::array<const Family*, 4> detection_order{&arch, &debian, &fedora_atomic, &fedora};
+constexpr const Family* detection_order[]{&arch, &debian, &fedora_atomic, &fedora};
 
 // Whether the machine is this family: one of its tools is on PATH, and for an
 // image-based row the system is one. The tool is looked for first, so that
@@ -152,6 +158,14 @@ Command around(Command command, const Family& family) {
 
 }  // namespace
 
+bool found_nothing(const PackageQuery& query, int status, std::string_view output) {
+    return (status == 0 || (status == 1 && query.none_on_status_1)) && trimmed(output).empty();
+}
+
+std::span<const Family* const> families() {
+    return detection_order;
+}
+
 const Family* detect_family() {
     for (const Family* family : detection_order) {
         if (is_family(*family)) return family;
@@ -167,7 +181,22 @@ const Family* family_named(std::string_view word) {
 }
 
 std::vector<std::string_view> family_words() {
-    return {arch.word, debian.word, fedora.word, fedora_atomic.word};
+    std::vector<std::string_view> words;
+    for (const Family* family : detection_order)
+        words.push_back(family->word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::vector<std::string_view> family_probes() {
+    std::vector<std::string_view> probes;
+    for (const Family* family : detection_order) {
+        for (auto tool : family->probes) {
+            if (std::find(probes.begin(), probes.end(), tool) == probes.end())
+                probes.push_back(tool);
+        }
+    }
+    return probes;
 }
 
 Command install_command(const Family& family, const std::vector<std::string>& packages) {
@@ -191,6 +220,14 @@ const Driver* find_driver(std::string_view word) {
         if (driver.word == word) return &driver;
     }
     return nullptr;
+}
+
+const DriverPackages& driver_packages(const Family& family, const Driver& driver) {
+    for (const auto& packages : family.drivers) {
+        if (packages.driver == driver.word) return packages;
+    }
+    throw Failure("the family \"" + std::string(family.word) + "\" names no " +
+                  std::string(driver.vendor) + " driver");
 }
 
 std::vector<std::string_view> driver_vendors() {
@@ -250,7 +287,7 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids) {
 
 Command script_run(const std::string& path, const Family& family, ScriptOrigin origin) {
     auto command = program({"bash", path});
-    command.environment.push_back("SETUP_FAMILY=" + std::string(family.name));
+    command.environment.push_back("SETUP_FAMILY=" + std::string(family.word));
     // Only the shipped scripts are known to preview: the person's own would
     // do for real whatever it does, so a dry run does not start it, and a
     // preview switch from the tool's environment never reaches it.
@@ -258,10 +295,6 @@ Command script_run(const std::string& path, const Family& family, ScriptOrigin o
     if (!command.previews) command.environment.emplace_back("SETUP_DRY_RUN");
     command.calls_sudo = true;
     return command;
-}
-
-Command aur_packages_query() {
-    return program({"pacman", "-Qqem"});
 }
 
 PackageQuery flatpak_installed_query() {

@@ -35,7 +35,9 @@ std::string sudo_hint(const Family* family) {
     hint += "\" and \"usermod -aG ";
     hint += family->admin_group;
     hint += " YOUR-USER-NAME\"";
-    if (family->id == FamilyId::arch) hint += ", allow the wheel group with visudo";
+    if (family->admin_group_needs_visudo) {
+        hint += ", allow the " + std::string(family->admin_group) + " group with visudo";
+    }
     return hint + ", then log in again";
 }
 

@@ -12,23 +12,23 @@
 namespace actions {
 namespace {
 
-// The command line's last entry of the Intel chooser: it has no menu to go
+// The command line's last entry of a driver chooser: it has no menu to go
 // back to.
 constexpr std::string_view install_nothing = "Install nothing";
 
-// Arch has two Intel drivers, for older and newer chips: the person picks.
-// `leave`, the last entry, installs nothing and is no failure.
-int choose_intel_driver(Runner& runner, const Family& family, std::string_view leave) {
-    auto choice = choose_one_or_back("Choose driver",
-                                     {arch_intel_drivers.begin(), arch_intel_drivers.end()}, leave);
-    if (!choice) return 0;
-    return runner.run(install_command(family, {std::string(arch_intel_drivers[*choice])}));
-}
-
+// Where the family has several packages of the driver, for older and newer
+// chips, the person picks one; `leave`, the last entry, installs nothing and
+// is no failure.
 int install_family_driver(Runner& runner, const Family& family, const Driver& driver,
                           std::string_view leave) {
-    const auto& packages = driver.packages[static_cast<std::size_t>(family.id)];
-    if (packages.empty()) return choose_intel_driver(runner, family, leave);
+    const auto& of_family = driver_packages(family, driver);
+    auto packages = of_family.packages;
+    if (of_family.pick_one) {
+        auto choice =
+            choose_one_or_back("Choose driver", {packages.begin(), packages.end()}, leave);
+        if (!choice) return 0;
+        packages = {packages[*choice]};
+    }
     if (!secure_boot_agreed(family, driver)) return 0;
     return runner.run(install_command(family, packages));
 }

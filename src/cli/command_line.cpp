@@ -90,14 +90,20 @@ Invocation classify_request(const Words& arguments) {
     return usage_error("Invalid install option or missing arguments.");
 }
 
-std::string family_choices() {
+// "a, b or c".
+std::string one_of(const std::vector<std::string_view>& words) {
     std::string text;
-    auto words = actions::family_words();
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
         text += words[i];
     }
     return text;
+}
+
+// Why `command` ("export") cannot go on: no family's package tool is found.
+Failure no_family(std::string_view command) {
+    return Failure("cannot " + std::string(command) + ": none of " +
+                   one_of(actions::family_probes()) + " is on PATH");
 }
 
 // The run's family: the one --family names, else the one detected.
@@ -123,15 +129,11 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
         case Request::install_drivers:
             return actions::install_driver_package(runner, family, *invocation.driver);
         case Request::export_lists:
-            if (found == nullptr) {
-                throw Failure("cannot export: none of pacman, apt, dnf or yum is on PATH");
-            }
+            if (found == nullptr) throw no_family("export");
             return actions::export_catalogues(runner, *found, invocation.words.front(),
                                               invocation.export_options);
         case Request::apply_lists:
-            if (found == nullptr) {
-                throw Failure("cannot apply: none of pacman, apt, dnf or yum is on PATH");
-            }
+            if (found == nullptr) throw no_family("apply");
             return actions::apply_lists(runner, *found, invocation.words.front());
     }
     return 0;
@@ -177,7 +179,8 @@ Invocation classify_arguments(const Words& arguments) {
             dry_run = true;
         } else if (*at == "--family") {
             if (++at == arguments.end() || (family = actions::family_named(*at)) == nullptr) {
-                return usage_error("Unknown family: --family takes " + family_choices() + ".");
+                return usage_error("Unknown family: --family takes " +
+                                   one_of(actions::family_words()) + ".");
             }
         } else {
             break;

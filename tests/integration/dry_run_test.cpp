@@ -193,23 +193,30 @@ TEST(DryRun, ShowsExactlyTheCommandsARealRunStartsAndStartsNone) {
     }
 }
 
-// The scripts learn the family from the tool, and only a dry run previews.
+// The scripts learn the family from the tool, image-based Fedora by its own
+// name, and only a dry run previews.
 TEST(DryRun, ScriptsRunInPreviewWithTheFamilyAndRealRunsDoNot) {
     struct Scenario {
         Args tools;
         bool dry;
         std::string expected;  // what the script's stub printed
+        bool image_based = false;
     };
     const Scenario scenarios[] = {
         {{"apt", "sudo", "bash"}, true, "SETUP_DRY_RUN=1\nSETUP_FAMILY=debian\n"},
         {{"apt", "sudo", "bash"}, false, "SETUP_DRY_RUN unset\nSETUP_FAMILY=debian\n"},
         {{"pacman", "bash"}, false, "SETUP_DRY_RUN unset\nSETUP_FAMILY=arch\n"},
         {{"dnf", "bash"}, true, "SETUP_DRY_RUN=1\nSETUP_FAMILY=fedora\n"},
+        {{"rpm-ostree", "dnf", "bash"},
+         false,
+         "SETUP_DRY_RUN unset\nSETUP_FAMILY=fedora-atomic\n",
+         true},
     };
     for (const auto& s : scenarios) {
         SCOPED_TRACE(testing::PrintToString(s.tools) + (s.dry ? " dry" : " real"));
         harness::Sandbox box;
         box.add_tools(s.tools);
+        if (s.image_based) box.write_system_file("run/ostree-booted", "");
         box.on_call("bash", "env SETUP_DRY_RUN\nenv SETUP_FAMILY\n");
         write_catalogues(box);
         Args arguments;

@@ -582,8 +582,15 @@ TEST(Export, NeedsAKnownFamilyAndOneFolder) {
     box.add_tools({"flatpak"});
     auto result = box.run({"export"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "setup: cannot export: none of pacman, apt, dnf or yum is on PATH\n");
+    // The package tools of every family, in the order detection looks for them.
+    EXPECT_EQ(result.err,
+              "setup: cannot export: none of pacman, apt, rpm-ostree, dnf or yum is on PATH\n");
     EXPECT_TRUE(result.calls.empty());
+    auto apply = box.run({"apply", box.root()});
+    EXPECT_EQ(apply.status, 1);
+    EXPECT_EQ(apply.err,
+              "setup: cannot apply: none of pacman, apt, rpm-ostree, dnf or yum is on PATH\n");
+    EXPECT_TRUE(apply.calls.empty());
 
     box.add_tools({"apt"});
     auto empty = box.run({"export", ""});

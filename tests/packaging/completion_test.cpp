@@ -1,5 +1,6 @@
 // The shell completions offer apply, export (then --all, --ansible and
-// folders), install, --dry-run, --family (then the families), --help and
+// folders), install, --dry-run, --family (then the families, as the built
+// tool's help lists them from its family table), --help and
 // --version, then install's three options, and the three drivers after
 // --drivers, the same after the leading --dry-run, -n or --family NAME;
 // nothing for package names or app IDs. Each shell that is not installed here is skipped.
@@ -79,6 +80,21 @@ Lines offered(const std::string& shell, const std::string& line, const std::stri
     return sorted_lines(result.out);
 }
 
+// The families `setup --help` offers to --family, sorted.
+Lines help_families() {
+    auto help = harness::run_process({SETUP_BUILD_DIR "/setup", {"setup", "--help"}, {}, "", ""});
+    const std::string form = "setup --family ";
+    auto start = help.out.find(form);
+    if (start == std::string::npos) {
+        ADD_FAILURE() << "no --family line in the help:\n" << help.out;
+        return {};
+    }
+    start += form.size();
+    std::string words = help.out.substr(start, help.out.find(' ', start) - start);
+    std::replace(words.begin(), words.end(), '|', '\n');
+    return sorted_lines(words);
+}
+
 class Completion : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
@@ -88,10 +104,12 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         const char* line;
         Lines expected;
     };
+    const Lines families = help_families();
+    ASSERT_GE(families.size(), 2u);
     const Case cases[] = {
         {"setup ", {"--dry-run", "--family", "--help", "--version", "apply", "export", "install"}},
-        {"setup --family ", {"arch", "debian", "fedora", "fedora-atomic"}},
-        {"setup -n --family ", {"arch", "debian", "fedora", "fedora-atomic"}},
+        {"setup --family ", families},
+        {"setup -n --family ", families},
         {"setup --family debian ", {"apply", "export", "install"}},
         {"setup --family arch -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup -n --family fedora install ", {"--drivers", "--flatpak", "--system"}},
