@@ -54,8 +54,10 @@ class Scanner {
         return true;
     }
 
+    // peek() gives '\0' for a NUL byte too: the end is where the text ends.
     void expect_end() {
-        if (peek() != '\0') fail("unexpected text after the end");
+        peek();
+        if (at_ < text_.size()) fail("unexpected text after the end");
     }
 
     std::string string() {

@@ -101,6 +101,8 @@ TEST(OstreeStatus, MalformedOutputIsPositioned) {
         {"{\"deployments\": [],}", "1:20: expected '\"', found '}'"},
         {"{\"deployments\": []", "1:19: expected '}', found the end"},
         {"{\"deployments\": []} {}", "1:21: unexpected text after the end"},
+        // A NUL byte is text like any other, never an end before the end.
+        {"{\"deployments\": []}" + std::string("\0{}", 3), "1:20: unexpected text after the end"},
         {"{\"a\": \"open}", "1:13: unterminated string"},
         {"{\"a\": \"tab\there\"}", "1:11: control character in string"},
         {"{\"a\": \"\\x\"}", "1:8: unknown escape '\\x'"},
