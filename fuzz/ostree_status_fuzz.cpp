@@ -60,7 +60,8 @@ std::string quoted(std::string_view value) {
 }
 
 // The error's line and column fall inside the text (one past a line's last
-// byte is where "found the end" points); the message is one line.
+// byte is where "found the end" points); the message is one line of no
+// control bytes.
 void check_error(std::string_view text, const catalogue::TextError& error) {
     std::vector<std::size_t> lengths{0};
     for (char c : text) {
@@ -72,7 +73,8 @@ void check_error(std::string_view text, const catalogue::TextError& error) {
     require(error.line >= 1 && error.line <= lengths.size());
     require(error.column >= 1 && error.column <= lengths[error.line - 1] + 1);
     require(!error.message.empty());
-    require(error.message.find('\n') == std::string::npos);
+    for (char c : error.message)
+        require(c >= ' ' && c != '\x7f');
 }
 
 }  // namespace
