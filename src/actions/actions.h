@@ -18,24 +18,23 @@ namespace actions {
 
 using catalogue::Entry;
 
-// packages.cpp: the turn's marked entries, in the order they were returned.
+// Package installs: the turn's marked entries, in the order they were returned.
 void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection);
-// Where aur_allowed (actions/preflight.h) says yes, asked before the list is
-// shown.
+// Where aur_allowed says yes, asked before the list is shown.
 void install_aur(Runner& runner, const std::vector<Entry>& selection);
 void install_other(Runner& runner, const Family& family, const std::vector<Entry>& selection);
 // `install --system`: all names in one install command, each one argument.
 int install_system_packages(Runner& runner, const Family& family,
                             const std::vector<std::string>& names);
 
-// flatpaks.cpp
+// Flathub apps.
 void install_flatpaks(Runner& runner, const Family& family);
 // `install --flatpak`: the IDs (one at least) in one flatpak command, after
 // installing flatpak itself when the person agrees.
 int install_flatpaks_by_id(Runner& runner, const Family& family,
                            const std::vector<std::string>& ids);
 
-// system.cpp
+// The system: updates, drivers, RPM Fusion.
 void update_system(Runner& runner, const Family& family);
 void install_drivers(Runner& runner, const Family& family, const Driver& driver);
 // `install --drivers`: the vendor's driver as the menu installs it; where the
@@ -44,12 +43,12 @@ void install_drivers(Runner& runner, const Family& family, const Driver& driver)
 int install_driver_package(Runner& runner, const Family& family, const Driver& driver);
 void enable_rpmfusion(Runner& runner, const Family& family);
 
-// export.cpp: `export [--all] [--ansible] FOLDER`: the catalogue files that
+// `export [--all] [--ansible] FOLDER`: the catalogue files that
 // replay this machine (programs.txt, aur.txt on Arch, flatpaks.txt where
 // flatpak is), written into FOLDER, made if missing: the packages the person
 // added to the base system and the apps from Flathub, or with `all` every
 // package the package tool lists as explicitly installed and every app;
-// with `ansible` also the playbook that applies the lists (actions/playbook.h).
+// with `ansible` also the playbook that applies the lists.
 // A file already there stops it before anything is written; a failing query
 // stops it with a Failure; an empty list writes no file. The files appear
 // together or not at all.

@@ -31,7 +31,7 @@ struct AddedPackages {
 // alternatives only the one apt would choose on a fresh machine counts:
 // none where the base already answers one, else the first. A package of a
 // foreign architecture keeps it ("libjq1:i386"). `packages` is dpkg-query's
-// output in dpkg_query_format (dpkg_packages.h).
+// output in dpkg_query_format.
 Result<AddedPackages, NotAName> debian_added(const NameGrammar& names, std::string_view manual,
                                              std::string_view packages,
                                              std::string_view initial_status);

@@ -60,8 +60,10 @@ class Scanner {
         return true;
     }
 
+    // peek() gives '\0' for a NUL byte too: the end is where the text ends.
     void expect_end() {
-        if (peek() != '\0') fail("unexpected text after the end");
+        peek();
+        if (at_ < text_.size()) fail("unexpected text after the end");
     }
 
     std::string string() {
@@ -107,7 +109,8 @@ class Scanner {
                     break;
                 default:
                     at_ -= 2;
-                    fail(std::string("unknown escape '\\") + e + "'");
+                    if (printable(e)) fail(std::string("unknown escape '\\") + e + "'");
+                    fail("unknown escape: '\\' before " + shown(e));
             }
         }
     }
@@ -176,9 +179,20 @@ class Scanner {
     }
 
   private:
+    static bool printable(char c) { return c >= ' ' && c <= '~'; }
+
+    // A byte as a message may hold it: a line break or a terminal's control
+    // byte in the one line on standard error would be taken for what it does.
+    static std::string shown(char c) {
+        if (printable(c)) return std::string("'") + c + "'";
+        static constexpr char hex[] = "0123456789ABCDEF";
+        auto byte = static_cast<unsigned char>(c);
+        return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 15];
+    }
+
     std::string found() {
         if (at_ >= text_.size()) return ", found the end";
-        return std::string(", found '") + text_[at_] + "'";
+        return ", found " + shown(text_[at_]);
     }
 
     void word(std::string_view w) {

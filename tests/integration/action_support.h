@@ -1,15 +1,32 @@
 #pragma once
 
-// Small helpers shared by the tests of the main-menu actions.
+// Small helpers shared by the tests of the tool's actions: the menu's and
+// apply's.
 
 #include <filesystem>
 #include <string>
 
+#include "actions/addresses.h"
 #include "harness.h"
 
 namespace actions_test {
 
 using harness::count_of;
+
+// The command that registers Flathub before any app is installed.
+inline const std::string flathub_remote_add =
+    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+
+// dpkg's question for what is installed, as apply asks it.
+inline const std::string dpkg_query =
+    "dpkg-query -W -f=${db:Status-Abbrev} ${Package}:${Architecture}\\n";
+
+// Where RPM Fusion's `repository` ("free" or "nonfree") release package for
+// Fedora 41 is downloaded from.
+inline std::string rpmfusion_release(const std::string& repository) {
+    return std::string(actions::rpmfusion_address) + "/" + repository + "/fedora/rpmfusion-" +
+           repository + "-release-41.noarch.rpm";
+}
 
 // How many times the main menu was shown.
 inline int main_menus(const harness::RunResult& result) {

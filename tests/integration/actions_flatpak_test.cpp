@@ -33,11 +33,6 @@ std::string install_line(const std::string& id) {
     return "flatpak install -y flathub " + id;
 }
 
-std::string registration_line() {
-    return std::string("flatpak remote-add --if-not-exists flathub ") +
-           actions::flathub_repo_address;
-}
-
 void prepare_flatpak_machine(const harness::Sandbox& box) {
     box.add_tools({"pacman", "sudo", "flatpak"});
     write_main_menus(box, "Select and Install Flatpak Apps\n");
@@ -64,7 +59,7 @@ TEST_P(MarkedApps, InstallsEveryIdOfEachMarkedNameThenShowsTheMenuAgain) {
     // The remote is registered once before the installs: flatpak may have come
     // without it.
     Lines expected;
-    if (!GetParam().ids.empty()) expected.push_back(registration_line());
+    if (!GetParam().ids.empty()) expected.push_back(actions_test::flathub_remote_add);
     for (const auto& id : GetParam().ids)
         expected.push_back(install_line(id));
     EXPECT_EQ(result.lines(), expected);
@@ -148,8 +143,9 @@ TEST_P(FlatpakBootstrap, InstallsFlatpakRegistersFlathubAndListsAppsNextTurn) {
     EXPECT_EQ(main_menus(result), 3);
     EXPECT_EQ(count_of(result.out, "? Flatpak is not installed. Do you want to install it?\n"), 1);
     EXPECT_EQ(count_of(result.out, "? Select Flatpak apps to install\n"), 1);
-    EXPECT_EQ(result.lines(), (Lines{GetParam().install_command, registration_line(),
-                                     registration_line(), install_line("org.mozilla.firefox")}));
+    EXPECT_EQ(result.lines(),
+              (Lines{GetParam().install_command, actions_test::flathub_remote_add,
+                     actions_test::flathub_remote_add, install_line("org.mozilla.firefox")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

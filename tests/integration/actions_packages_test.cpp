@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "action_support.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -204,11 +203,11 @@ TEST_P(YayBootstrap, BuildsYayInsideItsCloneThenInstallsNextTurn) {
     EXPECT_EQ(
         actions_test::count_of(result.out, "? Yay is not installed. Do you want to install it?\n"),
         1);
-    EXPECT_EQ(result.lines(),
-              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
-                                        std::string("git clone ") + actions::aur_address + "/yay.git",
-                                        "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
-                                        "yay -S --noconfirm pkg-b"}));
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                  "sudo pacman -S git base-devel --noconfirm",
+                                  std::string("git clone ") + actions::aur_address + "/yay.git",
+                                  "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
+                                  "yay -S --noconfirm pkg-b"}));
     ASSERT_EQ(result.calls.size(), 5u);
     const std::string work = real_folder(box.work());
     EXPECT_EQ(result.calls[0].cwd, work);
@@ -241,7 +240,7 @@ TEST(YayBootstrap, StopsNamingTheFolderThatCannotBeEntered) {
         harness::Sandbox box;
         box.add_tools({"pacman", "sudo", "git", "makepkg"});
         box.on_call("git", "exit 128\n");
-        if (c.plain_file) std::ofstream(box.work() + "/yay") << "not a folder\n";
+        if (c.plain_file) harness::write_file(box.work() + "/yay", "not a folder\n");
         write_main_menus(box, "Install Programs from AUR\n");
         box.write_data("data/prompts/aur.txt", "pkg-a\n");
 
@@ -250,9 +249,10 @@ TEST(YayBootstrap, StopsNamingTheFolderThatCannotBeEntered) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.error);
         EXPECT_EQ(main_menus(result), 1);
-        EXPECT_EQ(result.lines(), (std::vector<std::string>{
-                                      "sudo pacman -S git base-devel --noconfirm",
-                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
+        EXPECT_EQ(result.lines(),
+                  (std::vector<std::string>{
+                      "sudo pacman -S git base-devel --noconfirm",
+                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
     }
 }
 
@@ -272,10 +272,10 @@ TEST(YayBootstrap, MakesItsOwnCloneUnderUmask002ThePersonsAlone) {
     umask(saved);
 
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.lines(),
-              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
-                                        std::string("git clone ") + actions::aur_address + "/yay.git",
-                                        "makepkg -si --noconfirm"}));
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                  "sudo pacman -S git base-devel --noconfirm",
+                                  std::string("git clone ") + actions::aur_address + "/yay.git",
+                                  "makepkg -si --noconfirm"}));
     for (const auto* folder : {"/yay", "/yay/.git"}) {
         auto perms = fs::status(box.work() + folder).permissions();
         EXPECT_EQ(perms & (fs::perms::group_write | fs::perms::others_write), fs::perms::none)
@@ -332,9 +332,10 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         EXPECT_EQ(result.err, std::string("setup: not building yay: the folder yay ") + c.why +
                                   "; " + c.fix + "\n");
         EXPECT_EQ(main_menus(result), 2);
-        EXPECT_EQ(result.lines(), (std::vector<std::string>{
-                                      "sudo pacman -S git base-devel --noconfirm",
-                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
+        EXPECT_EQ(result.lines(),
+                  (std::vector<std::string>{
+                      "sudo pacman -S git base-devel --noconfirm",
+                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
     }
 }
 

@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     harness::CaseName());
 
 std::string rpmfusion_line(const std::string& repository) {
-    return std::string("sudo dnf install -y ") + actions::rpmfusion_address + "/" + repository +
-           "/fedora/rpmfusion-" + repository + "-release-41.noarch.rpm";
+    return "sudo dnf install -y " + actions_test::rpmfusion_release(repository);
 }
 
 struct RpmFusionCase : harness::Labelled {

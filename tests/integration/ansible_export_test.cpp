@@ -5,36 +5,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using harness::names_in;
+using harness::read_file;
 
 std::string shipped(const std::string& name) {
     return read_file(std::string(SETUP_SOURCE_DIR) + "/src/actions/ansible/" + name);
-}
-
-Lines names_in(const std::string& folder) {
-    Lines names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The flag before or after the folder; without a folder, the usual one. The
@@ -107,7 +92,7 @@ TEST(AnsibleExport, NeverOverwritesThePlaybookOrTheInventory) {
         harness::Sandbox box;
         box.add_tools({"apt", "apt-mark"});
         fs::create_directories(box.work() + "/out");
-        std::ofstream(box.work() + "/out/" + present) << "mine\n";
+        harness::write_file(box.work() + "/out/" + present, "mine\n");
         auto result = box.run({"export", "--ansible", "--all", "out"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, std::string("setup: not exporting: out/") + present +

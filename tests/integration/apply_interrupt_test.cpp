@@ -4,11 +4,11 @@
 // Ctrl-C does.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "action_support.h"
 #include "actions/addresses.h"
 #include "harness.h"
 
@@ -16,13 +16,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}:${Architecture}\\n";
+using actions_test::dpkg_query;
 const std::string flatpak_list = "flatpak list --app --columns=application";
 
-std::string timeless(const std::string& out) {
-    static const std::regex time(R"(in [0-9.]+ s\.)");
-    return std::regex_replace(out, time, "in T.");
-}
+using harness::timeless;
 
 // A Debian machine with flatpak that holds nothing and whose repositories
 // know jq, pv and sl; the lists ask for those and for one app.
@@ -101,8 +98,7 @@ TEST(ApplyInterrupted, AnInterruptHandedDownIgnoredStopsNothing) {
     EXPECT_EQ(result.lines(),
               (Lines{dpkg_query, "apt-cache policy jq pv sl", "sudo apt install -y jq pv sl",
                      "sudo apt install -y jq", "sudo apt install -y pv sl", flatpak_list,
-                     std::string("flatpak remote-add --if-not-exists flathub ") +
-                         actions::flathub_repo_address,
+                     actions_test::flathub_remote_add,
                      "flatpak remote-ls flathub --app --columns=application"}));
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "action_support.h"
 #include "actions/addresses.h"
 #include "harness.h"
 
@@ -120,9 +121,7 @@ TEST(ApplySafeLists, AListSomeoneElseCouldChangeIsNotUsed) {
         EXPECT_EQ(result.status, 1);
         Lines apps;
         if (c.apps_installed) {
-            apps = {"flatpak list --app --columns=application",
-                    std::string("flatpak remote-add --if-not-exists flathub ") +
-                        actions::flathub_repo_address,
+            apps = {"flatpak list --app --columns=application", actions_test::flathub_remote_add,
                     "flatpak remote-ls flathub --app --columns=application",
                     "flatpak install flathub org.a.B -y"};
         }

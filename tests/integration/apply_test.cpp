@@ -4,10 +4,10 @@
 // run.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "action_support.h"
 #include "actions/addresses.h"
 #include "harness.h"
 
@@ -16,15 +16,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using Args = std::vector<std::string>;
 
-const std::string flathub =
-    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
-const std::string dpkg_query = "dpkg-query -W -f=${db:Status-Abbrev} ${Package}:${Architecture}\\n";
+const std::string& flathub = actions_test::flathub_remote_add;
+using actions_test::dpkg_query;
 
-// The run's output with its times made "T", which no test can know.
-std::string timeless(const std::string& out) {
-    static const std::regex time(R"(in [0-9.]+ s\.)");
-    return std::regex_replace(out, time, "in T.");
-}
+using harness::timeless;
 
 // The lists an export wrote, in the working folder's "lists".
 void write_lists(const harness::Sandbox& box,
@@ -539,7 +534,8 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"dpkg-query", "exit 2\n"}},
          {{"programs.txt", "hello\nfiglet\n"}},
          {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (exit status "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
+         "(exit status "
          "2): nothing of lists/programs.txt is installed\n",
          "hello figlet"},
         // Only pacman's "found nothing" is status 1 with nothing printed.
@@ -548,7 +544,8 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"dpkg-query", "exit 1\n"}},
          {{"programs.txt", "hello\n"}},
          {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (exit status "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
+         "(exit status "
          "1): nothing of lists/programs.txt is installed\n",
          "hello"},
         {"dpkg-query cannot start",
@@ -557,7 +554,8 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
          {{"programs.txt", "hello\n"}},
          {},
          "setup: cannot run dpkg-query: command not found\n"
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed (could not be "
+         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
+         "(could not be "
          "started): nothing of lists/programs.txt is installed\n",
          "hello"},
         {"apt-cache policy fails",

@@ -401,10 +401,9 @@ TEST(HeldLockWait, FlatpakItselfWaitsOnTheCommandLine) {
                                        ") to release /var/lib/pacman/db.lck...\n"),
               1)
         << result.out;
-    EXPECT_EQ(result.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
-                                     "flatpak remote-add --if-not-exists flathub " +
-                                         std::string(actions::flathub_repo_address),
-                                     "flatpak install flathub org.a.B -y"}));
+    EXPECT_EQ(result.lines(),
+              (Lines{"sudo pacman -S --noconfirm flatpak", actions_test::flathub_remote_add,
+                     "flatpak install flathub org.a.B -y"}));
 }
 
 // Ctrl-C while waiting ends the run as at a prompt, the terminal as it was.

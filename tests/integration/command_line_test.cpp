@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "action_support.h"
 #include "actions/addresses.h"
 #include "cli/command_line.h"
 #include "harness.h"
@@ -17,8 +18,7 @@ namespace {
 using harness::Sandbox;
 using Lines = std::vector<std::string>;
 
-const std::string flathub =
-    std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+const std::string& flathub = actions_test::flathub_remote_add;
 
 // Each call as its name and arguments, so that an argument holding a blank
 // shows as one.
@@ -186,29 +186,25 @@ TEST(CommandLine, FlatpakAppsAreInstalledFromFlathubOnceItIsRegistered) {
         const char* name;
         Lines arguments;
         std::vector<std::string> tools;
-        std::string input;
-        Lines calls;
-        std::string out;
+        std::string input = "";
+        Lines calls = {};
+        std::string out = "";
     } cases[] = {
-        {"flatpak there, with IDs",
-         {"install", "--flatpak", "org.gimp.GIMP", "--user"},
-         {"flatpak", "sudo"},
-         "",
-         {flathub, "flatpak install flathub org.gimp.GIMP --user -y"},
-         ""},
+        {.name = "flatpak there, with IDs",
+         .arguments = {"install", "--flatpak", "org.gimp.GIMP", "--user"},
+         .tools = {"flatpak", "sudo"},
+         .calls = {flathub, "flatpak install flathub org.gimp.GIMP --user -y"}},
         // Only a lower-case y installs flatpak.
-        {"flatpak missing, answered Y",
-         {"install", "--flatpak", "org.gimp.GIMP"},
-         {"sudo"},
-         "Y\n",
-         {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
-        {"flatpak missing, empty answer",
-         {"install", "--flatpak", "org.gimp.GIMP"},
-         {"sudo"},
-         "\n",
-         {},
-         "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
+        {.name = "flatpak missing, answered Y",
+         .arguments = {"install", "--flatpak", "org.gimp.GIMP"},
+         .tools = {"sudo"},
+         .input = "Y\n",
+         .out = "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
+        {.name = "flatpak missing, empty answer",
+         .arguments = {"install", "--flatpak", "org.gimp.GIMP"},
+         .tools = {"sudo"},
+         .input = "\n",
+         .out = "Flatpak is not installed. Install Flatpak? (y/n)\nExiting...\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,12 +9,11 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "harness.h"
 #include "host/failure.h"
 #include "host/new_file.h"
@@ -23,24 +22,9 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using harness::names_in;
+using harness::read_file;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The names in a folder, sorted.
-Lines names_in(const std::string& folder) {
-    Lines names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 const std::string flatpak_header = "# Flathub application ID: name shown in the list.\n";
 
@@ -485,7 +469,7 @@ TEST(Export, NeverOverwritesAndChecksEveryFileFirst) {
         harness::Sandbox box;
         box.add_tools({"pacman", "flatpak"});
         fs::create_directories(box.work() + "/out");
-        std::ofstream(box.work() + "/out/" + present) << "mine\n";
+        harness::write_file(box.work() + "/out/" + present, "mine\n");
         auto result = box.run({"export", "out"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
@@ -651,7 +635,7 @@ TEST(Export, WritesAllFilesOrNone) {
     EXPECT_EQ(failed_report.err, "cannot write to standard output");
     EXPECT_TRUE(names_in(folder).empty()) << testing::PrintToString(names_in(folder));
 
-    std::ofstream(folder + "/flatpaks.txt") << "mine\n";
+    harness::write_file(folder + "/flatpaks.txt", "mine\n");
     auto taken = write_set(folder, {{"programs.txt", "vim\n"}, {"flatpaks.txt", "theirs\n"}});
     EXPECT_EQ(taken.status, 3);
     EXPECT_EQ(taken.err, folder + "/flatpaks.txt already exists");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -29,28 +29,58 @@ struct Case {
 };
 
 TEST(FailureReport, OneLineAFailedCommandAfterTheAction) {
-    const std::string flathub =
-        std::string("flatpak remote-add --if-not-exists flathub ") + actions::flathub_repo_address;
+    const std::string& flathub = actions_test::flathub_remote_add;
     const Case cases[] = {
-        {"exit status", {"sudo"}, "sudo", "exit 100\n",
-         {"install", "--system", "no-such", "a b"}, "", 100,
+        {"exit status",
+         {"sudo"},
+         "sudo",
+         "exit 100\n",
+         {"install", "--system", "no-such", "a b"},
+         "",
+         100,
          "Failed (exit status 100): sudo dnf install -y no-such 'a b'\n"},
         // 130 is an exit status, not a death by SIGINT.
-        {"exit status 130", {"sudo"}, "sudo", "exit 130\n",
-         {"install", "--drivers", "amd"}, "", 130,
+        {"exit status 130",
+         {"sudo"},
+         "sudo",
+         "exit 130\n",
+         {"install", "--drivers", "amd"},
+         "",
+         130,
          "Failed (exit status 130): sudo dnf install mesa-dri-drivers\n"},
-        {"killed by a signal", {"sudo"}, "sudo", "kill TERM\n",
-         {"install", "--drivers", "nvidia"}, "", 143,
+        {"killed by a signal",
+         {"sudo"},
+         "sudo",
+         "kill TERM\n",
+         {"install", "--drivers", "nvidia"},
+         "",
+         143,
          "Failed (killed by signal SIGTERM): sudo dnf install akmod-nvidia\n"},
-        {"killed by SIGINT", {"sudo", "flatpak"}, "flatpak", "kill INT\n",
-         {"install", "--flatpak", "org.a.B"}, "", 130,
+        {"killed by SIGINT",
+         {"sudo", "flatpak"},
+         "flatpak",
+         "kill INT\n",
+         {"install", "--flatpak", "org.a.B"},
+         "",
+         130,
          "Failed (killed by signal SIGINT): " + flathub + "\n"},
-        {"could not be started", {"sudo"}, "sudo", "",
-         {"install", "--flatpak", "org.a.B"}, "y\n", 127,
+        {"could not be started",
+         {"sudo"},
+         "sudo",
+         "",
+         {"install", "--flatpak", "org.a.B"},
+         "y\n",
+         127,
          "Failed (could not be started): " + flathub +
              "\nFailed (could not be started): flatpak install flathub org.a.B -y\n"},
-        {"all succeeded", {"sudo", "flatpak"}, "sudo", "",
-         {"install", "--flatpak", "org.a.B"}, "", 0, ""},
+        {"all succeeded",
+         {"sudo", "flatpak"},
+         "sudo",
+         "",
+         {"install", "--flatpak", "org.a.B"},
+         "",
+         0,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -25,8 +25,7 @@ const std::string layered = "sudo rpm-ostree install --idempotent --allow-inacti
 
 std::string rpmfusion_line(const std::string& start, const std::string& repository,
                            const std::string& end) {
-    return start + actions::rpmfusion_address + "/" + repository + "/fedora/rpmfusion-" +
-           repository + "-release-41.noarch.rpm" + end;
+    return start + actions_test::rpmfusion_release(repository) + end;
 }
 
 // ---- Image-based Fedora -------------------------------------------------
@@ -94,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         AtomicCase{"flatpaks_unchanged",
                    "Select and Install Flatpak Apps",
                    "1\n2\n",
-                   {"flatpak remote-add --if-not-exists flathub " +
-                        std::string(actions::flathub_repo_address),
-                    "flatpak install -y flathub org.example.App"},
+                   {actions_test::flathub_remote_add, "flatpak install -y flathub org.example.App"},
                    0}),
     harness::CaseName());
 

@@ -11,10 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "files.h"
 #include "host/base/descriptor.h"
 #include "host/base/ending.h"
 #include "host/base/probe.h"
@@ -22,8 +22,6 @@
 #include "host/base/write_all.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Pipe {
     host::Descriptor read_end;
@@ -188,8 +186,8 @@ TEST(SignalScopes, PutBackWhatWasThere) {
 }
 
 TEST(ExecutableFile, OnlyARegularFileThisUserMayRun) {
-    std::string folder = (fs::temp_directory_path() / "setup-host-base-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    harness::TempFolder temp;
+    const std::string& folder = temp.path();
     auto make = [&](const std::string& name, mode_t mode) {
         std::string path = folder + "/" + name;
         host::Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode));
@@ -208,7 +206,6 @@ TEST(ExecutableFile, OnlyARegularFileThisUserMayRun) {
     };
     for (const Case& one : cases)
         EXPECT_EQ(host::is_executable_file(one.path), one.executable) << one.path;
-    fs::remove_all(folder);
 }
 
 }  // namespace

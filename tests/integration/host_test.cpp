@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "action_support.h"
 #include "actions/addresses.h"
 #include "harness.h"
 
@@ -45,10 +46,9 @@ TEST(Commands, TheInterruptStopsTheCommandAndTheToolGoesOn) {
     install.on_call("sudo", "provide flatpak\ninterrupt\n");
     auto app = install.run({"install", "--flatpak", "org.a.B"}, "y\n");
     EXPECT_EQ(app.status, 130) << app.err;
-    EXPECT_EQ(app.lines(), (Lines{"sudo pacman -S --noconfirm flatpak",
-                                  "flatpak remote-add --if-not-exists flathub " +
-                                      std::string(actions::flathub_repo_address),
-                                  "flatpak install flathub org.a.B -y"}));
+    EXPECT_EQ(app.lines(),
+              (Lines{"sudo pacman -S --noconfirm flatpak", actions_test::flathub_remote_add,
+                     "flatpak install flathub org.a.B -y"}));
 }
 
 // What the tool writes and what the commands it runs write share one pipe, in

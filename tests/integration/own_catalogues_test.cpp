@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "action_support.h"
+#include "files.h"
 #include "harness.h"
 
 namespace {
@@ -20,11 +20,6 @@ namespace {
 using actions_test::write_main_menus;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-void put_file(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // Where a case puts its copies, under the sandbox's top folder.
 struct Places {
@@ -66,7 +61,7 @@ TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
                                                    {"first", places.first + "/setup"},
                                                    {"second", places.second + "/setup"}};
         for (const auto& place : c.copies)
-            put_file(folders[place] + "/prompts/programs.txt", place + "\n");
+            harness::write_file(folders[place] + "/prompts/programs.txt", place + "\n");
         std::map<std::string, std::string> environment{
             {"HOME", places.home}, {"XDG_CONFIG_DIRS", places.first + ":" + places.second}};
         if (c.config_home_set) environment["XDG_CONFIG_HOME"] = places.user;
@@ -86,14 +81,14 @@ TEST(OwnCatalogues, ARelativeFolderIsIgnored) {
     box.add_tools({"sudo", "apt"});
     write_main_menus(box, "Select and Install Programs\n");
     box.write_data("data/prompts/programs.txt", "shipped\n");
-    put_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
-    put_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
+    harness::write_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
+    harness::write_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
     auto result =
         box.run({}, "1\n1\n",
                 {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
     EXPECT_EQ(result.lines(), Lines{"sudo apt install -y shipped"});
 
-    put_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
+    harness::write_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
     auto again =
         box.run({}, "1\n1\n",
                 {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
@@ -111,11 +106,12 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     box.write_data("data/prompts/third-party.txt", "shipped-script\n");
     box.write_data("data/scripts/shipped-script.sh", "");
     const std::string own = places.user + "/setup/";
-    put_file(own + "prompts/debian.txt",
-             "Select and Install Flatpak Apps\nInstall Programs not Included in Distro repos\n");
-    put_file(own + "prompts/flatpaks.txt", "{'org.own.App': 'Own app'}\n");
-    put_file(own + "prompts/third-party.txt", "own-script\nshipped-script\n");
-    put_file(own + "scripts/own-script.sh", "");
+    harness::write_file(
+        own + "prompts/debian.txt",
+        "Select and Install Flatpak Apps\nInstall Programs not Included in Distro repos\n");
+    harness::write_file(own + "prompts/flatpaks.txt", "{'org.own.App': 'Own app'}\n");
+    harness::write_file(own + "prompts/third-party.txt", "own-script\nshipped-script\n");
+    harness::write_file(own + "scripts/own-script.sh", "");
 
     auto result = box.run({}, "1\n1\n2\n1 2\n", {{"XDG_CONFIG_HOME", places.user}});
 
@@ -140,7 +136,7 @@ TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
     box.write_data("data/prompts/third-party.txt", "own-script\nshipped-script\n");
     box.write_data("data/scripts/shipped-script.sh", "");
     const std::string own = places.user + "/setup/scripts/own-script.sh";
-    put_file(own, "");
+    harness::write_file(own, "");
     const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", places.user},
                                                          {"SETUP_DRY_RUN", "1"}};
 
@@ -172,7 +168,7 @@ TEST(OwnCatalogues, ErrorsNameTheOwnCopy) {
     write_main_menus(box, "Select and Install Programs\n");
     box.write_data("data/prompts/programs.txt", "shipped\n");
     const std::string own = places.user + "/setup/prompts/programs.txt";
-    put_file(own, "vim\n-rf\n");
+    harness::write_file(own, "vim\n-rf\n");
     auto result = box.run({}, "1\n1\n", {{"XDG_CONFIG_HOME", places.user}});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.starts_with("setup: " + own + ":2:1: ")) << result.err;
@@ -199,7 +195,7 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
         ASSERT_EQ(lchown(path.c_str(), other.uid, other.gid), 0) << path;
     };
     auto link_to = [&](const std::string& top, const std::string& folder, mode_t mode) {
-        put_file(top + "/" + folder + "/programs.txt", folder + "\n");
+        harness::write_file(top + "/" + folder + "/programs.txt", folder + "\n");
         ASSERT_EQ(chmod((top + "/" + folder).c_str(), mode), 0);
         fs::create_directories(top + "/user/setup/prompts");
         fs::create_symlink(top + "/" + folder + "/programs.txt", top + "/user" + copy);
@@ -208,71 +204,68 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
         const char* name;
         Lines copies;  // "user", "sys1", "sys2": which folders hold a programs.txt
         std::function<void(const std::string& top)> change;
-        const char* refused;   // whose copy is refused; "" for none
-        std::string at_fault;  // below the top folder
-        std::string why;
         std::string installed;
+        // The refusal, if any: whose copy, the path at fault below the top
+        // folder, and why.
+        std::string refused = "";
+        std::string at_fault = "";
+        std::string why = "";
     } cases[] = {
-        {"a system folder writable by everyone",
-         {"sys1", "sys2"},
-         [](const std::string& top) { chmod((top + "/sys1").c_str(), 0777); },
-         "sys1",
-         "sys1",
-         "is writable by other users",
-         "sys2"},
-        {"a folder in the middle writable by its group",
-         {"sys1", "sys2"},
-         [&](const std::string& top) {
-             const std::string middle = top + "/sys1/setup/prompts";
-             ASSERT_EQ(chown(middle.c_str(), 0, other.gid), 0);
-             chmod(middle.c_str(), 0775);
-         },
-         "sys1",
-         "sys1/setup/prompts",
-         "is writable by its group (gid " + other_gid + ")",
-         "sys2"},
-        {"a folder of another user's",
-         {"user", "sys1"},
-         [&](const std::string& top) { give_away(top + "/user/setup"); },
-         "user",
-         "user/setup",
-         "is owned by another user (uid " + other_uid + ")",
-         "sys1"},
-        {"a copy of another user's",
-         {"user", "sys1"},
-         [&](const std::string& top) { give_away(top + "/user" + copy); },
-         "user",
-         "user" + copy,
-         "is owned by another user (uid " + other_uid + ")",
-         "sys1"},
-        {"the last copy writable by everyone: the shipped file",
-         {"sys1"},
-         [&](const std::string& top) { chmod((top + "/sys1" + copy).c_str(), 0666); },
-         "sys1",
-         "sys1" + copy,
-         "is writable by other users",
-         "shipped"},
-        {"a link into a folder everyone may write",
-         {"sys1"},
-         [&](const std::string& top) { link_to(top, "open", 0777); },
-         "user",
-         "open",
-         "is writable by other users",
-         "sys1"},
-        {"a link to a safe copy is followed",
-         {"sys1"},
-         [&](const std::string& top) { link_to(top, "kept", 0755); },
-         "",
-         "",
-         "",
-         "kept"},
-        {"root's sticky folder, as /tmp",
-         {"sys1"},
-         [](const std::string& top) { chmod((top + "/sys1").c_str(), 01777); },
-         "",
-         "",
-         "",
-         "sys1"},
+        {.name = "a system folder writable by everyone",
+         .copies = {"sys1", "sys2"},
+         .change = [](const std::string& top) { chmod((top + "/sys1").c_str(), 0777); },
+         .installed = "sys2",
+         .refused = "sys1",
+         .at_fault = "sys1",
+         .why = "is writable by other users"},
+        {.name = "a folder in the middle writable by its group",
+         .copies = {"sys1", "sys2"},
+         .change =
+             [&](const std::string& top) {
+                 const std::string middle = top + "/sys1/setup/prompts";
+                 ASSERT_EQ(chown(middle.c_str(), 0, other.gid), 0);
+                 chmod(middle.c_str(), 0775);
+             },
+         .installed = "sys2",
+         .refused = "sys1",
+         .at_fault = "sys1/setup/prompts",
+         .why = "is writable by its group (gid " + other_gid + ")"},
+        {.name = "a folder of another user's",
+         .copies = {"user", "sys1"},
+         .change = [&](const std::string& top) { give_away(top + "/user/setup"); },
+         .installed = "sys1",
+         .refused = "user",
+         .at_fault = "user/setup",
+         .why = "is owned by another user (uid " + other_uid + ")"},
+        {.name = "a copy of another user's",
+         .copies = {"user", "sys1"},
+         .change = [&](const std::string& top) { give_away(top + "/user" + copy); },
+         .installed = "sys1",
+         .refused = "user",
+         .at_fault = "user" + copy,
+         .why = "is owned by another user (uid " + other_uid + ")"},
+        {.name = "the last copy writable by everyone: the shipped file",
+         .copies = {"sys1"},
+         .change = [&](const std::string& top) { chmod((top + "/sys1" + copy).c_str(), 0666); },
+         .installed = "shipped",
+         .refused = "sys1",
+         .at_fault = "sys1" + copy,
+         .why = "is writable by other users"},
+        {.name = "a link into a folder everyone may write",
+         .copies = {"sys1"},
+         .change = [&](const std::string& top) { link_to(top, "open", 0777); },
+         .installed = "sys1",
+         .refused = "user",
+         .at_fault = "open",
+         .why = "is writable by other users"},
+        {.name = "a link to a safe copy is followed",
+         .copies = {"sys1"},
+         .change = [&](const std::string& top) { link_to(top, "kept", 0755); },
+         .installed = "kept"},
+        {.name = "root's sticky folder, as /tmp",
+         .copies = {"sys1"},
+         .change = [](const std::string& top) { chmod((top + "/sys1").c_str(), 01777); },
+         .installed = "sys1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +275,7 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
         write_main_menus(box, "Select and Install Programs\n");
         box.write_data("data/prompts/programs.txt", "shipped\n");
         for (const auto& place : c.copies)
-            put_file(top + "/" + place + copy, place + "\n");
+            harness::write_file(top + "/" + place + copy, place + "\n");
         c.change(top);
 
         auto result = box.run({}, "1\n1\n",
@@ -291,7 +284,7 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
 
         EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + c.installed});
         std::string refusal;
-        if (*c.refused != '\0') {
+        if (!c.refused.empty()) {
             refusal = "setup: not reading " + top + "/" + c.refused + copy + ": " + top + "/" +
                       c.at_fault + " " + c.why + "\n";
         }

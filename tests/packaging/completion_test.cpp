@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "files.h"
 #include "packaging_support.h"
 #include "process.h"
 
@@ -150,11 +150,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 TEST_P(Completion, OffersFoldersForTheExport) {
     std::string shell = GetParam();
     if (find_shell(shell).empty()) GTEST_SKIP() << shell << " is not installed here";
-    auto folder = fs::temp_directory_path() / ("setup-completion-" + shell);
-    fs::remove_all(folder);
+    harness::TempFolder temp;
+    const fs::path folder = temp.path();
     fs::create_directories(folder / "old-export");
     fs::create_directories(folder / "other");
-    std::ofstream(folder / "a-file") << "";
+    harness::write_file(folder / "a-file", "");
     Lines folders;
     if (shell == "bash") folders = {"old-export"};
     if (shell == "fish") folders = {"old-export/"};
@@ -168,7 +168,6 @@ TEST_P(Completion, OffersFoldersForTheExport) {
     EXPECT_EQ(offered(shell, "setup export --a", folder.string()),
               (shell == "zsh" ? with_flags : Lines{"--all", "--ansible"}));
     EXPECT_EQ(offered(shell, "setup apply ol", folder.string()), folders);
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::Values("bash", "zsh", "fish"),

@@ -39,8 +39,8 @@ TEST_F(InstallLayout, PutsEveryFileInItsPlace) {
     auto tool = fs::symlink_status(p + "/lib/setup/setup");
     EXPECT_TRUE(fs::is_regular_file(tool));
     EXPECT_NE(tool.permissions() & fs::perms::others_exec, fs::perms::none);
-    EXPECT_EQ(packaging::list_tree(p + "/lib/setup/data"),
-              packaging::list_tree(SETUP_SOURCE_DIR "/data"));
+    EXPECT_EQ(harness::entries_under(p + "/lib/setup/data"),
+              harness::entries_under(SETUP_SOURCE_DIR "/data"));
     for (const char* file : {"share/man/man1/setup.1", "share/bash-completion/completions/setup",
                              "share/zsh/site-functions/_setup_command",
                              "share/fish/vendor_completions.d/setup.fish"}) {
@@ -61,7 +61,8 @@ TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData)
     box.add_tools({"pacman"});
     auto result = box.run_as(prefix() + "/bin/setup", {}, "2\n");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n  2) Exit\n");
+    EXPECT_EQ(result.out,
+              "Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n  2) Exit\n");
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
 #include "packaging_support.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "process.h"
-
-namespace fs = std::filesystem;
 
 namespace packaging {
 
@@ -19,16 +15,6 @@ bool is_running(pid_t pid) {
     if (after_name == std::string::npos || after_name + 2 >= text.size()) return false;
     char state = text[after_name + 2];
     return state != 'Z' && state != 'X';
-}
-
-std::vector<std::string> list_tree(const std::string& folder) {
-    std::vector<std::string> paths;
-    for (const auto& item : fs::recursive_directory_iterator(
-             folder, fs::directory_options::follow_directory_symlink)) {
-        paths.push_back(fs::relative(item.path(), folder).generic_string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
 }
 
 void pack(const std::string& output, const std::string& program, const std::string& data) {

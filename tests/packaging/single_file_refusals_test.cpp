@@ -7,9 +7,7 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "harness.h"
 #include "packaging_support.h"
@@ -103,7 +101,7 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderSomeoneElseCouldChange) {
                                       " " + why + "\n");
             EXPECT_EQ(result.out, "unpacked in /tmp\n");
         }
-        EXPECT_EQ(single_file::entries_under(tmp), Lines{});
+        EXPECT_EQ(harness::entries_under(tmp), Lines{});
     }
 }
 
@@ -185,19 +183,8 @@ TEST(SingleFileRefusals, PassesOverATemporaryFolderTooDeepForItsPaths) {
         } else {
             EXPECT_EQ(result.err, "");
         }
-        EXPECT_EQ(single_file::entries_under(tmp), Lines{});
+        EXPECT_EQ(harness::entries_under(tmp), Lines{});
     }
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_whole(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
 }
 
 // One byte after the first `text` in the package changed to 'z'.
@@ -249,12 +236,12 @@ TEST(SingleFileRefusals, RunsNothingFromAPayloadThatIsNotWhatWasPacked) {
         box.add_tools({"pacman"});
         PrivateTmp tmp;
         std::string damaged = folder.path() + "/damaged.run";
-        std::string bytes = read_whole(c.package);
+        std::string bytes = harness::read_file(c.package);
         auto intact = box.run_as(c.package, {}, "2\n", tmp.environment());
         ASSERT_EQ(intact.status, 0) << intact.err;
         ASSERT_NE(intact.out, "");
         c.damage(bytes);
-        write_whole(damaged, bytes);
+        harness::write_file(damaged, bytes);
         ASSERT_EQ(chmod(damaged.c_str(), 0755), 0);
 
         auto result = box.run_as(damaged, {}, "2\n", tmp.environment());

@@ -3,7 +3,6 @@
 // What the tests of setup.run share: a TMPDIR of their own, and packages of
 // fixture data around the built tool or a shell script.
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,24 +17,13 @@ namespace single_file {
 using Lines = std::vector<std::string>;
 using harness::TempFolder;
 
-// Every entry under `folder` as a sorted relative path; links are listed, not followed.
-inline Lines entries_under(const std::string& folder) {
-    namespace fs = std::filesystem;
-    Lines paths;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        paths.push_back(item.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 // A TMPDIR of the test's own, so that what the package leaves behind shows.
 class PrivateTmp {
   public:
     PrivateTmp() : path_(folder_.path() + "/tmp") { std::filesystem::create_directory(path_); }
     std::map<std::string, std::string> environment() const { return {{"TMPDIR", path_}}; }
     const std::string& path() const { return path_; }
-    Lines leftovers() const { return entries_under(path_); }
+    Lines leftovers() const { return harness::entries_under(path_); }
 
   private:
     TempFolder folder_;

@@ -200,7 +200,7 @@ TEST(SingleFile, RemovesWhatItUnpackedThroughItsOwnHandleNeverThroughLinksOrName
     // The moved folder is emptied where it now is; the one put in its place,
     // and the linked folder, are not touched.
     EXPECT_EQ(tmp.leftovers(), (Lines{"moved", swapped, swapped + "/decoy"}));
-    EXPECT_EQ(packaging::list_tree(outside), Lines{"keep"});
+    EXPECT_EQ(harness::entries_under(outside), Lines{"keep"});
 }
 
 TEST(SingleFile, DiesOfTheSignalThatEndedTheTool) {
@@ -249,7 +249,7 @@ TEST(SingleFile, UnpacksWhateverTheUmask) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(packaging::list_tree(tmp), Lines{});
+    EXPECT_EQ(harness::entries_under(tmp), Lines{});
 }
 
 pid_t read_pid(const std::string& path) {
@@ -308,7 +308,7 @@ TEST(SingleFile, TheToolDiesWithAKilledPackageAndTheNextStartClearsWhatWasLeft) 
     auto next = harness::run_process(script_run(package, tmp));
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(tmp.leftovers(), expected);
-    EXPECT_EQ(packaging::list_tree(outside), Lines{"keep"});
+    EXPECT_EQ(harness::entries_under(outside), Lines{"keep"});
     close(lock);
 }
 

@@ -156,7 +156,7 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
         EXPECT_EQ(result.out, c.expected_out);
         EXPECT_EQ(result.err, "");
     }
-    EXPECT_EQ(packaging::list_tree(root() + "/tmp"), Lines{});
+    EXPECT_EQ(harness::entries_under(root() + "/tmp"), Lines{});
 }
 
 }  // namespace

@@ -221,4 +221,9 @@ std::string without_run_summary(const std::string& out) {
     return is_run_summary(last) ? out.substr(0, start) : out;
 }
 
+std::string timeless(const std::string& out) {
+    static const std::regex time(R"(in [0-9.]+ s\.)");
+    return std::regex_replace(out, time, "in T.");
+}
+
 }  // namespace harness

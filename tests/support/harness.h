@@ -117,4 +117,7 @@ bool is_run_summary(std::string_view line);
 // as it stands, so that a comparison of the whole shows the summary missing.
 std::string without_run_summary(const std::string& out);
 
+// `out` with each summary's time made "T" ("in T."), which no test can know.
+std::string timeless(const std::string& out);
+
 }  // namespace harness

@@ -103,9 +103,16 @@ TEST(OstreeStatus, MalformedOutputIsPositioned) {
         {"{\"deployments\": [],}", "1:20: expected '\"', found '}'"},
         {"{\"deployments\": []", "1:19: expected '}', found the end"},
         {"{\"deployments\": []} {}", "1:21: unexpected text after the end"},
+        // A NUL byte is text like any other, never an end before the end.
+        {"{\"deployments\": []}" + std::string("\0{}", 3), "1:20: unexpected text after the end"},
         {"{\"a\": \"open}", "1:13: unterminated string"},
         {"{\"a\": \"tab\there\"}", "1:11: control character in string"},
         {"{\"a\": \"\\x\"}", "1:8: unknown escape '\\x'"},
+        // What is not printable is named by its value, never written into the
+        // one line of the message.
+        {"{\"a\": \"\\\n\"}", "1:8: unknown escape: '\\' before byte 0x0A"},
+        {"{\"deployments\": [{\"booted\": \x1b[2J}]}",
+         "1:29: expected true or false, found byte 0x1B"},
         {"{\"a\": \"\\u12G4\"}", "1:10: expected four hex digits after \\u"},
         {"{\"a\": \"\\ud83d\"}", "1:8: high surrogate without its low half"},
         {"{\"a\": \"\\ude00\"}", "1:8: lone low surrogate"},

@@ -6,34 +6,23 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/line_list.h"
 #include "catalogue/mapping.h"
+#include "files.h"
 #include "menu/menu.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using harness::read_file;
 
 const fs::path kData = fs::path(SETUP_SOURCE_DIR) / "data";
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ADD_FAILURE() << "cannot read " << path;
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> read_prompt_list(const std::string& name) {
     const auto text = read_file(kData / "prompts" / name);

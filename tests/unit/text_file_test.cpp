@@ -5,31 +5,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
+#include "files.h"
 #include "host/failure.h"
 
 namespace {
 
-// A folder of its own, removed with everything in it at the end.
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = ::testing::TempDir() + "text_file_XXXXXX";
-        path_ = mkdtemp(pattern.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
+// A folder of its own that makes the files a case reads.
+struct Folder : harness::TempFolder {
     std::string file(const std::string& name, const std::string& content) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << content;
-        return path_ + "/" + name;
+        harness::write_file(path() + "/" + name, content);
+        return path() + "/" + name;
     }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 // A regular file is read whole, an empty one and a /proc file (which claims
