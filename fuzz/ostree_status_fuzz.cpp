@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/ostree_status.h"
-#include "catalogue/text_error.h"
+#include "text/ostree_status.h"
+#include "text/text_error.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ void require(bool holds) {
 // The reader's answer, or its error; an exception aborts.
 struct Outcome {
     Names names;
-    std::optional<catalogue::TextError> error;
+    std::optional<text::TextError> error;
 };
 
 Outcome read(std::string_view text) {
     try {
-        auto read = catalogue::booted_layered_packages(text);
+        auto read = text::booted_layered_packages(text);
         if (!read) return {std::nullopt, read.error()};
         return {*std::move(read), std::nullopt};
     } catch (...) {
@@ -62,7 +62,7 @@ std::string quoted(std::string_view value) {
 // The error's line and column fall inside the text (one past a line's last
 // byte is where "found the end" points); the message is one line of no
 // control bytes.
-void check_error(std::string_view text, const catalogue::TextError& error) {
+void check_error(std::string_view text, const text::TextError& error) {
     std::vector<std::size_t> lengths{0};
     for (char c : text) {
         if (c == '\n')

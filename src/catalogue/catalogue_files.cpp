@@ -46,14 +46,14 @@ std::string read_list_file(const std::string& path) {
 
 std::vector<Line> line_list_of(std::string_view path, std::string_view text) {
     auto entries = naming_the_file(path, [&] { return read_line_list(text); });
-    if (!entries) throw Failure(describe_text_error(std::string(path), entries.error()));
+    if (!entries) throw Failure(text::describe_text_error(std::string(path), entries.error()));
     return *std::move(entries);
 }
 
 std::vector<Line> argument_list_of(std::string_view path, std::string_view text) {
     auto entries = line_list_of(path, text);
     if (auto checked = check_option_words(entries); !checked) {
-        throw Failure(describe_text_error(std::string(path), checked.error()));
+        throw Failure(text::describe_text_error(std::string(path), checked.error()));
     }
     return entries;
 }
@@ -65,7 +65,7 @@ Mapping read_flatpak_catalogue() {
 
 Mapping mapping_of(std::string_view path, std::string_view text) {
     auto mapping = naming_the_file(path, [&] { return read_mapping(text); });
-    if (!mapping) throw Failure(describe_text_error(std::string(path), mapping.error()));
+    if (!mapping) throw Failure(text::describe_text_error(std::string(path), mapping.error()));
     return *std::move(mapping);
 }
 
@@ -73,7 +73,7 @@ Mapping flatpak_catalogue_of(std::string_view path, std::string_view text) {
     auto mapping = mapping_of(path, text);
     for (const auto& app : mapping.entries) {
         if (has_option_word(app.key)) {
-            throw Failure(describe_text_error(
+            throw Failure(text::describe_text_error(
                 std::string(path),
                 {app.line, app.column, "an ID starts with \"-\" and would be read as an option"}));
         }

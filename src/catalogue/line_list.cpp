@@ -36,7 +36,7 @@ bool is_comment(std::string_view line) {
     return first != std::string_view::npos && line[first] == '#';
 }
 
-Result<std::vector<Line>, TextError> read_line_list(std::string_view text) {
+Result<std::vector<Line>, text::TextError> read_line_list(std::string_view text) {
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     std::vector<Line> entries;
     // Room for every LF-ended line: a long list is filled without being moved.
@@ -47,7 +47,7 @@ Result<std::vector<Line>, TextError> read_line_list(std::string_view text) {
     std::size_t line_start = start;
     while (at < text.size()) {
         if (text[at] == '\0') {
-            return Unexpected{TextError{line, at - line_start + 1, "NUL byte in entry"}};
+            return Unexpected{text::TextError{line, at - line_start + 1, "NUL byte in entry"}};
         }
         std::size_t length = break_length(text, at);
         if (length == 0) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/text_error.h"
+#include "text/text_error.h"
 #include "host/result.h"
 
 namespace catalogue {
@@ -29,7 +29,7 @@ struct Line {
 //
 // A NUL byte anywhere is an error: entries become program arguments, and a
 // NUL would cut an argument short without a word.
-Result<std::vector<Line>, TextError> read_line_list(std::string_view text);
+Result<std::vector<Line>, text::TextError> read_line_list(std::string_view text);
 
 // Whether `line` is a comment: its first character other than a space or a
 // tab is "#".

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/text_error.h"
+#include "text/text_error.h"
 #include "host/result.h"
 
 namespace catalogue {
@@ -18,7 +18,7 @@ struct MappingEntry {
     std::size_t column = 0;
 };
 
-using MappingError = TextError;
+using MappingError = text::TextError;
 
 // Keys are unique and kept in the order of their first appearance.
 struct Mapping {

@@ -39,10 +39,10 @@ std::vector<std::string> split_words(std::string_view value) {
     return words;
 }
 
-Result<void, TextError> check_option_words(const std::vector<Line>& entries) {
+Result<void, text::TextError> check_option_words(const std::vector<Line>& entries) {
     for (const auto& entry : entries) {
         if (auto at = option_word_at(entry.text)) {
-            return Unexpected{TextError{entry.number, *at + 1,
+            return Unexpected{text::TextError{entry.number, *at + 1,
                                         "a word starts with \"-\" and would be read as an option"}};
         }
     }

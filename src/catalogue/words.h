@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalogue/line_list.h"
-#include "catalogue/text_error.h"
+#include "text/text_error.h"
 #include "host/result.h"
 
 namespace catalogue {
@@ -26,7 +26,7 @@ std::vector<PlacedWord> placed_words(std::string_view value);
 // Refuses the entries of a line list where a word starts with "-", with the
 // place of the first: the tools the entries are handed to would read such a
 // word as an option. No package, script or app is named so.
-Result<void, TextError> check_option_words(const std::vector<Line>& entries);
+Result<void, text::TextError> check_option_words(const std::vector<Line>& entries);
 
 // One entry of a list, cut once: the line as the person saw it, and the
 // argument words it stands for.

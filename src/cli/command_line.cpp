@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "actions/actions.h"
-#include "actions/apply.h"
-#include "actions/run.h"
+#include "actions/install/actions.h"
+#include "actions/apply/apply.h"
+#include "actions/run/run.h"
 #include "cli/usage.h"
 #include "host/failure.h"
 #include "host/output.h"
@@ -85,7 +85,7 @@ Invocation classify_request(const Words& arguments) {
         // Words after the driver's name are ignored.
         const actions::Driver* driver = actions::find_driver(rest.front());
         if (driver == nullptr) return usage_error("Unknown driver specified.");
-        return {.request = Request::install_drivers, .driver = driver};
+        return {.request = Request::install_driver, .driver = driver};
     }
     return usage_error("Invalid install option or missing arguments.");
 }
@@ -126,11 +126,11 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
             return actions::install_system_packages(runner, family, invocation.words);
         case Request::install_flatpak:
             return actions::install_flatpaks_by_id(runner, family, invocation.words);
-        case Request::install_drivers:
-            return actions::install_driver_package(runner, family, *invocation.driver);
+        case Request::install_driver:
+            return actions::install_driver_from_command_line(runner, family, *invocation.driver);
         case Request::export_lists:
             if (found == nullptr) throw no_family("export");
-            return actions::export_catalogues(runner, *found, invocation.words.front(),
+            return actions::export_lists(runner, *found, invocation.words.front(),
                                               invocation.export_options);
         case Request::apply_lists:
             if (found == nullptr) throw no_family("apply");

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/families.h"
+#include "actions/family/families.h"
 #include "cli/version.h"
 
 namespace cli {

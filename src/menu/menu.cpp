@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/actions.h"
-#include "actions/ask.h"
-#include "actions/families.h"
-#include "actions/preflight.h"
+#include "actions/install/actions.h"
+#include "actions/ask/ask.h"
+#include "actions/family/families.h"
+#include "actions/ask/preflight.h"
 #include "catalogue/catalogue_files.h"
-#include "catalogue/text_error.h"
+#include "text/text_error.h"
 #include "host/failure.h"
 #include "host/output.h"
 #include "prompt/prompt.h"
@@ -36,12 +36,12 @@ void update(Runner& runner, const Family& family, const Selection&) {
 }
 
 void scripts(Runner& runner, const Family& family, const Selection& selection) {
-    actions::install_other(runner, family, selection);
+    actions::install_scripts(runner, family, selection);
 }
 
 void drivers(Runner& runner, const Family& family, const Selection&) {
     auto vendor = actions::choose_one_or_back("Select your GPU vendor", actions::driver_vendors());
-    if (vendor) actions::install_drivers(runner, family, actions::drivers[*vendor]);
+    if (vendor) actions::install_driver(runner, family, actions::drivers[*vendor]);
 }
 
 void rpmfusion(Runner& runner, const Family& family, const Selection&) {
@@ -78,7 +78,7 @@ const MenuEntry* entry_named(std::string_view label) {
     return nullptr;
 }
 
-Outcome carry_out(Runner& runner, const Family& family, const MenuEntry& entry) {
+Outcome run_entry(Runner& runner, const Family& family, const MenuEntry& entry) {
     if (entry.allowed != nullptr && !entry.allowed()) return Outcome::next_turn;
     Selection selection;
     if (entry.list) {
@@ -107,7 +107,7 @@ Outcome run_turn(Runner& runner, const Family* family) {
     labels.push_back("Exit");
     auto chosen = prompt::prompt_one("Main Menu", labels);
     if (chosen == known.size() || family == nullptr) return Outcome::end_of_run;
-    return carry_out(runner, *family, *known[chosen]);
+    return run_entry(runner, *family, *known[chosen]);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ std::vector<const MenuEntry*> choices(const Family* family) {
     for (const auto& line : lines) {
         const MenuEntry* entry = entry_named(line.text);
         if (entry == nullptr) {
-            throw Failure(catalogue::describe_text_error(
+            throw Failure(text::describe_text_error(
                 catalogue.path, {line.number, 1, "the main menu has no entry of this name"}));
         }
         known.push_back(entry);

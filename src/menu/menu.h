@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/families.h"
-#include "actions/run.h"
+#include "actions/family/families.h"
+#include "actions/run/run.h"
 #include "catalogue/words.h"
 
 namespace menu {

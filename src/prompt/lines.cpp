@@ -6,7 +6,7 @@
 #include "host/input.h"
 #include "host/output.h"
 #include "prompt/answer.h"
-#include "prompt/escape.h"
+#include "text/escape.h"
 
 namespace prompt {
 
@@ -17,7 +17,7 @@ std::vector<std::size_t> select_by_lines(const Question& question) {
     std::string line;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         line = "  " + std::to_string(i + 1) + ") ";
-        append_escaped(line, entries[i]);
+        text::append_escaped(line, entries[i]);
         line += '\n';
         std::cout << line;
     }

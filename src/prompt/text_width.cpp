@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "prompt/escape.h"
+#include "text/escape.h"
 
 namespace prompt {
 namespace {
@@ -23,7 +23,7 @@ bool in_ranges(const CodeRange (&ranges)[N], char32_t code) {
     return after != std::begin(ranges) && code <= std::prev(after)->last;
 }
 
-std::size_t width_of(const Glyph& glyph) {
+std::size_t width_of(const text::Glyph& glyph) {
     if (glyph.escape_length != 0) return glyph.escape_length;
     return static_cast<std::size_t>(codepoint_width(glyph.code));
 }
@@ -47,7 +47,7 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
     std::size_t used = 0;
     std::size_t position = 0;
     while (position < raw.size()) {
-        Glyph glyph = glyph_at(raw, position);
+        text::Glyph glyph = text::glyph_at(raw, position);
         const std::size_t width = width_of(glyph);
         if (used + width > columns) {
             fitted.text.resize(cut);
@@ -59,7 +59,7 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
             return fitted;
         }
         used += width;
-        append_glyph(fitted.text, raw, position, glyph);
+        text::append_glyph(fitted.text, raw, position, glyph);
         if (used + 1 <= columns) {
             cut = fitted.text.size();
             cut_width = used;
@@ -73,7 +73,7 @@ Fitted fit_text(std::string_view raw, std::size_t columns) {
 std::size_t display_width(std::string_view raw) {
     std::size_t width = 0;
     for (std::size_t position = 0; position < raw.size();) {
-        Glyph glyph = glyph_at(raw, position);
+        text::Glyph glyph = text::glyph_at(raw, position);
         width += width_of(glyph);
         position += glyph.length;
     }

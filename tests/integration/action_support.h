@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "actions/addresses.h"
+#include "actions/family/addresses.h"
 #include "harness.h"
 
 namespace actions_test {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "actions/actions.h"
-#include "actions/addresses.h"
+#include "actions/install/actions.h"
+#include "actions/family/addresses.h"
 #include "harness.h"
 
 namespace {

@@ -19,7 +19,7 @@ using harness::names_in;
 using harness::read_file;
 
 std::string shipped(const std::string& name) {
-    return read_file(std::string(SETUP_SOURCE_DIR) + "/src/actions/ansible/" + name);
+    return read_file(std::string(SETUP_SOURCE_DIR) + "/src/actions/export/ansible/" + name);
 }
 
 // The flag before or after the folder; without a folder, the usual one. The

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "action_support.h"
-#include "actions/addresses.h"
+#include "actions/family/addresses.h"
 #include "harness.h"
 
 namespace {

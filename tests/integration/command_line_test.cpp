@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "action_support.h"
-#include "actions/addresses.h"
+#include "actions/family/addresses.h"
 #include "cli/command_line.h"
 #include "harness.h"
 

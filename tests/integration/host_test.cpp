@@ -4,7 +4,7 @@
 #include <map>
 
 #include "action_support.h"
-#include "actions/addresses.h"
+#include "actions/family/addresses.h"
 #include "harness.h"
 
 namespace {

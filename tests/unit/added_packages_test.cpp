@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/added_packages.h"
-#include "actions/tool_text.h"
+#include "actions/family/added_packages.h"
+#include "text/tool_text.h"
 
 namespace {
 
@@ -146,12 +146,12 @@ const Names added_over_base{
 TEST(AddedPackages, DebianKeepsWhatThePersonAddedOverTheBase) {
     const auto listed = std::count(manual.begin(), manual.end(), '\n');
     auto added =
-        actions::debian_added(actions::debian_names, manual, dpkg_packages, initial_status);
+        actions::debian_added(text::debian_names, manual, dpkg_packages, initial_status);
     EXPECT_EQ(added->names, added_over_base);
     EXPECT_EQ(added->left_out, listed - added_over_base.size());
 
     // Without the installer's record its pick counts as the person's.
-    auto no_installer = actions::debian_added(actions::debian_names, manual, dpkg_packages, "");
+    auto no_installer = actions::debian_added(text::debian_names, manual, dpkg_packages, "");
     Names with_pick = added_over_base;
     with_pick.insert(std::find(with_pick.begin(), with_pick.end(), "jq"), "installer-pick");
     EXPECT_EQ(no_installer->names, with_pick);
@@ -159,14 +159,14 @@ TEST(AddedPackages, DebianKeepsWhatThePersonAddedOverTheBase) {
     // A pick another pick brings along is left out: curl pulls in libcurl4,
     // which recommends ca-certificates; pager-tool the first of its
     // alternatives.
-    auto both = actions::debian_added(actions::debian_names,
+    auto both = actions::debian_added(text::debian_names,
                                       "curl\nca-certificates\nmost\n"
                                       "pager-tool\n",
                                       dpkg_packages, "");
     EXPECT_EQ(both->names, (Names{"curl", "pager-tool"}));
     EXPECT_EQ(both->left_out, 2u);
 
-    auto nothing = actions::debian_added(actions::debian_names, "", dpkg_packages, "");
+    auto nothing = actions::debian_added(text::debian_names, "", dpkg_packages, "");
     EXPECT_TRUE(nothing->names.empty());
     EXPECT_EQ(nothing->left_out, 0u);
 }
@@ -180,7 +180,7 @@ TEST(AddedPackages, DebianNamesKeepTheirArchitecture) {
         {.name = "hello", .depends = "libc6", .arch = "i386"},
         {.name = "libc6", .arch = "i386", .multi_arch = "same"},
     });
-    auto foreign = actions::debian_added(actions::debian_names, "hello:i386\nlibc6:i386\nlibc6\n",
+    auto foreign = actions::debian_added(text::debian_names, "hello:i386\nlibc6:i386\nlibc6\n",
                                          i386_hello, "");
     EXPECT_EQ(foreign->names, (Names{"hello:i386", "libc6"}));
     EXPECT_EQ(foreign->left_out, 1u);
@@ -245,15 +245,15 @@ TEST(AddedPackages, ArchLeavesOutBaseDevelAndTheKernelsWithWhatTheyPullIn) {
     const std::string explicit_names =
         "base\nbase-devel\nbash\ncurl\ngit\nlinux\nlinux-firmware\nlinux-headers\nlinux-lts\n"
         "mkinitcpio\nsudo\nvim\n";
-    auto added = actions::arch_added(actions::arch_names, explicit_names, pacman_info);
+    auto added = actions::arch_added(text::arch_names, explicit_names, pacman_info);
     EXPECT_EQ(added->names, (Names{"git", "linux-firmware", "linux-headers", "vim"}));
     EXPECT_EQ(added->left_out, 12u - 4u);
 
     // Only what base pulls in, not what the person's picks do.
-    auto picks = actions::arch_added(actions::arch_names, "git\ncurl\n", pacman_info);
+    auto picks = actions::arch_added(text::arch_names, "git\ncurl\n", pacman_info);
     EXPECT_EQ(picks->names, Names{"git"});
 
-    auto nothing = actions::arch_added(actions::arch_names, "", pacman_info);
+    auto nothing = actions::arch_added(text::arch_names, "", pacman_info);
     EXPECT_TRUE(nothing->names.empty());
     EXPECT_EQ(nothing->left_out, 0u);
 }
@@ -272,45 +272,45 @@ TEST(AddedPackages, FedoraKeepsOnlyThePersonsOwnReasonFromDnf4AndDnf5) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto added = actions::fedora_added(actions::rpm_names, c.output);
+        auto added = actions::fedora_added(text::rpm_names, c.output);
         EXPECT_EQ(added->names, (Names{"git", "htop"}));
         EXPECT_EQ(added->left_out, 4u);
     }
     // Another program's request is not the person's.
     EXPECT_TRUE(
-        actions::fedora_added(actions::rpm_names, "toolbox External User\n")->names.empty());
-    EXPECT_TRUE(actions::fedora_added(actions::rpm_names, "")->names.empty());
+        actions::fedora_added(text::rpm_names, "toolbox External User\n")->names.empty());
+    EXPECT_TRUE(actions::fedora_added(text::rpm_names, "")->names.empty());
 }
 
 // A word where a name goes that is not one: the answer is not understood.
 TEST(AddedPackages, AWordThatIsNotANameStopsTheReader) {
     struct Case {
         const char* name;
-        std::function<Result<actions::AddedPackages, actions::NotAName>()> read;
+        std::function<Result<actions::AddedPackages, text::NotAName>()> read;
         std::size_t input;
         std::string message;
     } cases[] = {
         {"apt-mark",
          [] {
-             return actions::debian_added(actions::debian_names, "hello\nless-\n", dpkg_packages,
+             return actions::debian_added(text::debian_names, "hello\nless-\n", dpkg_packages,
                                           "");
          },
          0, "\"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\""},
         {"dpkg-query",
          [] {
-             return actions::debian_added(actions::debian_names, "hello\n",
+             return actions::debian_added(text::debian_names, "hello\n",
                                           dpkg_lines({{.name = "Hello"}}), "");
          },
          1, "\"Hello\" is not a Debian package name: \"H\" is not allowed in one"},
         {"pacman -Qqen",
-         [] { return actions::arch_added(actions::arch_names, "git\n-git\n", pacman_info); }, 0,
+         [] { return actions::arch_added(text::arch_names, "git\n-git\n", pacman_info); }, 0,
          "\"-git\" is not an Arch package name: it starts with \"-\", which would be read as an "
          "option"},
         {"pacman -Qi",
-         [] { return actions::arch_added(actions::arch_names, "git\n", "Name : a\x01z\n"); }, 1,
+         [] { return actions::arch_added(text::arch_names, "git\n", "Name : a\x01z\n"); }, 1,
          "\"a\\x01z\" is not an Arch package name: byte 0x01 is not allowed in one"},
         {"dnf",
-         [] { return actions::fedora_added(actions::rpm_names, "git User\n/usr/bin/vi User\n"); },
+         [] { return actions::fedora_added(text::rpm_names, "git User\n/usr/bin/vi User\n"); },
          0, "\"/usr/bin/vi\" is not an RPM package name: it holds \"/\": a path, not a name"},
     };
     for (const auto& c : cases) {

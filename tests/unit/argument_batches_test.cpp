@@ -2,7 +2,7 @@
 // limit on a command's arguments.
 #include <gtest/gtest.h>
 
-#include "actions/argument_batches.h"
+#include "actions/apply/argument_batches.h"
 
 namespace {
 

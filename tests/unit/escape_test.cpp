@@ -1,4 +1,4 @@
-#include "prompt/escape.h"
+#include "text/escape.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(AppendEscaped, KeepsPrintableTextAndEscapesWhatCouldDriveTheTerminal) {
     };
     for (const auto& c : cases) {
         std::string out = "> ";
-        prompt::append_escaped(out, c.raw);
+        text::append_escaped(out, c.raw);
         EXPECT_EQ(out, "> " + c.shown) << testing::PrintToString(c.raw);
     }
 }

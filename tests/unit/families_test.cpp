@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "actions/families.h"
+#include "actions/family/families.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(Families, AQueryFoundNothingOnlyByItsOwnSign) {
         {true, 0, "", true},
     };
     for (const auto& c : cases) {
-        actions::PackageQuery query{actions::program({"tool"}), false, actions::names_in,
+        actions::PackageQuery query{actions::program({"tool"}), false, text::names_in,
                                     c.none_on_status_1};
         EXPECT_EQ(actions::found_nothing(query, c.status, c.output), c.nothing)
             << c.none_on_status_1 << " " << c.status << " \"" << c.output << "\"";

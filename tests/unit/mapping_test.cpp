@@ -34,7 +34,7 @@ TEST_P(GoodMapping, ReadsEntriesInOrder) {
     auto result = read_mapping(c.text);
     if (!result) {
         const auto& error = result.error();
-        FAIL() << describe_text_error("text", error);
+        FAIL() << text::describe_text_error("text", error);
     }
     EXPECT_EQ(pairs_of(result->entries), c.expected);
 }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     harness::CaseName());
 
 TEST(DescribeMappingError, GivesPathLineColumnAndMessage) {
-    EXPECT_EQ(describe_text_error("data/prompts/flatpaks.txt",
+    EXPECT_EQ(text::describe_text_error("data/prompts/flatpaks.txt",
                                   MappingError{3, 14, "expected ':' after key"}),
               "data/prompts/flatpaks.txt:3:14: expected ':' after key");
 }

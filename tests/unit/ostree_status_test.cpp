@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ostree_status.h"
-#include "catalogue/text_error.h"
+#include "text/ostree_status.h"
+#include "text/text_error.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(OstreeStatus, ReadsTheBootedDeploymentsLayeredPackages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = catalogue::booted_layered_packages(c.json);
+        auto read = text::booted_layered_packages(c.json);
         ASSERT_TRUE(read) << read.error().message;
         EXPECT_EQ(*read, c.layered);
     }
@@ -128,7 +128,7 @@ TEST(OstreeStatus, MalformedOutputIsPositioned) {
     };
     for (const auto& [json, error] : cases) {
         SCOPED_TRACE(json);
-        auto read = catalogue::booted_layered_packages(json);
+        auto read = text::booted_layered_packages(json);
         ASSERT_FALSE(read) << "read without an error";
         const auto& e = read.error();
         EXPECT_EQ(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message,

@@ -6,15 +6,15 @@
 #include <map>
 #include <string>
 
-#include "actions/package_names.h"
+#include "text/package_names.h"
 
 namespace {
 
-const std::map<std::string, const actions::NameGrammar*> grammars{
-    {"debian", &actions::debian_names},
-    {"arch", &actions::arch_names},
-    {"rpm", &actions::rpm_names},
-    {"flatpak", &actions::flatpak_ids},
+const std::map<std::string, const text::NameGrammar*> grammars{
+    {"debian", &text::debian_names},
+    {"arch", &text::arch_names},
+    {"rpm", &text::rpm_names},
+    {"flatpak", &text::flatpak_ids},
 };
 
 TEST(PackageNames, FollowTheSharedTable) {
@@ -31,7 +31,7 @@ TEST(PackageNames, FollowTheSharedTable) {
         auto word = line.substr(first + 1, second - first - 1);
         auto expected = line.substr(second + 1);
         ASSERT_TRUE(grammars.count(kind)) << line;
-        auto fault = actions::name_fault(*grammars.at(kind), word);
+        auto fault = text::name_fault(*grammars.at(kind), word);
         EXPECT_EQ(fault ? "refused" : "ok", expected)
             << kind << " " << word << ": " << fault.value_or("");
         ++cases;
@@ -40,11 +40,11 @@ TEST(PackageNames, FollowTheSharedTable) {
 }
 
 TEST(PackageNames, SayWhyAndShowControlBytesEscaped) {
-    EXPECT_EQ(actions::name_fault(actions::debian_names, "less-"),
+    EXPECT_EQ(text::name_fault(text::debian_names, "less-"),
               "\"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\"");
-    EXPECT_EQ(actions::name_fault(actions::debian_names, std::string("a\0b", 3)),
+    EXPECT_EQ(text::name_fault(text::debian_names, std::string("a\0b", 3)),
               "\"a\\x00b\" is not a Debian package name: byte 0x00 is not allowed in one");
-    EXPECT_EQ(actions::name_fault(actions::rpm_names, "\x1b[31m"),
+    EXPECT_EQ(text::name_fault(text::rpm_names, "\x1b[31m"),
               "\"\\x1b[31m\" is not an RPM package name: byte 0x1B is not allowed in one");
 }
 

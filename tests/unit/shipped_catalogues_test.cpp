@@ -153,7 +153,7 @@ TEST(ShippedCatalogues, FlatpakCatalogueReadsAndNamesEachAppOnce) {
     auto read = catalogue::read_mapping(text);
     if (!read) {
         const auto& error = read.error();
-        FAIL() << catalogue::describe_text_error(path.string(), error);
+        FAIL() << text::describe_text_error(path.string(), error);
     }
     const auto& apps = read->entries;
     EXPECT_GE(apps.size(), 20u);

@@ -1,7 +1,7 @@
 // The lines that end a run, and the times they give.
 #include <gtest/gtest.h>
 
-#include "actions/summary.h"
+#include "actions/run/summary.h"
 
 namespace {
 

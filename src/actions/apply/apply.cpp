@@ -1,0 +1,351 @@
+#include "actions/apply/apply.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "actions/apply/argument_batches.h"
+#include "actions/export/list_texts.h"
+#include "actions/family/families.h"
+#include "text/package_names.h"
+#include "actions/ask/preflight.h"
+#include "text/name_sets.h"
+#include "actions/run/run.h"
+#include "actions/run/summary.h"
+#include "catalogue/catalogue_files.h"
+#include "text/text_error.h"
+#include "catalogue/words.h"
+#include "host/base/probe.h"
+#include "host/config_folders.h"
+#include "host/failure.h"
+#include "host/output.h"
+#include "host/result.h"
+#include "host/run.h"
+#include "host/safe_file.h"
+#include "text/escape.h"
+
+namespace actions {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string shown(std::string_view name) {
+    std::string text;
+    text::append_escaped(text, name);
+    return text;
+}
+
+// How many bytes of names one question carries: Linux gives a command's
+// arguments and environment together a quarter of the stack limit (2 MiB by
+// default, less where the limit is lowered), so a longer list is asked about
+// in several commands. 128 KiB stays far below that with any environment and
+// still asks about thousands of names at once.
+constexpr std::size_t question_bytes = std::size_t{128} << 10;
+
+// One list of the folder: its path and the names it holds, each good word of
+// each entry in order, each once.
+struct List {
+    std::string path;
+    Names names;
+};
+
+// The list `name` in `folder`, its words checked against `grammar`: a word
+// that is no name of that tool is refused with its place and counted, and
+// nothing of it reaches a command. None where the folder holds no such file,
+// nor where someone but root and this user could change it: one line says
+// why, and `refused` is set.
+std::optional<List> read_list(const std::string& folder, std::string_view name,
+                              const text::NameGrammar& grammar, ApplyTally& tally, bool& refused) {
+    List list{list_file_in(folder, name), {}};
+    if (!host::something_at(list.path)) return std::nullopt;
+    auto safe = host::read_safe_text_file(list.path);
+    if (!safe) {
+        host::report_error("not reading " + list.path + ": " + safe.error());
+        refused = true;
+        return std::nullopt;
+    }
+    const std::string& text = *safe;
+    std::unordered_set<std::string_view> seen;
+    auto take = [&](std::string_view word, std::size_t line, std::size_t column) {
+        if (auto fault = text::name_fault(grammar, word)) {
+            host::report_error(text::describe_text_error(list.path, {line, column, *fault}));
+            tally.refused.push_back(shown(word));
+        } else if (seen.insert(word).second) {
+            list.names.emplace_back(word);
+        }
+    };
+    if (name == "flatpaks.txt") {
+        // An ID is one word: one with a blank inside is refused whole.
+        auto apps = catalogue::mapping_of(list.path, text);
+        for (const auto& app : apps.entries)
+            take(app.key, app.line, app.column);
+    } else {
+        for (const auto& line : catalogue::line_list_of(list.path, text)) {
+            for (const auto& word : catalogue::placed_words(line.text))
+                take(word.text, line.number, word.column);
+        }
+    }
+    return list;
+}
+
+// What `query` answers about `names` (about everything where the names do
+// not follow it), asked in as many commands as the names need; a part that
+// fails fails the whole, with which query failed and how. A dry run only
+// shows the commands and takes `assumed` for the answer.
+Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names, text::NameSet assumed) {
+    std::vector<Command> commands;
+    if (query.names_follow) {
+        for (const auto& batch : batches_within(names, question_bytes))
+            commands.push_back(with_words(query.command, batch));
+    } else {
+        commands.push_back(query.command);
+    }
+    text::NameSet answered;
+    for (const auto& command : commands) {
+        auto answer = runner.capture(command);
+        if (runner.dry_run()) continue;
+        if (found_nothing(query, answer.ending.status(), answer.out)) continue;
+        if (!answer.ending.succeeded()) {
+            // Built up in place: GCC 12 takes "..." + std::string&& for an
+            // overlapping copy at -O2.
+            std::string failure = "\"";
+            failure += shell_text(command);
+            failure += "\" failed (";
+            failure += host::ending_text(answer.ending);
+            failure += ")";
+            return Unexpected{std::move(failure)};
+        }
+        auto part = query.read(answer.out);
+        answered.insert(answered.end(), part.begin(), part.end());
+    }
+    if (runner.dry_run()) answered = std::move(assumed);
+    std::sort(answered.begin(), answered.end());
+    answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
+    return answered;
+}
+
+// Nothing of `names`, of the list at `path`, is installed: the question they
+// hang on has no answer.
+void hold_back(const std::string& path, const Names& names, const std::string& failure,
+               ApplyTally& tally) {
+    host::report_error(failure + ": nothing of " + path + " is installed");
+    for (const auto& name : names)
+        tally.not_tried.push_back(shown(name));
+}
+
+// One run of apply: the runner its commands go through, what it did with
+// each name, and how many commands Ctrl-C had ended before it began.
+struct Apply {
+    Runner& runner;
+    ApplyTally tally{};
+    int interrupted_before = host::interrupted_commands();
+};
+
+// The names of a list that are left to install: those not in `installed`,
+// and of those the ones `known` knows. The others are counted. None where
+// `known` has no answer: then nothing of the list installs.
+std::optional<Names> left_to_install(Apply& apply, const List& list, const text::NameSet& installed,
+                                     const std::optional<PackageQuery>& known) {
+    ApplyTally& tally = apply.tally;
+    Names rest;
+    for (const auto& name : list.names) {
+        if (text::holds(installed, name)) {
+            ++tally.already_there;
+        } else {
+            rest.push_back(name);
+        }
+    }
+    Names wanted = rest;
+    if (known && !rest.empty()) {
+        // A dry run takes every name for known.
+        auto answer = ask(apply.runner, *known, rest, rest);
+        if (!answer) {
+            hold_back(list.path, rest, answer.error(), tally);
+            return std::nullopt;
+        }
+        wanted.clear();
+        for (const auto& name : rest) {
+            if (text::holds(*answer, name)) {
+                wanted.push_back(name);
+            } else {
+                tally.not_known.push_back(shown(name));
+            }
+        }
+    }
+    std::string line = list.path + ": " + std::to_string(wanted.size()) + " to install, " +
+                       std::to_string(list.names.size() - rest.size()) + " already there";
+    if (wanted.size() != rest.size()) {
+        line += ", " + std::to_string(rest.size() - wanted.size()) + " not known here";
+    }
+    host::say(line + ".");
+    return wanted;
+}
+
+void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
+    for (const auto& name : names)
+        tally.failed.emplace_back(shown(name), why);
+}
+
+// Whether Ctrl-C came during a command of apply: then nothing further starts
+// once that command has ended. Noted for the summary.
+bool stopped(Apply& apply) {
+    if (host::interrupted_commands() != apply.interrupted_before) apply.tally.interrupted = true;
+    return apply.tally.interrupted;
+}
+
+using Install = std::function<Command(const Names&)>;
+
+// All of `names` in one command; where that fails, each half the same way,
+// so that one bad name holds back none of the others and k bad names among n
+// cost about 2k·log2(n) commands. A single name that fails is failed with how
+// it ended; the names of an interrupted command are neither.
+void install_or_halve(Apply& apply, const Names& names, const Install& install, bool whole = true) {
+    if (names.empty() || stopped(apply)) return;
+    if (apply.runner.run(install(names)) == 0) {
+        apply.tally.installed += static_cast<int>(names.size());
+        return;
+    }
+    if (stopped(apply)) return;
+    if (names.size() == 1) {
+        apply.tally.failed.emplace_back(shown(names.front()), apply.runner.last_ending());
+        return;
+    }
+    if (whole) {
+        host::say("Installing all " + std::to_string(names.size()) +
+                  " at once failed: trying them in halves to find the names at fault.");
+    }
+    auto middle = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
+    install_or_halve(apply, Names(names.begin(), middle), install, false);
+    install_or_halve(apply, Names(middle, names.end()), install, false);
+}
+
+// `names` in as few commands as keep within the limit on a command's
+// arguments, each halved where it fails.
+void install_together(Apply& apply, const Names& names, const Install& install) {
+    std::size_t fixed = 0;
+    for (const auto& word : install({}).words)
+        fixed += word.size() + 1;
+    for (const auto& batch : batches_within(names, argument_bytes_limit - fixed))
+        install_or_halve(apply, batch, install);
+}
+
+// The family's packages of programs.txt.
+void apply_programs(Apply& apply, const Family& family, const List& list,
+                    const Result<text::NameSet>& installed) {
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), apply.tally);
+        return;
+    }
+    auto names = left_to_install(apply, list, *installed, family.known_packages);
+    if (!names) return;
+    install_together(apply, *names,
+                     [&](const Names& some) { return list_install_command(family, some); });
+}
+
+// The AUR's packages of aur.txt, through yay, where the family installs
+// from the AUR only.
+void apply_aur(Apply& apply, const Family& family, const List& list,
+               const Result<text::NameSet>& installed) {
+    ApplyTally& tally = apply.tally;
+    if (!family.aur_packages) {
+        host::say(list.path + ": not known here: the AUR serves Arch-like machines only.");
+        for (const auto& name : list.names)
+            tally.not_known.push_back(shown(name));
+        return;
+    }
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), tally);
+        return;
+    }
+    auto names = left_to_install(apply, list, *installed, std::nullopt);
+    if (!names || names->empty()) return;
+    if (!aur_allowed()) {
+        fail_all(*names, "the AUR is not installed as root", tally);
+    } else if (!host::on_path("yay")) {
+        fail_all(*names, "yay is not installed", tally);
+    } else {
+        install_together(apply, *names, yay_list_install);
+    }
+}
+
+// The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
+void apply_apps(Apply& apply, const Family& family, const List& list) {
+    if (!host::on_path("flatpak")) {
+        apply.runner.run(install_command(family, {"flatpak"}));
+        if (stopped(apply)) return;
+        if (!host::on_path("flatpak") && !apply.runner.dry_run()) {
+            fail_all(list.names, "flatpak is not installed", apply.tally);
+            return;
+        }
+    }
+    auto installed = ask(apply.runner, flatpak_installed_query(), {}, {});
+    if (!installed) {
+        hold_back(list.path, list.names, installed.error(), apply.tally);
+        return;
+    }
+    if (stopped(apply)) return;
+    // Flathub is registered only where there is something to install from it,
+    // so that a machine that holds every app sees nothing run.
+    if (std::any_of(list.names.begin(), list.names.end(),
+                    [&](const std::string& name) { return !text::holds(*installed, name); })) {
+        apply.runner.run(flathub_registration());
+        if (stopped(apply)) return;
+    }
+    auto names = left_to_install(apply, list, *installed, flathub_known_query());
+    if (names) install_together(apply, *names, flatpak_install_by_id);
+}
+
+// Every list in turn, its failures reported at its end; none after Ctrl-C.
+void apply_all(Apply& apply, const Family& family, const std::optional<List>& programs,
+               const std::optional<List>& aur, const std::optional<List>& apps) {
+    auto report = apply.runner.report();
+    // One question for both lists: pacman knows the AUR's packages it holds.
+    // A dry run takes nothing for installed.
+    Result<text::NameSet> installed = text::NameSet{};
+    if (programs || (aur && family.aur_packages)) {
+        installed = ask(apply.runner, family.installed_packages, {}, {});
+    }
+    if (programs && !stopped(apply)) apply_programs(apply, family, *programs, installed);
+    if (aur && !stopped(apply)) apply_aur(apply, family, *aur, installed);
+    if (apps && !stopped(apply)) apply_apps(apply, family, *apps);
+}
+
+}  // namespace
+
+int apply_lists(Runner& runner, const Family& family, const std::string& folder) {
+    if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
+    // Every list is read and checked before anything runs.
+    bool refused = false;
+    Apply apply{runner};
+    ApplyTally& tally = apply.tally;
+    auto programs = read_list(folder, "programs.txt", *family.names, tally, refused);
+    auto aur = read_list(folder, "aur.txt", text::arch_names, tally, refused);
+    auto apps = read_list(folder, "flatpaks.txt", text::flatpak_ids, tally, refused);
+    if (!programs && !aur && !apps) {
+        if (refused) return static_cast<int>(ExitStatus::failure);
+        throw Failure("cannot apply: " + folder +
+                      " holds none of programs.txt, aur.txt and flatpaks.txt");
+    }
+    apply_all(apply, family, programs, aur, apps);
+    stopped(apply);  // notes Ctrl-C during the last command too
+    bool whole =
+        tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;
+    int status = whole ? 0 : static_cast<int>(ExitStatus::failure);
+    if (runner.dry_run()) {
+        std::vector<std::string> lines{
+            "Summary: a dry run, so nothing was installed; a real run leaves out what is "
+            "installed already and what is not known here."};
+        for (auto& line : refusal_lines(tally))
+            lines.push_back(std::move(line));
+        runner.say_summary(lines);
+        return status;
+    }
+    runner.say_summary(apply_summary(tally, runner.elapsed()));
+    if (tally.interrupted) return static_cast<int>(ExitStatus::interrupted);
+    return status;
+}
+
+}  // namespace actions

@@ -1,0 +1,323 @@
+#include "actions/family/families.h"
+
+#include <algorithm>
+
+#include "actions/family/addresses.h"
+#include "actions/family/added_by_family.h"
+#include "text/tool_text.h"
+#include "host/base/probe.h"
+#include "host/failure.h"
+#include "host/system_state.h"
+
+namespace actions {
+
+namespace {
+
+constexpr PackageLock pacman_lock{"/var/lib/pacman/db.lck", "pacman"};
+
+constexpr std::string_view akmods_secure_boot_note =
+    "Secure Boot is on: the NVIDIA module loads only after the akmods key is enrolled: after "
+    "the install run \"sudo mokutil --import /etc/pki/akmods/certs/public_key.der\" and enroll "
+    "the key at the next boot.";
+
+// apt-cache translates "Candidate:".
+Command apt_policy() {
+    auto policy = program({"apt-cache", "policy"});
+    policy.environment.emplace_back("LC_ALL=C");
+    return policy;
+}
+
+// rpm-ostree asks nothing, so no -y (which older releases refuse). A package
+// already layered (--idempotent) or already in the image (--allow-inactive)
+// is no failure: a second run of the tool goes through like the first.
+Family image_based_fedora(Family family) {
+    family.word = "fedora-atomic";
+    family.described = "image-based Fedora (rpm-ostree)";
+    family.probes = {"rpm-ostree"};
+    family.image_based = true;
+    family.install = program({"sudo", "rpm-ostree", "install", "--idempotent", "--allow-inactive"});
+    family.upgrade = program({"sudo", "rpm-ostree", "upgrade"});
+    family.after_install_note = {"The changes take effect after a reboot (rpm-ostree).",
+                                 "The changes would take effect after a reboot (rpm-ostree)."};
+    family.asking_driver_install = family.install;
+    family.added_packages = layered_packages;
+    // rpm-ostree has no such question: its install finds out.
+    family.known_packages = std::nullopt;
+    return family;
+}
+
+}  // namespace
+
+const Family arch{
+    .word = "arch",
+    .described = "Arch-like machine (pacman)",
+    .menu_file = "data/prompts/arch.txt",
+    .probes = {"pacman"},
+    .names = &text::arch_names,
+    .install = program({"sudo", "pacman", "-S", "--noconfirm"}),
+    .upgrade = program({"sudo", "pacman", "-Syu", "--noconfirm"}),
+    .admin_group = "wheel",
+    .admin_group_needs_visudo = true,
+    .lock = pacman_lock,
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only when you sign it with a "
+        "key you enroll, or use a signed kernel setup (see \"Secure Boot\" in "
+        "the Arch Wiki).",
+    .drivers = {{"nvidia", {"nvidia"}},
+                {"amd", {"mesa", "vulkan-radeon"}},
+                {"intel", {"intel-media-driver", "libva-intel-driver"}, true}},
+    .explicit_packages = {program({"pacman", "-Qqen"}), false, text::names_in, true},
+    .added_packages = arch_added_packages,
+    .aur_packages = PackageQuery{program({"pacman", "-Qqem"}), false, text::names_in, true},
+    .installed_packages = {program({"pacman", "-Qq"}), false, text::names_in, true},
+    .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, text::names_in, true},
+    .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+};
+const Family debian{
+    .word = "debian",
+    .described = "Debian-like machine (apt)",
+    .menu_file = "data/prompts/debian.txt",
+    .probes = {"apt"},
+    .names = &text::debian_names,
+    .install = program({"sudo", "apt", "install", "-y"}),
+    .upgrade = shell_line("sudo apt update && sudo apt upgrade -y"),
+    .admin_group = "sudo",
+    .secure_boot_note =
+        "Secure Boot is on: the NVIDIA module loads only after DKMS's key is "
+        "enrolled: after the install run \"sudo mokutil --import "
+        "/var/lib/dkms/mok.pub\" and enroll the key at the next boot.",
+    .drivers = {{"nvidia", {"nvidia-driver"}},
+                {"amd", {"mesa-vulkan-drivers", "mesa-va-drivers"}},
+                {"intel", {"mesa-va-drivers", "intel-media-va-driver"}}},
+    .explicit_packages = {program({"apt-mark", "showmanual"})},
+    .added_packages = debian_added_packages,
+    .installed_packages = {program({"dpkg-query", "-W",
+                                    "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
+                           false, text::installed_in_dpkg_status},
+    .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
+};
+// A machine with only yum still gets dnf commands: yum's successor answers to both.
+const Family fedora{
+    .word = "fedora",
+    .described = "Fedora-like machine (dnf)",
+    .menu_file = "data/prompts/fedora.txt",
+    .probes = {"dnf", "yum"},
+    .names = &text::rpm_names,
+    .install = program({"sudo", "dnf", "install", "-y"}),
+    .upgrade = program({"sudo", "dnf", "upgrade", "-y"}),
+    .admin_group = "wheel",
+    .lock = {"/var/lib/rpm/.rpm.lock", ""},
+    .secure_boot_note = akmods_secure_boot_note,
+    .drivers = {{"nvidia", {"akmod-nvidia"}},
+                {"amd", {"mesa-va-drivers", "mesa-dri-drivers"}},
+                {"intel", {"intel-media-driver"}}},
+    .asking_driver_install = program({"sudo", "dnf", "install"}),
+    // dnf 4 ends each name with a line break of its own, dnf 5 prints exactly
+    // the format: a blank after each serves both.
+    .explicit_packages = {program(
+        {"dnf", "repoquery", "--userinstalled", "--queryformat", "%{name} "})},
+    .added_packages = fedora_added_packages,
+    .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
+    .known_packages =
+        PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+};
+const Family fedora_atomic = image_based_fedora(fedora);
+
+// Where no package tool is found the command line still says what it would
+// run, in the words it always used.
+const Family& command_line_fallback = fedora;
+
+const std::array<Driver, 3> drivers{{
+    {"NVIDIA", "nvidia", "akmod-nvidia", true},
+    {"AMD", "amd", "mesa-dri-drivers"},
+    {"Intel", "intel", "intel-media-driver"},
+}};
+
+namespace {
+
+// The one detection order. An image-based Fedora carries dnf too, so its row
+// comes before Fedora's; an Arch machine may carry apt, so pacman comes first.
+constexpr const Family* detection_order[]{&arch, &debian, &fedora_atomic, &fedora};
+
+// Whether the machine is this family: one of its tools is on PATH, and for an
+// image-based row the system is one. The tool is looked for first, so that
+// only a machine carrying rpm-ostree has its system files read.
+bool is_family(const Family& family) {
+    for (auto tool : family.probes) {
+        if (host::on_path(tool)) return !family.image_based || host::image_based_system();
+    }
+    return false;
+}
+
+// What the runner does around a command of the family's package tool.
+Command around(Command command, const Family& family) {
+    command.lock = family.lock;
+    command.note = family.after_install_note;
+    return command;
+}
+
+}  // namespace
+
+bool found_nothing(const PackageQuery& query, int status, std::string_view output) {
+    return (status == 0 || (status == 1 && query.none_on_status_1)) && text::trimmed(output).empty();
+}
+
+std::span<const Family* const> families() {
+    return detection_order;
+}
+
+const Family* detect_family() {
+    for (const Family* family : detection_order) {
+        if (is_family(*family)) return family;
+    }
+    return nullptr;
+}
+
+const Family* family_named(std::string_view word) {
+    for (const Family* family : detection_order) {
+        if (family->word == word) return family;
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> family_words() {
+    std::vector<std::string_view> words;
+    for (const Family* family : detection_order)
+        words.push_back(family->word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::vector<std::string_view> family_probes() {
+    std::vector<std::string_view> probes;
+    for (const Family* family : detection_order) {
+        for (auto tool : family->probes) {
+            if (std::find(probes.begin(), probes.end(), tool) == probes.end())
+                probes.push_back(tool);
+        }
+    }
+    return probes;
+}
+
+Command install_command(const Family& family, const std::vector<std::string>& packages) {
+    return around(with_words(family.install, packages), family);
+}
+
+Command list_install_command(const Family& family, const std::vector<std::string>& packages) {
+    return around(with_words(family.list_install.value_or(family.install), packages), family);
+}
+
+Command upgrade_command(const Family& family) {
+    return around(family.upgrade, family);
+}
+
+Command asking_driver_command(const Family& family, const Driver& driver) {
+    return around(with_words(*family.asking_driver_install, {driver.command_line_package}), family);
+}
+
+const Driver* find_driver(std::string_view word) {
+    for (const auto& driver : drivers) {
+        if (driver.word == word) return &driver;
+    }
+    return nullptr;
+}
+
+const DriverPackages& driver_packages(const Family& family, const Driver& driver) {
+    for (const auto& packages : family.drivers) {
+        if (packages.driver == driver.word) return packages;
+    }
+    throw Failure("the family \"" + std::string(family.word) + "\" names no " +
+                  std::string(driver.vendor) + " driver");
+}
+
+std::vector<std::string_view> driver_vendors() {
+    std::vector<std::string_view> vendors;
+    for (const auto& driver : drivers)
+        vendors.push_back(driver.vendor);
+    return vendors;
+}
+
+Command flathub_registration() {
+    return program(
+        {"flatpak", "remote-add", "--if-not-exists", "flathub", std::string(flathub_repo_address)});
+}
+
+Command flatpak_update() {
+    return program({"flatpak", "update", "-y"});
+}
+
+// yay runs pacman.
+Command yay_upgrade() {
+    auto command = program({"yay", "--noconfirm"});
+    command.lock = arch.lock;
+    return command;
+}
+
+Command yay_install(const std::vector<std::string>& packages) {
+    auto command = with_words(program({"yay", "-S", "--noconfirm"}), packages);
+    command.lock = arch.lock;
+    return command;
+}
+
+Command yay_list_install(const std::vector<std::string>& packages) {
+    auto command = with_words(program({"yay", "-S", "--needed", "--noconfirm"}), packages);
+    command.lock = arch.lock;
+    return command;
+}
+
+std::vector<Command> yay_bootstrap_before_build() {
+    auto build_tools = program({"sudo", "pacman", "-S", "git", "base-devel", "--noconfirm"});
+    build_tools.lock = arch.lock;
+    return {build_tools, program({"git", "clone", std::string(aur_address) + "/yay.git"})};
+}
+
+Command yay_build() {
+    return program({"makepkg", "-si", "--noconfirm"});
+}
+
+Command flatpak_install(const std::vector<std::string>& ids) {
+    return with_words(program({"flatpak", "install", "-y", "flathub"}), ids);
+}
+
+Command flatpak_install_by_id(const std::vector<std::string>& ids) {
+    auto command = with_words(program({"flatpak", "install", "flathub"}), ids);
+    command.words.emplace_back("-y");
+    return command;
+}
+
+Command script_run(const std::string& path, const Family& family, ScriptOrigin origin) {
+    auto command = program({"bash", path});
+    command.environment.push_back("SETUP_FAMILY=" + std::string(family.word));
+    // Only the shipped scripts are known to preview: the person's own would
+    // do for real whatever it does, so a dry run does not start it, and a
+    // preview switch from the tool's environment never reaches it.
+    command.previews = origin == ScriptOrigin::shipped;
+    if (!command.previews) command.environment.emplace_back("SETUP_DRY_RUN");
+    command.calls_sudo = true;
+    return command;
+}
+
+PackageQuery flatpak_installed_query() {
+    return {program({"flatpak", "list", "--app", "--columns=application"})};
+}
+
+PackageQuery flathub_known_query() {
+    return {program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
+}
+
+Command flatpak_apps_query() {
+    return program({"flatpak", "list", "--app", "--columns=application,origin,name"});
+}
+
+Command rpmfusion_release_install(const Family& family, std::string_view repository) {
+    std::string line = shell_text(family.install) + " ";
+    line += rpmfusion_address;
+    line += "/";
+    line += repository;
+    line += "/fedora/rpmfusion-";
+    line += repository;
+    line += "-release-$(rpm -E %fedora).noarch.rpm";
+    return around(shell_line(std::move(line)), family);
+}
+
+}  // namespace actions

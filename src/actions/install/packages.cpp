@@ -1,0 +1,96 @@
+#include <string>
+
+#include "actions/install/actions.h"
+#include "actions/ask/ask.h"
+#include "actions/family/families.h"
+#include "actions/run/run.h"
+#include "actions/run/steps.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/words.h"
+#include "host/base/probe.h"
+#include "host/config_folders.h"
+#include "host/data_root.h"
+#include "host/failure.h"
+#include "host/folder_modes.h"
+#include "host/output.h"
+#include "host/own_folder.h"
+
+namespace actions {
+namespace {
+
+// How the person makes a refused yay folder fit to build in.
+std::string fix_for(const std::string& folder, const std::string& refusal) {
+    if (refusal == host::refusal_others_may_change) {
+        return "if it is yours, run \"chmod -R go-w " + folder + "\" and try again";
+    }
+    return "move it away (mv " + folder + " " + folder + ".old) and try again";
+}
+
+void bootstrap_yay(Runner& runner) {
+    const std::string folder(yay_folder);
+    bool folder_was_there = host::something_at(folder);
+    Steps steps(runner);
+    int status = 0;
+    for (const auto& command : yay_bootstrap_before_build())
+        status = steps.run(command);
+    // pacman's database is locked: no clone, and no build of an older one
+    // (makepkg -si would need the database too).
+    if (steps.held()) return;
+    // A clone made under umask 002 (the default where each user has a group
+    // of their own) is group-writable: the tool's own fresh clone is made the
+    // person's alone before it is checked like any other.
+    if (!runner.dry_run() && status == 0 && !folder_was_there) host::remove_others_write(folder);
+    // The clone may have failed, but a yay folder left from an earlier try is
+    // as good: build whatever is there, as long as it is the person's own. A
+    // folder someone else made (in /tmp, say) would run their build script.
+    auto entered = runner.enter_folder(folder);
+    if (!entered) {
+        const auto& refusal = entered.error();
+        host::report_error("not building yay: the folder " + folder + " " + refusal + "; " +
+                           fix_for(folder, refusal));
+        return;
+    }
+    runner.run(yay_build());
+    runner.say_in_dry_run(
+        "yay would be installed by the commands above; the next turn finds the "
+        "machine as it is.");
+}
+
+}  // namespace
+
+void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
+    // One command a package, so that one that fails holds back none of the others.
+    for (const auto& entry : selection)
+        runner.run(install_command(family, entry.words));
+}
+
+int install_system_packages(Runner& runner, const Family& family,
+                            const std::vector<std::string>& names) {
+    return runner.run(install_command(family, names));
+}
+
+void install_aur(Runner& runner, const std::vector<Entry>& selection) {
+    if (!host::on_path("yay")) {
+        offer_to_install("Yay is not installed. Do you want to install it?",
+                         "Yay installation aborted.", [&] { bootstrap_yay(runner); });
+        return;
+    }
+    for (const auto& entry : selection)
+        runner.run(yay_install(entry.words));
+}
+
+void install_scripts(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
+    for (const auto& entry : selection) {
+        const std::string shipped = "data/scripts/" + entry.label + ".sh";
+        auto path = catalogue::catalogue_path(shipped);
+        bool own = path != host::data_root() + shipped;
+        runner.run(script_run(path, family, own ? ScriptOrigin::own : ScriptOrigin::shipped));
+        if (own) {
+            runner.say_in_dry_run(
+                "(your own script: a dry run does not start it, so what it would do is not "
+                "previewed)");
+        }
+    }
+}
+
+}  // namespace actions
