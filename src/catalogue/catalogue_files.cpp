@@ -4,10 +4,10 @@
 
 #include "catalogue/line_list.h"
 #include "catalogue/words.h"
-#include "host/config_folders.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/text_file.h"
+#include "host/xdg_folders.h"
 
 namespace catalogue {
 namespace {

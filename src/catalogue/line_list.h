@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_error.h"
 #include "host/result.h"
+#include "text/text_error.h"
 
 namespace catalogue {
 

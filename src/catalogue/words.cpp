@@ -42,8 +42,8 @@ std::vector<std::string> split_words(std::string_view value) {
 Result<void, text::TextError> check_option_words(const std::vector<Line>& entries) {
     for (const auto& entry : entries) {
         if (auto at = option_word_at(entry.text)) {
-            return Unexpected{text::TextError{entry.number, *at + 1,
-                                        "a word starts with \"-\" and would be read as an option"}};
+            return Unexpected{text::TextError{
+                entry.number, *at + 1, "a word starts with \"-\" and would be read as an option"}};
         }
     }
     return {};

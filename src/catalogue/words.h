@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catalogue/line_list.h"
-#include "text/text_error.h"
 #include "host/result.h"
+#include "text/text_error.h"
 
 namespace catalogue {
 

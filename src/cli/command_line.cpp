@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "actions/install/actions.h"
 #include "actions/apply/apply.h"
+#include "actions/install/actions.h"
 #include "actions/run/run.h"
 #include "cli/usage.h"
 #include "host/failure.h"
@@ -131,7 +131,7 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
         case Request::export_lists:
             if (found == nullptr) throw no_family("export");
             return actions::export_lists(runner, *found, invocation.words.front(),
-                                              invocation.export_options);
+                                         invocation.export_options);
         case Request::apply_lists:
             if (found == nullptr) throw no_family("apply");
             return actions::apply_lists(runner, *found, invocation.words.front());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "actions/export/export.h"
-#include "actions/install/actions.h"
 #include "actions/family/families.h"
+#include "actions/install/actions.h"
 
 namespace cli {
 
@@ -15,7 +15,7 @@ enum class Request {
     menu,             // no words: the interactive menu
     install_system,   // packages in `words`
     install_flatpak,  // application IDs in `words`, one at least
-    install_driver,  // the vendor in `driver`
+    install_driver,   // the vendor in `driver`
     export_lists,     // the folder in `words`, one word
     apply_lists,      // the folder in `words`, one word
     message,          // the help or the version in `text`

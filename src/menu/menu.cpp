@@ -4,15 +4,15 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/install/actions.h"
 #include "actions/ask/ask.h"
-#include "actions/family/families.h"
 #include "actions/ask/preflight.h"
+#include "actions/family/families.h"
+#include "actions/install/actions.h"
 #include "catalogue/catalogue_files.h"
-#include "text/text_error.h"
 #include "host/failure.h"
 #include "host/output.h"
 #include "prompt/prompt.h"
+#include "text/text_error.h"
 
 namespace menu {
 namespace {

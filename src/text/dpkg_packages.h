@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/result.h"
 #include "text/package_names.h"
 #include "text/tool_text.h"
-#include "host/result.h"
 
 // The installed packages as `dpkg-query -W` prints them in the export's
 // format, and which of them answer a relation of another, by name or

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_error.h"
 #include "host/result.h"
+#include "text/text_error.h"
 
 // What `rpm-ostree status --json` says was layered on the booted deployment.
 // Pure: the text rpm-ostree printed in, names out.

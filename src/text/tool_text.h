@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/package_names.h"
 #include "host/result.h"
+#include "text/package_names.h"
 
 // Reading what a package tool printed: lines, blank-separated words, and the
 // names in them.

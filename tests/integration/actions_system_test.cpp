@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "actions/install/actions.h"
 #include "actions/family/addresses.h"
+#include "actions/install/actions.h"
 #include "harness.h"
 
 namespace {

@@ -145,8 +145,7 @@ const Names added_over_base{
 
 TEST(AddedPackages, DebianKeepsWhatThePersonAddedOverTheBase) {
     const auto listed = std::count(manual.begin(), manual.end(), '\n');
-    auto added =
-        actions::debian_added(text::debian_names, manual, dpkg_packages, initial_status);
+    auto added = actions::debian_added(text::debian_names, manual, dpkg_packages, initial_status);
     EXPECT_EQ(added->names, added_over_base);
     EXPECT_EQ(added->left_out, listed - added_over_base.size());
 
@@ -277,8 +276,7 @@ TEST(AddedPackages, FedoraKeepsOnlyThePersonsOwnReasonFromDnf4AndDnf5) {
         EXPECT_EQ(added->left_out, 4u);
     }
     // Another program's request is not the person's.
-    EXPECT_TRUE(
-        actions::fedora_added(text::rpm_names, "toolbox External User\n")->names.empty());
+    EXPECT_TRUE(actions::fedora_added(text::rpm_names, "toolbox External User\n")->names.empty());
     EXPECT_TRUE(actions::fedora_added(text::rpm_names, "")->names.empty());
 }
 
@@ -292,8 +290,7 @@ TEST(AddedPackages, AWordThatIsNotANameStopsTheReader) {
     } cases[] = {
         {"apt-mark",
          [] {
-             return actions::debian_added(text::debian_names, "hello\nless-\n", dpkg_packages,
-                                          "");
+             return actions::debian_added(text::debian_names, "hello\nless-\n", dpkg_packages, "");
          },
          0, "\"less-\" is not a Debian package name: apt reads a trailing \"-\" as \"remove\""},
         {"dpkg-query",
@@ -310,8 +307,8 @@ TEST(AddedPackages, AWordThatIsNotANameStopsTheReader) {
          [] { return actions::arch_added(text::arch_names, "git\n", "Name : a\x01z\n"); }, 1,
          "\"a\\x01z\" is not an Arch package name: byte 0x01 is not allowed in one"},
         {"dnf",
-         [] { return actions::fedora_added(text::rpm_names, "git User\n/usr/bin/vi User\n"); },
-         0, "\"/usr/bin/vi\" is not an RPM package name: it holds \"/\": a path, not a name"},
+         [] { return actions::fedora_added(text::rpm_names, "git User\n/usr/bin/vi User\n"); }, 0,
+         "\"/usr/bin/vi\" is not an RPM package name: it holds \"/\": a path, not a name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

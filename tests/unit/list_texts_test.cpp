@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "actions/export/list_texts.h"
-#include "text/tool_text.h"
 #include "catalogue/line_list.h"
 #include "catalogue/mapping.h"
+#include "text/tool_text.h"
 
 namespace {
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DescribeMappingError, GivesPathLineColumnAndMessage) {
     EXPECT_EQ(text::describe_text_error("data/prompts/flatpaks.txt",
-                                  MappingError{3, 14, "expected ':' after key"}),
+                                        MappingError{3, 14, "expected ':' after key"}),
               "data/prompts/flatpaks.txt:3:14: expected ':' after key");
 }
 

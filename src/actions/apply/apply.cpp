@@ -8,24 +8,24 @@
 #include <vector>
 
 #include "actions/apply/argument_batches.h"
+#include "actions/ask/preflight.h"
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
-#include "text/package_names.h"
-#include "actions/ask/preflight.h"
-#include "text/name_sets.h"
 #include "actions/run/run.h"
 #include "actions/run/summary.h"
 #include "catalogue/catalogue_files.h"
-#include "text/text_error.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
-#include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/output.h"
 #include "host/result.h"
 #include "host/run.h"
 #include "host/safe_file.h"
+#include "host/xdg_folders.h"
 #include "text/escape.h"
+#include "text/name_sets.h"
+#include "text/package_names.h"
+#include "text/text_error.h"
 
 namespace actions {
 namespace {
@@ -95,7 +95,8 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
 // not follow it), asked in as many commands as the names need; a part that
 // fails fails the whole, with which query failed and how. A dry run only
 // shows the commands and takes `assumed` for the answer.
-Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names, text::NameSet assumed) {
+Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names,
+                          text::NameSet assumed) {
     std::vector<Command> commands;
     if (query.names_follow) {
         for (const auto& batch : batches_within(names, question_bytes))

@@ -2,17 +2,17 @@
 #include <vector>
 
 #include "actions/export/export.h"
-#include "actions/export/list_texts.h"
 #include "actions/export/export_queries.h"
-#include "actions/family/families.h"
+#include "actions/export/list_texts.h"
 #include "actions/export/playbook.h"
-#include "text/tool_text.h"
+#include "actions/family/families.h"
 #include "host/base/probe.h"
 #include "host/clock.h"
-#include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/new_file.h"
 #include "host/output.h"
+#include "host/xdg_folders.h"
+#include "text/tool_text.h"
 
 namespace actions {
 namespace {
@@ -96,7 +96,7 @@ ExportFile listed(Runner& runner, const std::string& name, const Family& family,
 }  // namespace
 
 int export_lists(Runner& runner, const Family& family, const std::string& folder,
-                      const ExportOptions& options) {
+                 const ExportOptions& options) {
     if (folder.empty()) throw Failure("cannot export: the folder's name is empty");
     auto names = file_names(family);
     std::vector<std::string> all_names = names;

@@ -21,6 +21,6 @@ struct ExportOptions {
     bool ansible = false;
 };
 int export_lists(Runner& runner, const Family& family, const std::string& folder,
-                      const ExportOptions& options);
+                 const ExportOptions& options);
 
 }  // namespace actions

@@ -20,7 +20,8 @@ ExportedList package_list(std::vector<std::string_view> names) {
     return list;
 }
 
-Result<ExportedList, text::NotAName> package_list(std::string_view output, const text::NameGrammar& grammar) {
+Result<ExportedList, text::NotAName> package_list(std::string_view output,
+                                                  const text::NameGrammar& grammar) {
     auto words = text::words_of(output);
     for (auto word : words) {
         if (auto taken = text::taken_name(grammar, word); !taken) return Unexpected{taken.error()};
@@ -65,7 +66,8 @@ Result<ExportedList, text::NotAName> flatpak_mapping(std::string_view output, Ap
         tab = line.find('\t');
         auto origin = text::trimmed(line.substr(0, tab));
         auto name = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
-        if (auto taken = text::taken_name(text::flatpak_ids, id); !taken) return Unexpected{taken.error()};
+        if (auto taken = text::taken_name(text::flatpak_ids, id); !taken)
+            return Unexpected{taken.error()};
         if (origins == AppOrigins::flathub && origin != "flathub") continue;
         apps.emplace(id, name.empty() ? id : name);
     }

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/result.h"
 #include "text/package_names.h"
 #include "text/tool_text.h"
-#include "host/result.h"
 
 // The catalogue texts an export writes, made from what the package tools
 // print. Pure: text in, text out.
@@ -24,7 +24,8 @@ ExportedList package_list(std::vector<std::string_view> names);
 
 // Likewise from a tool's output of names separated by blanks or line breaks,
 // each of which follows `grammar`: a word that does not is the error.
-Result<ExportedList, text::NotAName> package_list(std::string_view output, const text::NameGrammar& grammar);
+Result<ExportedList, text::NotAName> package_list(std::string_view output,
+                                                  const text::NameGrammar& grammar);
 
 enum class AppOrigins { flathub, all };
 

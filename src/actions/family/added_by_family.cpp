@@ -1,10 +1,10 @@
 #include "actions/family/added_by_family.h"
 
+#include "host/failure.h"
+#include "host/system_state.h"
 #include "text/dpkg_packages.h"
 #include "text/ostree_status.h"
 #include "text/text_error.h"
-#include "host/failure.h"
-#include "host/system_state.h"
 
 namespace actions {
 namespace {
@@ -21,7 +21,8 @@ void not_understood(const Command& query, std::string_view file, const text::Not
 
 AddedPackages debian_added_packages(const Family& family, const QueryAnswer& answer) {
     const auto& manual_query = family.explicit_packages.command;
-    auto packages_query = program({"dpkg-query", "-W", "-f=" + std::string(text::dpkg_query_format)});
+    auto packages_query =
+        program({"dpkg-query", "-W", "-f=" + std::string(text::dpkg_query_format)});
     auto manual = answer(family.explicit_packages);
     auto packages = answer({packages_query});
     std::string initial;

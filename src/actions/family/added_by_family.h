@@ -7,8 +7,8 @@
 #include "actions/family/added_packages.h"
 #include "actions/family/command.h"
 #include "actions/family/families.h"
-#include "text/tool_text.h"
 #include "host/result.h"
+#include "text/tool_text.h"
 
 // What the person added to a machine, by each family's rule: the rows'
 // `added_packages`. Each asks its family's tools through the caller's
@@ -24,7 +24,8 @@ namespace actions {
 // them), run for the list `file`; a word one of them printed that is not a
 // name stops the export.
 template <typename T>
-T understood(Result<T, text::NotAName> read, const std::vector<Command>& queries, std::string_view file) {
+T understood(Result<T, text::NotAName> read, const std::vector<Command>& queries,
+             std::string_view file) {
     if (!read) not_understood(queries.at(read.error().input), file, read.error());
     return *std::move(read);
 }

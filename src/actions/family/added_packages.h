@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/result.h"
 #include "text/package_names.h"
 #include "text/tool_text.h"
-#include "host/result.h"
 
 // What the person added to the machine, told apart from what the
 // distribution installed as its base, from the package tools' own output.
@@ -32,21 +32,23 @@ struct AddedPackages {
 // none where the base already answers one, else the first. A package of a
 // foreign architecture keeps it ("libjq1:i386"). `packages` is dpkg-query's
 // output in dpkg_query_format.
-Result<AddedPackages, text::NotAName> debian_added(const text::NameGrammar& names, std::string_view manual,
-                                             std::string_view packages,
-                                             std::string_view initial_status);
+Result<AddedPackages, text::NotAName> debian_added(const text::NameGrammar& names,
+                                                   std::string_view manual,
+                                                   std::string_view packages,
+                                                   std::string_view initial_status);
 
 // Arch-like: of `explicit_names` (`pacman -Qqen`), those outside the
 // dependency closure (Depends On, through Provides) of the base and
 // base-devel metapackages and of every installed kernel. `installed` is
 // `pacman -Qi` over the installed packages, in the C locale.
 Result<AddedPackages, text::NotAName> arch_added(const text::NameGrammar& names,
-                                           std::string_view explicit_names,
-                                           std::string_view installed);
+                                                 std::string_view explicit_names,
+                                                 std::string_view installed);
 
 // Fedora-like: from `dnf repoquery --installed --queryformat '%{name}
 // %{reason}\n'` (dnf 4: "user", a line break of its own; dnf 5: "User"), the
 // packages whose reason is the person's own.
-Result<AddedPackages, text::NotAName> fedora_added(const text::NameGrammar& names, std::string_view repoquery);
+Result<AddedPackages, text::NotAName> fedora_added(const text::NameGrammar& names,
+                                                   std::string_view repoquery);
 
 }  // namespace actions

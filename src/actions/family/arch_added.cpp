@@ -26,7 +26,7 @@ std::vector<std::string_view> package_names_in(const std::vector<std::string_vie
 // Stanzas of "Key   : value" lines, a value going on in indented lines, a
 // blank line between packages.
 Result<std::vector<PacmanPackage>, text::NotAName> read_packages(std::string_view installed,
-                                                           const text::NameGrammar& names) {
+                                                                 const text::NameGrammar& names) {
     std::vector<PacmanPackage> packages;
     PacmanPackage package;
     std::string_view key;
@@ -77,8 +77,8 @@ bool is_kernel(const PacmanPackage& package) {
 }  // namespace
 
 Result<AddedPackages, text::NotAName> arch_added(const text::NameGrammar& names,
-                                           std::string_view explicit_names,
-                                           std::string_view installed) {
+                                                 std::string_view explicit_names,
+                                                 std::string_view installed) {
     auto read = read_packages(installed, names);
     if (!read) return Unexpected{read.error()};
     const auto& packages = *read;

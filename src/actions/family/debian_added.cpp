@@ -86,9 +86,10 @@ Indices pulled_in_by(const text::DpkgPackages& packages, std::size_t start, cons
 
 }  // namespace
 
-Result<AddedPackages, text::NotAName> debian_added(const text::NameGrammar& names, std::string_view manual,
-                                             std::string_view packages,
-                                             std::string_view initial_status) {
+Result<AddedPackages, text::NotAName> debian_added(const text::NameGrammar& names,
+                                                   std::string_view manual,
+                                                   std::string_view packages,
+                                                   std::string_view initial_status) {
     auto read = text::read_dpkg_packages(packages, names, 1);
     if (!read) return Unexpected{read.error()};
     const auto& installed = *read;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "actions/family/addresses.h"
 #include "actions/family/added_by_family.h"
-#include "text/tool_text.h"
+#include "actions/family/addresses.h"
 #include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/system_state.h"
+#include "text/tool_text.h"
 
 namespace actions {
 
@@ -159,7 +159,8 @@ Command around(Command command, const Family& family) {
 }  // namespace
 
 bool found_nothing(const PackageQuery& query, int status, std::string_view output) {
-    return (status == 0 || (status == 1 && query.none_on_status_1)) && text::trimmed(output).empty();
+    return (status == 0 || (status == 1 && query.none_on_status_1)) &&
+           text::trimmed(output).empty();
 }
 
 std::span<const Family* const> families() {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "actions/family/command.h"
-#include "text/package_names.h"
 #include "text/name_sets.h"
+#include "text/package_names.h"
 
 // The families and all that differs between them: every command the tool
 // runs, as argument words, the queries and readers of export and apply, the

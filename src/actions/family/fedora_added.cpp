@@ -5,7 +5,8 @@
 
 namespace actions {
 
-Result<AddedPackages, text::NotAName> fedora_added(const text::NameGrammar& names, std::string_view repoquery) {
+Result<AddedPackages, text::NotAName> fedora_added(const text::NameGrammar& names,
+                                                   std::string_view repoquery) {
     std::set<std::string_view> all;
     std::set<std::string> own;
     for (auto line : text::lines_of(repoquery)) {

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "actions/install/actions.h"
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
+#include "actions/install/actions.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"

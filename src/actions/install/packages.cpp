@@ -1,19 +1,19 @@
 #include <string>
 
-#include "actions/install/actions.h"
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
+#include "actions/install/actions.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
-#include "host/config_folders.h"
 #include "host/data_root.h"
 #include "host/failure.h"
 #include "host/folder_modes.h"
 #include "host/output.h"
 #include "host/own_folder.h"
+#include "host/xdg_folders.h"
 
 namespace actions {
 namespace {

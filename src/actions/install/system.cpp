@@ -1,9 +1,9 @@
 #include <string>
 
-#include "actions/install/actions.h"
 #include "actions/ask/ask.h"
-#include "actions/family/families.h"
 #include "actions/ask/preflight.h"
+#include "actions/family/families.h"
+#include "actions/install/actions.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "host/base/probe.h"
@@ -20,7 +20,7 @@ constexpr std::string_view install_nothing = "Install nothing";
 // chips, the person picks one; `leave`, the last entry, installs nothing and
 // is no failure.
 int install_driver_packages(Runner& runner, const Family& family, const Driver& driver,
-                          std::string_view leave) {
+                            std::string_view leave) {
     const auto& of_family = driver_packages(family, driver);
     auto packages = of_family.packages;
     if (of_family.pick_one) {

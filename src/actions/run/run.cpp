@@ -5,12 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "actions/family/families.h"
 #include "actions/ask/preflight.h"
+#include "actions/family/families.h"
 #include "actions/run/summary.h"
 #include "host/base/probe.h"
 #include "host/clock.h"
-#include "host/config_folders.h"
 #include "host/failure.h"
 #include "host/log_file.h"
 #include "host/output.h"
@@ -18,6 +17,7 @@
 #include "host/run.h"
 #include "host/sudo_refresher.h"
 #include "host/user.h"
+#include "host/xdg_folders.h"
 #include "text/escape.h"
 
 namespace actions {
@@ -77,9 +77,9 @@ void Runner::log_line(const std::vector<std::string>& fields) {
         line += '\t';
         text::append_escaped(line, field);
     }
-    auto error = host::append_line(*log_, line);
-    if (error.empty()) return;
-    host::report_error("cannot write the log " + *log_ + ": " + error +
+    auto written = host::append_line(*log_, line);
+    if (written) return;
+    host::report_error("cannot write the log " + *log_ + ": " + written.error() +
                        "; the run goes on without it");
     log_.reset();
 }

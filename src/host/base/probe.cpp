@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace host {
@@ -43,6 +44,14 @@ std::optional<std::string> find_program(std::string_view name) {
 
 bool on_path(std::string_view name) {
     return find_program(name).has_value();
+}
+
+bool something_at(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) return true;
+    // A folder that cannot be searched hides what it holds: reading it then
+    // says why, naming the file.
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 }  // namespace host

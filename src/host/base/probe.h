@@ -18,4 +18,8 @@ std::optional<std::string> find_program(std::string_view name);
 // Whether find_program finds `name`.
 bool on_path(std::string_view name);
 
+// Whether anything stands at `path`, a link that leads nowhere included, so
+// that a person's broken copy is reported rather than passed over.
+bool something_at(const std::string& path);
+
 }  // namespace host

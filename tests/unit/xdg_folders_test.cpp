@@ -2,7 +2,7 @@
 // XDG Base Directory rules give it.
 #include <gtest/gtest.h>
 
-#include "host/config_folders.h"
+#include "host/xdg_folders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/config_folders.h"
+#include "host/xdg_folders.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,10 @@
 #include <cstring>
 #include <set>
 
+#include "host/base/probe.h"
+#include "host/base/safe_path.h"
 #include "host/failure.h"
 #include "host/output.h"
-#include "host/base/safe_path.h"
 
 namespace host {
 namespace {
@@ -104,13 +105,4 @@ std::optional<std::string> log_path(const LogVariables& variables) {
 std::optional<std::string> log_path() {
     return log_path({variable("XDG_STATE_HOME"), variable("HOME"), variable("SETUP_LOG")});
 }
-
-bool something_at(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0) return true;
-    // A folder that cannot be searched hides what it holds: reading it then
-    // says why, naming the file.
-    return errno != ENOENT && errno != ENOTDIR;
-}
-
 }  // namespace host

@@ -53,8 +53,4 @@ std::optional<std::string> log_path(const LogVariables& variables);
 // The same from the environment of this run.
 std::optional<std::string> log_path();
 
-// Whether anything stands at `path`, a link that leads nowhere included, so
-// that a person's broken copy is reported rather than passed over.
-bool something_at(const std::string& path);
-
 }  // namespace host
