@@ -161,13 +161,17 @@ std::string rpmfusion_line(const std::string& repository) {
     return "sudo dnf install -y " + actions_test::rpmfusion_release(repository);
 }
 
-struct RpmFusionCase : harness::Labelled {
+// The fields of an RpmFusionCase after its label, apart so that a row can
+// name them: RpmFusionCase{"label", {.tools = ...}}.
+struct RpmFusionFields {
     std::vector<std::string> tools;
-    int failing_sudo_call;  // 0: none fails
+    int failing_sudo_call = 0;  // 0: none fails
     Lines expected;
     const char* message;
     std::string failed;  // "HOW: free nonfree", the lines that failed and how
 };
+
+struct RpmFusionCase : harness::Labelled, RpmFusionFields {};
 
 class EnableRpmFusion : public testing::TestWithParam<RpmFusionCase> {};
 
@@ -210,32 +214,31 @@ TEST_P(EnableRpmFusion, InstallsBothReleasePackagesAndReportsTheOutcome) {
 const Lines both_installed{"rpm -E %fedora", rpmfusion_line("free"), "rpm -E %fedora",
                            rpmfusion_line("nonfree")};
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, EnableRpmFusion,
-                         testing::Values(RpmFusionCase{"both_succeed",
-                                                       {"dnf", "sudo", "rpm"},
-                                                       0,
-                                                       both_installed,
-                                                       "RPM Fusion has been enabled.",
-                                                       ""},
-                                         RpmFusionCase{"free_fails",
-                                                       {"dnf", "sudo", "rpm"},
-                                                       1,
-                                                       both_installed,
-                                                       "RPM Fusion could not be enabled.",
-                                                       "exit status 1: free"},
-                                         RpmFusionCase{"nonfree_fails",
-                                                       {"dnf", "sudo", "rpm"},
-                                                       2,
-                                                       both_installed,
-                                                       "RPM Fusion could not be enabled.",
-                                                       "exit status 1: nonfree"},
-                                         // Without sudo the lines are not even started.
-                                         RpmFusionCase{"no_sudo",
-                                                       {"dnf", "rpm"},
-                                                       0,
-                                                       {},
-                                                       "RPM Fusion could not be enabled.",
-                                                       "could not be started: free nonfree"}),
-                         harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, EnableRpmFusion,
+    testing::Values(RpmFusionCase{"both_succeed",
+                                  {.tools = {"dnf", "sudo", "rpm"},
+                                   .expected = both_installed,
+                                   .message = "RPM Fusion has been enabled.",
+                                   .failed = ""}},
+                    RpmFusionCase{"free_fails",
+                                  {.tools = {"dnf", "sudo", "rpm"},
+                                   .failing_sudo_call = 1,
+                                   .expected = both_installed,
+                                   .message = "RPM Fusion could not be enabled.",
+                                   .failed = "exit status 1: free"}},
+                    RpmFusionCase{"nonfree_fails",
+                                  {.tools = {"dnf", "sudo", "rpm"},
+                                   .failing_sudo_call = 2,
+                                   .expected = both_installed,
+                                   .message = "RPM Fusion could not be enabled.",
+                                   .failed = "exit status 1: nonfree"}},
+                    // Without sudo the lines are not even started.
+                    RpmFusionCase{"no_sudo",
+                                  {.tools = {"dnf", "rpm"},
+                                   .expected = {},
+                                   .message = "RPM Fusion could not be enabled.",
+                                   .failed = "could not be started: free nonfree"}}),
+    harness::CaseName());
 
 }  // namespace

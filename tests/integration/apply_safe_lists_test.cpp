@@ -30,70 +30,71 @@ TEST(ApplySafeLists, AListSomeoneElseCouldChangeIsNotUsed) {
     const std::string uid = std::to_string(other.uid);
     struct Case {
         const char* name;
-        bool needs_root;
+        bool needs_root = false;
         // Changes the lists folder "lists" of the working folder, which holds
         // a good programs.txt and flatpaks.txt; `top` holds the secret.
         std::function<void(const std::string& lists, const std::string& top)> change;
         Lines refused;  // "FILE: WHY", LISTS in WHY standing for the lists' real folder
         bool apps_installed;
     } cases[] = {
-        {"programs.txt a link to root's secret",
-         false,
-         [](const std::string& lists, const std::string& top) {
-             fs::remove(lists + "/programs.txt");
-             fs::create_symlink(top + "/shadow", lists + "/programs.txt");
-         },
-         {"programs.txt: LISTS/programs.txt is a link"},
-         true},
-        {"programs.txt another user's",
-         true,
-         [&](const std::string& lists, const std::string&) {
-             ASSERT_EQ(chown((lists + "/programs.txt").c_str(), other.uid, other.gid), 0);
-         },
-         {"programs.txt: LISTS/programs.txt is owned by another user (uid " + uid + ")"},
-         true},
-        {"programs.txt writable by its group",
-         false,
-         [](const std::string& lists, const std::string&) {
-             ASSERT_EQ(chmod((lists + "/programs.txt").c_str(), 0664), 0);
-         },
-         {"programs.txt: LISTS/programs.txt is writable by its group (gid " +
-          std::to_string(getegid()) + ")"},
-         true},
-        {"programs.txt writable by others",
-         false,
-         [](const std::string& lists, const std::string&) {
-             ASSERT_EQ(chmod((lists + "/programs.txt").c_str(), 0646), 0);
-         },
-         {"programs.txt: LISTS/programs.txt is writable by other users"},
-         true},
-        {"the folder another user's",
-         true,
-         [&](const std::string& lists, const std::string&) {
-             ASSERT_EQ(chown(lists.c_str(), other.uid, other.gid), 0);
-         },
-         {"programs.txt: LISTS is owned by another user (uid " + uid + ")",
-          "flatpaks.txt: LISTS is owned by another user (uid " + uid + ")"},
-         false},
-        {"the folder writable by others",
-         false,
-         [](const std::string& lists, const std::string&) {
-             ASSERT_EQ(chmod(lists.c_str(), 0777), 0);
-         },
-         {"programs.txt: LISTS is writable by other users",
-          "flatpaks.txt: LISTS is writable by other users"},
-         false},
+        {.name = "programs.txt a link to root's secret",
+         .change =
+             [](const std::string& lists, const std::string& top) {
+                 fs::remove(lists + "/programs.txt");
+                 fs::create_symlink(top + "/shadow", lists + "/programs.txt");
+             },
+         .refused = {"programs.txt: LISTS/programs.txt is a link"},
+         .apps_installed = true},
+        {.name = "programs.txt another user's",
+         .needs_root = true,
+         .change =
+             [&](const std::string& lists, const std::string&) {
+                 ASSERT_EQ(chown((lists + "/programs.txt").c_str(), other.uid, other.gid), 0);
+             },
+         .refused = {"programs.txt: LISTS/programs.txt is owned by another user (uid " + uid + ")"},
+         .apps_installed = true},
+        {.name = "programs.txt writable by its group",
+         .change =
+             [](const std::string& lists, const std::string&) {
+                 ASSERT_EQ(chmod((lists + "/programs.txt").c_str(), 0664), 0);
+             },
+         .refused = {"programs.txt: LISTS/programs.txt is writable by its group (gid " +
+                     std::to_string(getegid()) + ")"},
+         .apps_installed = true},
+        {.name = "programs.txt writable by others",
+         .change =
+             [](const std::string& lists, const std::string&) {
+                 ASSERT_EQ(chmod((lists + "/programs.txt").c_str(), 0646), 0);
+             },
+         .refused = {"programs.txt: LISTS/programs.txt is writable by other users"},
+         .apps_installed = true},
+        {.name = "the folder another user's",
+         .needs_root = true,
+         .change =
+             [&](const std::string& lists, const std::string&) {
+                 ASSERT_EQ(chown(lists.c_str(), other.uid, other.gid), 0);
+             },
+         .refused = {"programs.txt: LISTS is owned by another user (uid " + uid + ")",
+                     "flatpaks.txt: LISTS is owned by another user (uid " + uid + ")"},
+         .apps_installed = false},
+        {.name = "the folder writable by others",
+         .change = [](const std::string& lists,
+                      const std::string&) { ASSERT_EQ(chmod(lists.c_str(), 0777), 0); },
+         .refused = {"programs.txt: LISTS is writable by other users",
+                     "flatpaks.txt: LISTS is writable by other users"},
+         .apps_installed = false},
         // A link to the folder is checked where it leads.
-        {"the folder a link to another user's",
-         true,
-         [&](const std::string& lists, const std::string& top) {
-             fs::rename(lists, top + "/others");
-             fs::create_symlink(top + "/others", lists);
-             ASSERT_EQ(chown((top + "/others").c_str(), other.uid, other.gid), 0);
-         },
-         {"programs.txt: LISTS is owned by another user (uid " + uid + ")",
-          "flatpaks.txt: LISTS is owned by another user (uid " + uid + ")"},
-         false},
+        {.name = "the folder a link to another user's",
+         .needs_root = true,
+         .change =
+             [&](const std::string& lists, const std::string& top) {
+                 fs::rename(lists, top + "/others");
+                 fs::create_symlink(top + "/others", lists);
+                 ASSERT_EQ(chown((top + "/others").c_str(), other.uid, other.gid), 0);
+             },
+         .refused = {"programs.txt: LISTS is owned by another user (uid " + uid + ")",
+                     "flatpaks.txt: LISTS is owned by another user (uid " + uid + ")"},
+         .apps_installed = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -258,27 +258,26 @@ TEST(Apply, EachFamilyAsksAndInstallsWithItsOwnTools) {
         const char* name;
         Lines tools;
         std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], text
-        bool image_based;
+        bool image_based = false;
         Lines calls;
     } cases[] = {
-        {"arch",
-         {"pacman", "sudo"},
-         {{"pacman.1", "print old\n"}, {"pacman.2", "print old\nprint new\nprint extra\n"}},
-         false,
-         {"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm new"}},
-        {"fedora",
-         {"dnf", "rpm", "sudo"},
-         {{"rpm", "print old\n"}, {"dnf", "print new \n"}},
-         false,
-         {"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  new unknown",
-          "sudo dnf install -y new"}},
+        {.name = "arch",
+         .tools = {"pacman", "sudo"},
+         .directives = {{"pacman.1", "print old\n"},
+                        {"pacman.2", "print old\nprint new\nprint extra\n"}},
+         .calls = {"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm new"}},
+        {.name = "fedora",
+         .tools = {"dnf", "rpm", "sudo"},
+         .directives = {{"rpm", "print old\n"}, {"dnf", "print new \n"}},
+         .calls = {"rpm -qa --qf %{NAME}\\n", "dnf repoquery --queryformat %{name}  new unknown",
+                   "sudo dnf install -y new"}},
         // rpm-ostree has no such question: its install finds out.
-        {"image-based fedora",
-         {"rpm-ostree", "dnf", "rpm", "sudo"},
-         {{"rpm", "print old\n"}},
-         true,
-         {"rpm -qa --qf %{NAME}\\n",
-          "sudo rpm-ostree install --idempotent --allow-inactive new unknown"}},
+        {.name = "image-based fedora",
+         .tools = {"rpm-ostree", "dnf", "rpm", "sudo"},
+         .directives = {{"rpm", "print old\n"}},
+         .image_based = true,
+         .calls = {"rpm -qa --qf %{NAME}\\n",
+                   "sudo rpm-ostree install --idempotent --allow-inactive new unknown"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,60 +433,57 @@ TEST(Apply, RefusesUnreadableListsBeforeAnythingRuns) {
 TEST(Apply, RefusesEveryWordThatIsNotANameAndInstallsTheGoodOnes) {
     struct Case {
         const char* name;
-        bool arch;
-        Args arguments;
+        bool arch = false;  // else Debian's tools and flatpak
+        Args arguments = {"apply", "lists"};
         std::vector<std::pair<std::string, std::string>> files;
         Lines calls;
         std::string err;
         std::string summary;  // the lines from "Summary:" on
     } cases[] = {
-        {"apt syntax in programs.txt",
-         false,
-         {"apply", "lists"},
-         {{"programs.txt", "figlet\nless-\n/tmp/evil.deb\nba[sh\n"}},
-         {dpkg_query, "apt-cache policy figlet", "sudo apt install -y figlet"},
-         "setup: lists/programs.txt:2:1: \"less-\" is not a Debian package name: apt reads a "
-         "trailing \"-\" as \"remove\"\n"
-         "setup: lists/programs.txt:3:1: \"/tmp/evil.deb\" is not a Debian package name: it "
-         "holds \"/\": a path, not a name\n"
-         "setup: lists/programs.txt:4:1: \"ba[sh\" is not a Debian package name: \"[\" is not "
-         "allowed in one\n",
-         "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 3 refused, in T.\n"
-         "Refused: less- /tmp/evil.deb ba[sh\n"},
-        {"an option word among the AUR's names",
-         true,
-         {"apply", "lists"},
-         {{"aur.txt", "yay\nparu -Syu\n"}},
-         {"pacman -Qq", "yay -S --needed --noconfirm yay paru"},
-         "setup: lists/aur.txt:2:6: \"-Syu\" is not an Arch package name: it starts with \"-\", "
-         "which would be read as an option\n",
-         "Summary: 2 installed, 0 already there, 0 not known here, 0 failed, 1 refused, in T.\n"
-         "Refused: -Syu\n"},
-        {"an option and a path among the apps",
-         false,
-         {"apply", "lists"},
-         {{"flatpaks.txt",
-           "{\n  'org.a.B': 'B',\n  '--system': 'x',\n    '../../evil': 'y',\n}\n"}},
-         {"flatpak list --app --columns=application", flathub,
-          "flatpak remote-ls flathub --app --columns=application",
-          "flatpak install flathub org.a.B -y"},
-         "setup: lists/flatpaks.txt:3:3: \"--system\" is not a Flatpak application ID: it starts "
-         "with \"-\", which would be read as an option\n"
-         "setup: lists/flatpaks.txt:4:5: \"../../evil\" is not a Flatpak application ID: it holds "
-         "\"/\": a path, not a name\n",
-         "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 2 refused, in T.\n"
-         "Refused: --system ../../evil\n"},
+        {.name = "apt syntax in programs.txt",
+         .files = {{"programs.txt", "figlet\nless-\n/tmp/evil.deb\nba[sh\n"}},
+         .calls = {dpkg_query, "apt-cache policy figlet", "sudo apt install -y figlet"},
+         .err = "setup: lists/programs.txt:2:1: \"less-\" is not a Debian package name: apt reads "
+                "a trailing \"-\" as \"remove\"\n"
+                "setup: lists/programs.txt:3:1: \"/tmp/evil.deb\" is not a Debian package name: "
+                "it holds \"/\": a path, not a name\n"
+                "setup: lists/programs.txt:4:1: \"ba[sh\" is not a Debian package name: \"[\" is "
+                "not allowed in one\n",
+         .summary = "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 3 "
+                    "refused, in T.\n"
+                    "Refused: less- /tmp/evil.deb ba[sh\n"},
+        {.name = "an option word among the AUR's names",
+         .arch = true,
+         .files = {{"aur.txt", "yay\nparu -Syu\n"}},
+         .calls = {"pacman -Qq", "yay -S --needed --noconfirm yay paru"},
+         .err = "setup: lists/aur.txt:2:6: \"-Syu\" is not an Arch package name: it starts with "
+                "\"-\", which would be read as an option\n",
+         .summary = "Summary: 2 installed, 0 already there, 0 not known here, 0 failed, 1 "
+                    "refused, in T.\n"
+                    "Refused: -Syu\n"},
+        {.name = "an option and a path among the apps",
+         .files = {{"flatpaks.txt",
+                    "{\n  'org.a.B': 'B',\n  '--system': 'x',\n    '../../evil': 'y',\n}\n"}},
+         .calls = {"flatpak list --app --columns=application", flathub,
+                   "flatpak remote-ls flathub --app --columns=application",
+                   "flatpak install flathub org.a.B -y"},
+         .err = "setup: lists/flatpaks.txt:3:3: \"--system\" is not a Flatpak application ID: it "
+                "starts with \"-\", which would be read as an option\n"
+                "setup: lists/flatpaks.txt:4:5: \"../../evil\" is not a Flatpak application ID: "
+                "it holds \"/\": a path, not a name\n",
+         .summary = "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 2 "
+                    "refused, in T.\n"
+                    "Refused: --system ../../evil\n"},
         // Refused in a dry run too, and only the good names are shown.
-        {"a dry run",
-         false,
-         {"-n", "apply", "lists"},
-         {{"programs.txt", "figlet less-\n"}},
-         {},
-         "setup: lists/programs.txt:1:8: \"less-\" is not a Debian package name: apt reads a "
-         "trailing \"-\" as \"remove\"\n",
-         "Summary: a dry run, so nothing was installed; a real run leaves out what is installed "
-         "already and what is not known here.\n"
-         "Refused: less-\n"},
+        {.name = "a dry run",
+         .arguments = {"-n", "apply", "lists"},
+         .files = {{"programs.txt", "figlet less-\n"}},
+         .calls = {},
+         .err = "setup: lists/programs.txt:1:8: \"less-\" is not a Debian package name: apt reads "
+                "a trailing \"-\" as \"remove\"\n",
+         .summary = "Summary: a dry run, so nothing was installed; a real run leaves out what is "
+                    "installed already and what is not known here.\n"
+                    "Refused: less-\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,70 +525,68 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
         std::string err;
         std::string not_tried;
     } cases[] = {
-        {"dpkg-query fails",
-         {"apt", "dpkg-query", "apt-cache", "sudo"},
-         {{"dpkg-query", "exit 2\n"}},
-         {{"programs.txt", "hello\nfiglet\n"}},
-         {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
-         "(exit status "
-         "2): nothing of lists/programs.txt is installed\n",
-         "hello figlet"},
+        {.name = "dpkg-query fails",
+         .tools = {"apt", "dpkg-query", "apt-cache", "sudo"},
+         .directives = {{"dpkg-query", "exit 2\n"}},
+         .files = {{"programs.txt", "hello\nfiglet\n"}},
+         .calls = {dpkg_query},
+         .err = "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" "
+                "failed (exit status 2): nothing of lists/programs.txt is installed\n",
+         .not_tried = "hello figlet"},
         // Only pacman's "found nothing" is status 1 with nothing printed.
-        {"dpkg-query ends with 1 and prints nothing",
-         {"apt", "dpkg-query", "apt-cache", "sudo"},
-         {{"dpkg-query", "exit 1\n"}},
-         {{"programs.txt", "hello\n"}},
-         {dpkg_query},
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
-         "(exit status "
-         "1): nothing of lists/programs.txt is installed\n",
-         "hello"},
-        {"dpkg-query cannot start",
-         {"apt", "apt-cache", "sudo"},
-         {},
-         {{"programs.txt", "hello\n"}},
-         {},
-         "setup: cannot run dpkg-query: command not found\n"
-         "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" failed "
-         "(could not be "
-         "started): nothing of lists/programs.txt is installed\n",
-         "hello"},
-        {"apt-cache policy fails",
-         {"apt", "dpkg-query", "apt-cache", "sudo"},
-         {{"apt-cache", "exit 100\n"}},
-         {{"programs.txt", "hello\nfiglet\n"}},
-         {dpkg_query, "apt-cache policy hello figlet"},
-         "setup: \"apt-cache policy hello figlet\" failed (exit status 100): nothing of "
-         "lists/programs.txt is installed\n",
-         "hello figlet"},
+        {.name = "dpkg-query ends with 1 and prints nothing",
+         .tools = {"apt", "dpkg-query", "apt-cache", "sudo"},
+         .directives = {{"dpkg-query", "exit 1\n"}},
+         .files = {{"programs.txt", "hello\n"}},
+         .calls = {dpkg_query},
+         .err = "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" "
+                "failed (exit status 1): nothing of lists/programs.txt is installed\n",
+         .not_tried = "hello"},
+        {.name = "dpkg-query cannot start",
+         .tools = {"apt", "apt-cache", "sudo"},
+         .directives = {},
+         .files = {{"programs.txt", "hello\n"}},
+         .calls = {},
+         .err = "setup: cannot run dpkg-query: command not found\n"
+                "setup: \"dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\" "
+                "failed (could not be started): nothing of lists/programs.txt is installed\n",
+         .not_tried = "hello"},
+        {.name = "apt-cache policy fails",
+         .tools = {"apt", "dpkg-query", "apt-cache", "sudo"},
+         .directives = {{"apt-cache", "exit 100\n"}},
+         .files = {{"programs.txt", "hello\nfiglet\n"}},
+         .calls = {dpkg_query, "apt-cache policy hello figlet"},
+         .err = "setup: \"apt-cache policy hello figlet\" failed (exit status 100): nothing of "
+                "lists/programs.txt is installed\n",
+         .not_tried = "hello figlet"},
         // pacman's one question serves both lists.
-        {"pacman -Qq fails",
-         {"pacman", "sudo", "yay"},
-         {{"pacman", "exit 2\n"}},
-         {{"programs.txt", "vim\n"}, {"aur.txt", "paru\n"}},
-         {"pacman -Qq"},
-         "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/programs.txt is "
-         "installed\n"
-         "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/aur.txt is installed\n",
-         "vim paru"},
-        {"flatpak list fails",
-         {"apt", "sudo", "flatpak"},
-         {{"flatpak", "exit 1\n"}},
-         {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
-         {"flatpak list --app --columns=application"},
-         "setup: \"flatpak list --app --columns=application\" failed (exit status 1): nothing "
-         "of lists/flatpaks.txt is installed\n",
-         "org.a.B"},
-        {"Flathub's list fails",
-         {"apt", "sudo", "flatpak"},
-         {{"flatpak.3", "kill TERM\n"}},
-         {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
-         {"flatpak list --app --columns=application", flathub,
-          "flatpak remote-ls flathub --app --columns=application"},
-         "setup: \"flatpak remote-ls flathub --app --columns=application\" failed (killed by "
-         "signal SIGTERM): nothing of lists/flatpaks.txt is installed\n",
-         "org.a.B"},
+        {.name = "pacman -Qq fails",
+         .tools = {"pacman", "sudo", "yay"},
+         .directives = {{"pacman", "exit 2\n"}},
+         .files = {{"programs.txt", "vim\n"}, {"aur.txt", "paru\n"}},
+         .calls = {"pacman -Qq"},
+         .err = "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/programs.txt is "
+                "installed\n"
+                "setup: \"pacman -Qq\" failed (exit status 2): nothing of lists/aur.txt is "
+                "installed\n",
+         .not_tried = "vim paru"},
+        {.name = "flatpak list fails",
+         .tools = {"apt", "sudo", "flatpak"},
+         .directives = {{"flatpak", "exit 1\n"}},
+         .files = {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
+         .calls = {"flatpak list --app --columns=application"},
+         .err = "setup: \"flatpak list --app --columns=application\" failed (exit status 1): "
+                "nothing of lists/flatpaks.txt is installed\n",
+         .not_tried = "org.a.B"},
+        {.name = "Flathub's list fails",
+         .tools = {"apt", "sudo", "flatpak"},
+         .directives = {{"flatpak.3", "kill TERM\n"}},
+         .files = {{"flatpaks.txt", "{'org.a.B': 'B'}"}},
+         .calls = {"flatpak list --app --columns=application", flathub,
+                   "flatpak remote-ls flathub --app --columns=application"},
+         .err = "setup: \"flatpak remote-ls flathub --app --columns=application\" failed (killed "
+                "by signal SIGTERM): nothing of lists/flatpaks.txt is installed\n",
+         .not_tried = "org.a.B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,34 +139,27 @@ TEST(StaleLock, ALockThatIsNoRegularFileNeverHoldsTheToolUp) {
     struct Case {
         const char* name;
         std::vector<std::string> tools;
-        std::string lock;  // below the system root
-        bool link;         // a link to a FIFO, else the FIFO itself
-        std::vector<std::string> arguments;
+        std::string lock;   // below the system root
+        bool link = false;  // a link to a FIFO, else the FIFO itself
+        std::vector<std::string> arguments = {"install", "--system", "vim"};
         Lines calls;
-        std::string err;
+        std::string err{};
     };
     const Case cases[] = {
-        {"rpm's lock a FIFO",
-         {"dnf", "sudo"},
-         "var/lib/rpm/.rpm.lock",
-         false,
-         {"install", "--system", "vim"},
-         {"sudo dnf install -y vim"},
-         ""},
-        {"rpm's lock a link to a FIFO",
-         {"dnf", "sudo"},
-         "var/lib/rpm/.rpm.lock",
-         true,
-         {"install", "--system", "vim"},
-         {"sudo dnf install -y vim"},
-         ""},
-        {"pacman's lock a FIFO no one has open",
-         {"pacman", "sudo"},
-         "var/lib/pacman/db.lck",
-         false,
-         {"install", "--system", "vim"},
-         {},
-         stale_message},
+        {.name = "rpm's lock a FIFO",
+         .tools = {"dnf", "sudo"},
+         .lock = "var/lib/rpm/.rpm.lock",
+         .calls = {"sudo dnf install -y vim"}},
+        {.name = "rpm's lock a link to a FIFO",
+         .tools = {"dnf", "sudo"},
+         .lock = "var/lib/rpm/.rpm.lock",
+         .link = true,
+         .calls = {"sudo dnf install -y vim"}},
+        {.name = "pacman's lock a FIFO no one has open",
+         .tools = {"pacman", "sudo"},
+         .lock = "var/lib/pacman/db.lck",
+         .calls = {},
+         .err = stale_message},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +248,9 @@ struct Reaper {
     }
 };
 
-struct HeldCase : harness::Labelled {
+// The fields of a HeldCase after its label, apart so that a row can name
+// them: HeldCase{"label", {.tools = ...}}.
+struct HeldFields {
     std::vector<std::string> tools;
     const char* holder;
     const char* lock;                    // under the system root
@@ -264,8 +259,10 @@ struct HeldCase : harness::Labelled {
     const char* expected;
     // As an ordinary user, who cannot see root's open files: a running
     // pacman is taken for the holder.
-    bool as_user;
+    bool as_user = false;
 };
+
+struct HeldCase : harness::Labelled, HeldFields {};
 
 class HeldLock : public testing::TestWithParam<HeldCase> {};
 
@@ -310,45 +307,42 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldLock,
                          testing::Values(HeldCase{"pacman",
-                                                  {"pacman", "sudo"},
-                                                  "pacman",
-                                                  "/var/lib/pacman/db.lck",
-                                                  false,
-                                                  {},
-                                                  "sudo pacman -S --noconfirm vim",
-                                                  false},
+                                                  {.tools = {"pacman", "sudo"},
+                                                   .holder = "pacman",
+                                                   .lock = "/var/lib/pacman/db.lck",
+                                                   .record_lock = false,
+                                                   .arguments = {},
+                                                   .expected = "sudo pacman -S --noconfirm vim"}},
                                          HeldCase{"pacman_as_a_user",
-                                                  {"pacman", "sudo"},
-                                                  "pacman",
-                                                  "/var/lib/pacman/db.lck",
-                                                  false,
-                                                  {"install", "--system", "vim"},
-                                                  "sudo pacman -S --noconfirm vim",
-                                                  true},
+                                                  {.tools = {"pacman", "sudo"},
+                                                   .holder = "pacman",
+                                                   .lock = "/var/lib/pacman/db.lck",
+                                                   .record_lock = false,
+                                                   .arguments = {"install", "--system", "vim"},
+                                                   .expected = "sudo pacman -S --noconfirm vim",
+                                                   .as_user = true}},
                                          HeldCase{"packagekitd_pacman",
-                                                  {"pacman", "sudo"},
-                                                  "packagekitd",
-                                                  "/var/lib/pacman/db.lck",
-                                                  false,
-                                                  {"install", "--system", "vim"},
-                                                  "sudo pacman -S --noconfirm vim",
-                                                  false},
+                                                  {.tools = {"pacman", "sudo"},
+                                                   .holder = "packagekitd",
+                                                   .lock = "/var/lib/pacman/db.lck",
+                                                   .record_lock = false,
+                                                   .arguments = {"install", "--system", "vim"},
+                                                   .expected = "sudo pacman -S --noconfirm vim"}},
                                          HeldCase{"dnf",
-                                                  {"dnf", "sudo"},
-                                                  "dnf",
-                                                  "/var/lib/rpm/.rpm.lock",
-                                                  true,
-                                                  {"install", "--system", "vim"},
-                                                  "sudo dnf install -y vim",
-                                                  false},
-                                         HeldCase{"packagekitd",
-                                                  {"dnf", "sudo"},
-                                                  "packagekitd",
-                                                  "/var/lib/rpm/.rpm.lock",
-                                                  true,
-                                                  {"install", "--drivers", "amd"},
-                                                  "sudo dnf install mesa-dri-drivers",
-                                                  false}),
+                                                  {.tools = {"dnf", "sudo"},
+                                                   .holder = "dnf",
+                                                   .lock = "/var/lib/rpm/.rpm.lock",
+                                                   .record_lock = true,
+                                                   .arguments = {"install", "--system", "vim"},
+                                                   .expected = "sudo dnf install -y vim"}},
+                                         HeldCase{
+                                             "packagekitd",
+                                             {.tools = {"dnf", "sudo"},
+                                              .holder = "packagekitd",
+                                              .lock = "/var/lib/rpm/.rpm.lock",
+                                              .record_lock = true,
+                                              .arguments = {"install", "--drivers", "amd"},
+                                              .expected = "sudo dnf install mesa-dri-drivers"}}),
                          harness::CaseName());
 
 // apply asks its questions while the lock is held (they only read), then

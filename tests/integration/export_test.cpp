@@ -73,9 +73,9 @@ struct ExportCase {
     const char* name;
     Lines tools;
     std::vector<std::pair<std::string, std::string>> directives;  // tool[.call], directives
-    Lines arguments;
+    Lines arguments = {"export"};
     Lines calls;
-    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::vector<std::pair<std::string, std::string>> files{};  // name, content
     std::string out;
 };
 
@@ -112,48 +112,46 @@ void check_export(const ExportCase& c,
 // What the person added, by each family's rule over its tools' output.
 TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
     const ExportCase cases[] = {
-        {"debian",
-         {"apt", "apt-mark", "dpkg-query"},
-         {{"apt-mark", "print bash\nprint hello\nprint libc6\nprint tree\n"},
-          {"dpkg-query",
-           "print bash\tamd64\t\tinstalled\trequired\tyes\t\tlibc6\t\t\n"
-           "print hello\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
-           "print libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t\n"
-           "print tree\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
-         {"export"},
-         {"apt-mark showmanual", dpkg_query_call},
-         {{"programs.txt", heading("debian", added) + "hello\ntree\n"}},
-         "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
-        {"arch with flatpak, apps of other remotes left out",
-         {"pacman", "apt", "flatpak"},
-         {{"pacman.1", "print base\nprint git\n"},
-          {"pacman.2",
-           "print Name            : base\nprint Depends On      : glibc\nprint \n"
-           "print Name            : git\nprint Depends On      : glibc\n"},
-          {"pacman.3", "print yay\nprint visual-studio-code-bin\n"},
-          {"flatpak",
-           "print org.gimp.GIMP\tflathub\tGNU Image Manipulation Program\n"
-           "print com.example.Odd\tflathub\tIt's \\ odd\n"
-           "print org.example.Local\tlocal-repo\tLocal\n"}},
-         {"export"},
-         {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", heading("arch", added) + "git\n"},
-          {"aur.txt", heading("arch", aur_packages) + "visual-studio-code-bin\nyay\n"},
-          {"flatpaks.txt", heading("arch", flathub_apps) + flatpak_header +
-                               "{\n    'com.example.Odd': 'It\\'s \\\\ odd',\n"
-                               "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n}\n"}},
-         "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"
-         "Wrote setup-export/aur.txt: 2 packages.\n"
-         "Wrote setup-export/flatpaks.txt: 2 apps.\n"},
-        {"fedora, as dnf 5 prints",
-         {"dnf"},
-         {{"dnf",
-           "print bash Dependency\nprint git User\nprint htop User\n"
-           "print firefox Group\n"}},
-         {"export"},
-         {repoquery_call},
-         {{"programs.txt", heading("fedora", added) + "git\nhtop\n"}},
-         "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
+        {.name = "debian",
+         .tools = {"apt", "apt-mark", "dpkg-query"},
+         .directives = {{"apt-mark", "print bash\nprint hello\nprint libc6\nprint tree\n"},
+                        {"dpkg-query",
+                         "print bash\tamd64\t\tinstalled\trequired\tyes\t\tlibc6\t\t\n"
+                         "print hello\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
+                         "print libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t\n"
+                         "print tree\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
+         .calls = {"apt-mark showmanual", dpkg_query_call},
+         .files = {{"programs.txt", heading("debian", added) + "hello\ntree\n"}},
+         .out = "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
+        {.name = "arch with flatpak, apps of other remotes left out",
+         .tools = {"pacman", "apt", "flatpak"},
+         .directives = {{"pacman.1", "print base\nprint git\n"},
+                        {"pacman.2",
+                         "print Name            : base\nprint Depends On      : glibc\nprint \n"
+                         "print Name            : git\nprint Depends On      : glibc\n"},
+                        {"pacman.3", "print yay\nprint visual-studio-code-bin\n"},
+                        {"flatpak",
+                         "print org.gimp.GIMP\tflathub\tGNU Image Manipulation Program\n"
+                         "print com.example.Odd\tflathub\tIt's \\ odd\n"
+                         "print org.example.Local\tlocal-repo\tLocal\n"}},
+         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         .files = {{"programs.txt", heading("arch", added) + "git\n"},
+                   {"aur.txt", heading("arch", aur_packages) + "visual-studio-code-bin\nyay\n"},
+                   {"flatpaks.txt",
+                    heading("arch", flathub_apps) + flatpak_header +
+                        "{\n    'com.example.Odd': 'It\\'s \\\\ odd',\n"
+                        "    'org.gimp.GIMP': 'GNU Image Manipulation Program',\n}\n"}},
+         .out = "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"
+                "Wrote setup-export/aur.txt: 2 packages.\n"
+                "Wrote setup-export/flatpaks.txt: 2 apps.\n"},
+        {.name = "fedora, as dnf 5 prints",
+         .tools = {"dnf"},
+         .directives = {{"dnf",
+                         "print bash Dependency\nprint git User\nprint htop User\n"
+                         "print firefox Group\n"}},
+         .calls = {repoquery_call},
+         .files = {{"programs.txt", heading("fedora", added) + "git\nhtop\n"}},
+         .out = "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
     };
     for (const auto& c : cases)
         check_export(c);
@@ -161,19 +159,19 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
 
 // Where debian-installer ran, what it put down is base too.
 TEST(Export, TheDebianInstallersPackagesAreBase) {
-    check_export({"installer",
-                  {"apt", "apt-mark", "dpkg-query", "gzip"},
-                  {{"apt-mark", "print grub-pc\nprint hello\n"},
-                   {"dpkg-query",
-                    "print grub-pc\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
-                    "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"},
-                   {"gzip", "print Package: grub-pc\nprint Status: install ok installed\n"}},
-                  {"export"},
-                  {"apt-mark showmanual", dpkg_query_call,
+    check_export(
+        {.name = "installer",
+         .tools = {"apt", "apt-mark", "dpkg-query", "gzip"},
+         .directives = {{"apt-mark", "print grub-pc\nprint hello\n"},
+                        {"dpkg-query",
+                         "print grub-pc\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+                         "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"},
+                        {"gzip", "print Package: grub-pc\nprint Status: install ok installed\n"}},
+         .calls = {"apt-mark showmanual", dpkg_query_call,
                    "gzip -dc SYSTEM/var/log/installer/initial-status.gz"},
-                  {{"programs.txt", heading("debian", added) + "hello\n"}},
-                  "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
-                 {{"var/log/installer/initial-status.gz", "compressed"}});
+         .files = {{"programs.txt", heading("debian", added) + "hello\n"}},
+         .out = "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
+        {{"var/log/installer/initial-status.gz", "compressed"}});
 }
 
 // The person's pick among a dependency's alternatives is theirs, and a
@@ -183,38 +181,48 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
 TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
     auto line = [](const std::string& fields) { return "print " + fields + "\n"; };
     check_export(
-        {"alternatives, base recommends, i386",
-         {"apt", "apt-mark", "dpkg-query"},
-         {{"apt-mark",
-           "print bsdextrautils\nprint dpkg\nprint gawk\nprint gt5\nprint jq\nprint libc6\n"
-           "print libjq1:i386\nprint lynx\nprint mawk\nprint prettyping\nprint util-linux\n"
-           "print uuid-runtime\n"},
-          {"dpkg-query",
-           line("dpkg\tamd64\tforeign\tinstalled\trequired\tyes\t\t\t\t") +
-               line("mawk\tamd64\tforeign\tinstalled\trequired\t\tawk\t\tlibc6\t") +
-               line("libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t") +
-               line("libc6\ti386\tsame\tinstalled\toptional\t\t\t\t\t") +
-               line("util-linux\tamd64\tforeign\tinstalled\trequired\tyes\t\t\tlibuuid1\t"
-                    "sensible-utils, bsdextrautils") +
-               line("libuuid1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\tuuid-runtime") +
-               line("bsdextrautils\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibc6\t") +
-               line("uuid-runtime\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibuuid1\t") +
-               line("gawk\tamd64\tforeign\tinstalled\toptional\t\tawk\t\tlibc6\t") +
-               line("prettyping\tall\tforeign\tinstalled\toptional\t\t\t\t"
-                    "original-awk | gawk | mawk, iputils-ping | inetutils-ping\t") +
-               line("lynx\tamd64\tforeign\tinstalled\toptional\t\twww-browser\t\tlibc6\t") +
-               line("gt5\tall\tforeign\tinstalled\toptional\t\t\t\tw3m | lynx | links | "
-                    "elinks | www-browser\t") +
-               line("jq\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibjq1 (= 1.6-2.1+deb12u1), "
-                    "libc6 (>= 2.34)\t") +
-               line("libjq1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\t") +
-               line("libjq1\ti386\tsame\tinstalled\toptional\t\t\t\tlibc6\t")}},
-         {"export"},
-         {"apt-mark showmanual", dpkg_query_call},
-         {{"programs.txt",
-           heading("debian", added) +
-               "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
-         "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
+        {.name = "alternatives, base recommends, i386",
+         .tools = {"apt", "apt-mark", "dpkg-query"},
+         .directives =
+             {{"apt-mark",
+               "print bsdextrautils\n"
+               "print dpkg\n"
+               "print gawk\n"
+               "print gt5\n"
+               "print jq\n"
+               "print libc6\n"
+               "print libjq1:i386\n"
+               "print lynx\n"
+               "print mawk\n"
+               "print prettyping\n"
+               "print util-linux\n"
+               "print uuid-runtime\n"},
+              {"dpkg-query",
+               line("dpkg\tamd64\tforeign\tinstalled\trequired\tyes\t\t\t\t") +
+                   line("mawk\tamd64\tforeign\tinstalled\trequired\t\tawk\t\tlibc6\t") +
+                   line("libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t") +
+                   line("libc6\ti386\tsame\tinstalled\toptional\t\t\t\t\t") +
+                   line("util-linux\tamd64\tforeign\tinstalled\trequired\tyes\t\t\tlibuuid1\t"
+                        "sensible-utils, bsdextrautils") +
+                   line("libuuid1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\tuuid-runtime") +
+                   line("bsdextrautils\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibc6\t") +
+                   line("uuid-runtime\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibuuid1\t") +
+                   line("gawk\tamd64\tforeign\tinstalled\toptional\t\tawk\t\tlibc6\t") +
+                   line("prettyping\tall\tforeign\tinstalled\toptional\t\t\t\t"
+                        "original-awk | gawk | mawk, iputils-ping | inetutils-ping\t") +
+                   line("lynx\tamd64\tforeign\tinstalled\toptional\t\twww-browser\t\tlibc6\t") +
+                   line("gt5\tall\tforeign\tinstalled\toptional\t\t\t\tw3m | lynx | links | "
+                        "elinks | www-browser\t") +
+                   line("jq\tamd64\tforeign\tinstalled\toptional\t\t\t\tlibjq1 (= "
+                        "1.6-2.1+deb12u1), libc6 (>= 2.34)\t") +
+                   line("libjq1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\t") +
+                   line("libjq1\ti386\tsame\tinstalled\toptional\t\t\t\tlibc6\t")}},
+         .calls = {"apt-mark showmanual", dpkg_query_call},
+         .files =
+             {{"programs.txt",
+               heading("debian", added) +
+                   "bsdextrautils\ngawk\ngt5\njq\nlibjq1:i386\nlynx\nprettyping\nuuid-runtime\n"}},
+         .out = "Wrote setup-export/programs.txt: 8 packages (4 of the base system left out).\n"});
 }
 
 // An image-based Fedora: what was layered on the booted deployment, not
@@ -239,38 +247,39 @@ const std::string image_based_tools_json =
 TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
     const std::vector<std::pair<std::string, std::string>> ostree_booted = {
         {"run/ostree-booted", ""}};
-    check_export({"layered",
-                  {"dnf", "rpm-ostree", "flatpak"},
-                  {{"rpm-ostree", image_based_tools_json},
-                   {"flatpak",
-                    "print org.fedoraproject.MediaWriter\tfedora\tFedora Media Writer\n"
-                    "print org.gimp.GIMP\tflathub\tGIMP\n"}},
-                  {"export"},
-                  {status_call, flatpak_call},
-                  {{"programs.txt", heading("fedora-atomic", "the packages layered on the image") +
+    check_export(
+        {.name = "layered",
+         .tools = {"dnf", "rpm-ostree", "flatpak"},
+         .directives = {{"rpm-ostree", image_based_tools_json},
+                        {"flatpak",
+                         "print org.fedoraproject.MediaWriter\tfedora\tFedora Media Writer\n"
+                         "print org.gimp.GIMP\tflathub\tGIMP\n"}},
+         .calls = {status_call, flatpak_call},
+         .files = {{"programs.txt", heading("fedora-atomic", "the packages layered on the image") +
                                         "htop\nmytool-1.0-1.fc40.x86_64\nzsh\n"},
                    {"flatpaks.txt", heading("fedora-atomic", flathub_apps) + flatpak_header +
                                         "{\n    'org.gimp.GIMP': 'GIMP',\n}\n"}},
-                  "Wrote setup-export/programs.txt: 3 packages layered on the image.\n"
-                  "Wrote setup-export/flatpaks.txt: 1 app.\n"},
-                 ostree_booted);
-    check_export({"nothing layered",
-                  {"dnf", "rpm-ostree"},
-                  {{"rpm-ostree",
-                    "print {\"deployments\": [{\"booted\": true, \"requested-packages\": []}]}\n"}},
-                  {"export"},
-                  {status_call},
-                  {},
-                  "Not writing setup-export/programs.txt: no packages layered on the image.\n"},
-                 ostree_booted);
-    check_export({"--all: the whole list dnf gives",
-                  {"dnf", "rpm-ostree"},
-                  {{"dnf", "print git htop \n"}},
-                  {"export", "--all"},
-                  {"dnf repoquery --userinstalled --queryformat %{name} "},
-                  {{"programs.txt", heading("fedora-atomic", every_package) + "git\nhtop\n"}},
-                  "Wrote setup-export/programs.txt: 2 packages.\n"},
-                 ostree_booted);
+         .out = "Wrote setup-export/programs.txt: 3 packages layered on the image.\n"
+                "Wrote setup-export/flatpaks.txt: 1 app.\n"},
+        ostree_booted);
+    check_export(
+        {.name = "nothing layered",
+         .tools = {"dnf", "rpm-ostree"},
+         .directives = {{"rpm-ostree",
+                         "print {\"deployments\": [{\"booted\": true, \"requested-packages\": "
+                         "[]}]}\n"}},
+         .calls = {status_call},
+         .out = "Not writing setup-export/programs.txt: no packages layered on the image.\n"},
+        ostree_booted);
+    check_export(
+        {.name = "--all: the whole list dnf gives",
+         .tools = {"dnf", "rpm-ostree"},
+         .directives = {{"dnf", "print git htop \n"}},
+         .arguments = {"export", "--all"},
+         .calls = {"dnf repoquery --userinstalled --queryformat %{name} "},
+         .files = {{"programs.txt", heading("fedora-atomic", every_package) + "git\nhtop\n"}},
+         .out = "Wrote setup-export/programs.txt: 2 packages.\n"},
+        ostree_booted);
 }
 
 // rpm-ostree's output it cannot read, or without a booted deployment, stops
@@ -304,64 +313,61 @@ TEST(Export, AWordThatIsNotANameWritesNothing) {
         const char* name;
         Lines tools;
         std::vector<std::pair<std::string, std::string>> directives;
-        Lines arguments;
+        Lines arguments = {"export"};
         std::string err;
     } cases[] = {
-        {"rpm-ostree",
-         {"dnf", "rpm-ostree"},
-         {{"rpm-ostree",
-           "print {\"deployments\": [{\"booted\": true, \"requested-packages\":\n"
-           "print  [\"htop\", \"a\\u0000b\", \"c d\", \"e\\nf\"]}]}\n"}},
-         {"export"},
-         "setup: cannot export programs.txt: \"" + status_call +
-             "\" printed a word that is not a name: \"a\\x00b\" is not an RPM package name: "
-             "byte 0x00 is not allowed in one\n"},
-        {"apt-mark",
-         {"apt", "apt-mark", "dpkg-query"},
-         {{"apt-mark", "print hello\nprint less-\n"},
-          {"dpkg-query", "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
-         {"export"},
-         "setup: cannot export programs.txt: \"apt-mark showmanual\" printed a word that is not "
-         "a name: \"less-\" is not a Debian package name: apt reads a trailing \"-\" as "
-         "\"remove\"\n"},
-        {"dpkg-query",
-         {"apt", "apt-mark", "dpkg-query"},
-         {{"apt-mark", "print hello\n"},
-          {"dpkg-query",
-           "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
-           "print [x]\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
-         {"export"},
-         "setup: cannot export programs.txt: \"dpkg-query -W '" + dpkg_query_call.substr(14) +
-             "'\" printed a word that is not a name: \"[x]\" is not a Debian package name: \"[\" "
-             "is not allowed in one\n"},
-        {"pacman -Qi",
-         {"pacman"},
-         {{"pacman.1", "print git\n"}, {"pacman.2", "print Name            : git;rm\n"}},
-         {"export"},
-         "setup: cannot export programs.txt: \"pacman -Qi\" printed a word that is not a name: "
-         "\"git;rm\" is not an Arch package name: \";\" is not allowed in one\n"},
-        {"pacman -Qqem",
-         {"pacman"},
-         {{"pacman.1", "print git\n"}, {"pacman.3", "print yay\nprint Yay\n"}},
-         {"export"},
-         "setup: cannot export aur.txt: \"pacman -Qqem\" printed a word that is not a name: "
-         "\"Yay\" is not an Arch package name: \"Y\" is not allowed in one\n"},
-        {"dnf --all",
-         {"dnf"},
-         {{"dnf", "print git ./local.rpm \n"}},
-         {"export", "--all"},
-         "setup: cannot export programs.txt: \"dnf repoquery --userinstalled --queryformat "
-         "'%{name} '\" printed a word that is not a name: \"./local.rpm\" is not an RPM package "
-         "name: it holds \"/\": a path, not a name\n"},
-        {"flatpak",
-         {"pacman", "flatpak"},
-         {{"pacman.1", "print git\n"},
-          {"pacman.3", "exit 1\n"},
-          {"flatpak", "print org.gimp.GIMP\tflathub\tGIMP\nprint --help\tflathub\tHelp\n"}},
-         {"export"},
-         "setup: cannot export flatpaks.txt: \"" + flatpak_call +
-             "\" printed a word that is not a name: \"--help\" is not a Flatpak application ID: "
-             "it starts with \"-\", which would be read as an option\n"},
+        {.name = "rpm-ostree",
+         .tools = {"dnf", "rpm-ostree"},
+         .directives = {{"rpm-ostree",
+                         "print {\"deployments\": [{\"booted\": true, \"requested-packages\":\n"
+                         "print  [\"htop\", \"a\\u0000b\", \"c d\", \"e\\nf\"]}]}\n"}},
+         .err = "setup: cannot export programs.txt: \"" + status_call +
+                "\" printed a word that is not a name: \"a\\x00b\" is not an RPM package name: "
+                "byte 0x00 is not allowed in one\n"},
+        {.name = "apt-mark",
+         .tools = {"apt", "apt-mark", "dpkg-query"},
+         .directives = {{"apt-mark", "print hello\nprint less-\n"},
+                        {"dpkg-query", "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
+         .err = "setup: cannot export programs.txt: \"apt-mark showmanual\" printed a word that "
+                "is not a name: \"less-\" is not a Debian package name: apt reads a trailing "
+                "\"-\" as \"remove\"\n"},
+        {.name = "dpkg-query",
+         .tools = {"apt", "apt-mark", "dpkg-query"},
+         .directives = {{"apt-mark", "print hello\n"},
+                        {"dpkg-query",
+                         "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+                         "print [x]\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"}},
+         .err = "setup: cannot export programs.txt: \"dpkg-query -W '" +
+                dpkg_query_call.substr(14) +
+                "'\" printed a word that is not a name: \"[x]\" is not a Debian package name: "
+                "\"[\" is not allowed in one\n"},
+        {.name = "pacman -Qi",
+         .tools = {"pacman"},
+         .directives = {{"pacman.1", "print git\n"},
+                        {"pacman.2", "print Name            : git;rm\n"}},
+         .err = "setup: cannot export programs.txt: \"pacman -Qi\" printed a word that is not a "
+                "name: \"git;rm\" is not an Arch package name: \";\" is not allowed in one\n"},
+        {.name = "pacman -Qqem",
+         .tools = {"pacman"},
+         .directives = {{"pacman.1", "print git\n"}, {"pacman.3", "print yay\nprint Yay\n"}},
+         .err = "setup: cannot export aur.txt: \"pacman -Qqem\" printed a word that is not a "
+                "name: \"Yay\" is not an Arch package name: \"Y\" is not allowed in one\n"},
+        {.name = "dnf --all",
+         .tools = {"dnf"},
+         .directives = {{"dnf", "print git ./local.rpm \n"}},
+         .arguments = {"export", "--all"},
+         .err = "setup: cannot export programs.txt: \"dnf repoquery --userinstalled --queryformat "
+                "'%{name} '\" printed a word that is not a name: \"./local.rpm\" is not an RPM "
+                "package name: it holds \"/\": a path, not a name\n"},
+        {.name = "flatpak",
+         .tools = {"pacman", "flatpak"},
+         .directives = {{"pacman.1", "print git\n"},
+                        {"pacman.3", "exit 1\n"},
+                        {"flatpak",
+                         "print org.gimp.GIMP\tflathub\tGIMP\nprint --help\tflathub\tHelp\n"}},
+         .err = "setup: cannot export flatpaks.txt: \"" + flatpak_call +
+                "\" printed a word that is not a name: \"--help\" is not a Flatpak application "
+                "ID: it starts with \"-\", which would be read as an option\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,34 +386,36 @@ TEST(Export, AWordThatIsNotANameWritesNothing) {
 // --all: every package the tool lists as explicitly installed, every app.
 TEST(Export, AllWritesTheToolsWholeLists) {
     const ExportCase cases[] = {
-        {"debian",
-         {"apt", "apt-mark"},
-         {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
-         {"export", "--all"},
-         {"apt-mark showmanual"},
-         {{"programs.txt", heading("debian", every_package) + "bash\ngit\nvim\n"}},
-         "Wrote setup-export/programs.txt: 3 packages.\n"},
-        {"arch with flatpak",
-         {"pacman", "flatpak"},
-         {{"pacman.1", "print git\nprint base\n"},
-          {"pacman.2", "print yay\n"},
-          {"flatpak", "print org.example.Local\tlocal-repo\tLocal\n"}},
-         {"export", "--all"},
-         {"pacman -Qqen", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", heading("arch", every_package) + "base\ngit\n"},
-          {"aur.txt", heading("arch", aur_packages) + "yay\n"},
-          {"flatpaks.txt", heading("arch", "every Flatpak app, from any remote") + flatpak_header +
-                               "{\n    'org.example.Local': 'Local',\n}\n"}},
-         "Wrote setup-export/programs.txt: 2 packages.\n"
-         "Wrote setup-export/aur.txt: 1 package.\n"
-         "Wrote setup-export/flatpaks.txt: 1 app.\n"},
-        {"fedora, names on one line as dnf 5 prints them",
-         {"yum", "dnf"},
-         {{"dnf", "print vim-enhanced git htop \n"}},
-         {"export", "--all"},
-         {"dnf repoquery --userinstalled --queryformat %{name} "},
-         {{"programs.txt", heading("fedora", every_package) + "git\nhtop\nvim-enhanced\n"}},
-         "Wrote setup-export/programs.txt: 3 packages.\n"},
+        {.name = "debian",
+         .tools = {"apt", "apt-mark"},
+         .directives = {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
+         .arguments = {"export", "--all"},
+         .calls = {"apt-mark showmanual"},
+         .files = {{"programs.txt", heading("debian", every_package) + "bash\ngit\nvim\n"}},
+         .out = "Wrote setup-export/programs.txt: 3 packages.\n"},
+        {.name = "arch with flatpak",
+         .tools = {"pacman", "flatpak"},
+         .directives = {{"pacman.1", "print git\nprint base\n"},
+                        {"pacman.2", "print yay\n"},
+                        {"flatpak", "print org.example.Local\tlocal-repo\tLocal\n"}},
+         .arguments = {"export", "--all"},
+         .calls = {"pacman -Qqen", "pacman -Qqem", flatpak_call},
+         .files = {{"programs.txt", heading("arch", every_package) + "base\ngit\n"},
+                   {"aur.txt", heading("arch", aur_packages) + "yay\n"},
+                   {"flatpaks.txt", heading("arch", "every Flatpak app, from any remote") +
+                                        flatpak_header +
+                                        "{\n    'org.example.Local': 'Local',\n}\n"}},
+         .out = "Wrote setup-export/programs.txt: 2 packages.\n"
+                "Wrote setup-export/aur.txt: 1 package.\n"
+                "Wrote setup-export/flatpaks.txt: 1 app.\n"},
+        {.name = "fedora, names on one line as dnf 5 prints them",
+         .tools = {"yum", "dnf"},
+         .directives = {{"dnf", "print vim-enhanced git htop \n"}},
+         .arguments = {"export", "--all"},
+         .calls = {"dnf repoquery --userinstalled --queryformat %{name} "},
+         .files = {{"programs.txt",
+                    heading("fedora", every_package) + "git\nhtop\nvim-enhanced\n"}},
+         .out = "Wrote setup-export/programs.txt: 3 packages.\n"},
     };
     for (const auto& c : cases)
         check_export(c);
@@ -417,32 +425,28 @@ TEST(Export, AllWritesTheToolsWholeLists) {
 // says so with status 1 and no output.
 TEST(Export, AnEmptyListWritesNoFileAndSaysSo) {
     const ExportCase cases[] = {
-        {"arch without AUR packages or apps",
-         {"pacman", "flatpak"},
-         {{"pacman.1", "print git\n"}, {"pacman.3", "exit 1\n"}},
-         {"export"},
-         {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
-         {{"programs.txt", heading("arch", added) + "git\n"}},
-         "Wrote setup-export/programs.txt: 1 package (0 of the base system left out).\n"
-         "Not writing setup-export/aur.txt: no AUR packages.\n"
-         "Not writing setup-export/flatpaks.txt: no Flathub apps.\n"},
-        {"arch, nothing at all",
-         {"pacman"},
-         {{"pacman", "exit 1\n"}},
-         {"export", "--all"},
-         {"pacman -Qqen", "pacman -Qqem"},
-         {},
-         "Not writing setup-export/programs.txt: no packages.\n"
-         "Not writing setup-export/aur.txt: no AUR packages.\n"},
-        {"debian, only the base",
-         {"apt", "apt-mark", "dpkg-query"},
-         {{"apt-mark", "print bash\n"},
-          {"dpkg-query", "print bash\tamd64\t\tinstalled\trequired\tyes\t\t\t\t\n"}},
-         {"export"},
-         {"apt-mark showmanual", dpkg_query_call},
-         {},
-         "Not writing setup-export/programs.txt: no packages beyond the base system (1 of it "
-         "left out).\n"},
+        {.name = "arch without AUR packages or apps",
+         .tools = {"pacman", "flatpak"},
+         .directives = {{"pacman.1", "print git\n"}, {"pacman.3", "exit 1\n"}},
+         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         .files = {{"programs.txt", heading("arch", added) + "git\n"}},
+         .out = "Wrote setup-export/programs.txt: 1 package (0 of the base system left out).\n"
+                "Not writing setup-export/aur.txt: no AUR packages.\n"
+                "Not writing setup-export/flatpaks.txt: no Flathub apps.\n"},
+        {.name = "arch, nothing at all",
+         .tools = {"pacman"},
+         .directives = {{"pacman", "exit 1\n"}},
+         .arguments = {"export", "--all"},
+         .calls = {"pacman -Qqen", "pacman -Qqem"},
+         .out = "Not writing setup-export/programs.txt: no packages.\n"
+                "Not writing setup-export/aur.txt: no AUR packages.\n"},
+        {.name = "debian, only the base",
+         .tools = {"apt", "apt-mark", "dpkg-query"},
+         .directives = {{"apt-mark", "print bash\n"},
+                        {"dpkg-query", "print bash\tamd64\t\tinstalled\trequired\tyes\t\t\t\t\n"}},
+         .calls = {"apt-mark showmanual", dpkg_query_call},
+         .out = "Not writing setup-export/programs.txt: no packages beyond the base system (1 of "
+                "it left out).\n"},
     };
     for (const auto& c : cases)
         check_export(c);
@@ -486,36 +490,33 @@ TEST(Export, AFailingQueryIsOneLineAndWritesNothing) {
         Lines tools;
         std::string tool;
         int call;
-        std::string directives;
+        std::string directives = "print half\nexit 100\n";
         std::string err;
     } cases[] = {
-        {{"apt", "apt-mark"},
-         "apt-mark",
-         1,
-         "print half\nexit 100\n",
-         "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (exit status "
-         "100)\n"},
-        {{"pacman", "flatpak"},
-         "flatpak",
-         1,
-         "print half\nexit 100\n",
-         "setup: cannot export flatpaks.txt: \"" + flatpak_call + "\" failed (exit status 100)\n"},
-        {{"pacman"},
-         "pacman",
-         2,
-         "print half\nexit 100\n",
-         "setup: cannot export programs.txt: \"pacman -Qi\" failed (exit status 100)\n"},
-        {{"pacman"},
-         "pacman",
-         3,
-         "print half\nexit 100\n",
-         "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 100)\n"},
+        {.tools = {"apt", "apt-mark"},
+         .tool = "apt-mark",
+         .call = 1,
+         .err = "setup: cannot export programs.txt: \"apt-mark showmanual\" failed (exit status "
+                "100)\n"},
+        {.tools = {"pacman", "flatpak"},
+         .tool = "flatpak",
+         .call = 1,
+         .err = "setup: cannot export flatpaks.txt: \"" + flatpak_call +
+                "\" failed (exit status 100)\n"},
+        {.tools = {"pacman"},
+         .tool = "pacman",
+         .call = 2,
+         .err = "setup: cannot export programs.txt: \"pacman -Qi\" failed (exit status 100)\n"},
+        {.tools = {"pacman"},
+         .tool = "pacman",
+         .call = 3,
+         .err = "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 100)\n"},
         // Status 1 is pacman's "none" only without output.
-        {{"pacman"},
-         "pacman",
-         3,
-         "print half\nexit 1\n",
-         "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 1)\n"},
+        {.tools = {"pacman"},
+         .tool = "pacman",
+         .call = 3,
+         .directives = "print half\nexit 1\n",
+         .err = "setup: cannot export aur.txt: \"pacman -Qqem\" failed (exit status 1)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);

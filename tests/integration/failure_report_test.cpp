@@ -20,10 +20,10 @@ using Args = std::vector<std::string>;
 struct Case {
     const char* label;
     Args tools;
-    const char* tool;        // whose first call does what `directives` say
-    const char* directives;  // "" for none
+    const char* tool = nullptr;   // whose first call does what `directives` say
+    const char* directives = "";  // "" for none
     Args arguments;
-    std::string input;
+    std::string input{};
     int status;
     std::string report;  // the lines expected, in order; "" for none
 };
@@ -31,56 +31,47 @@ struct Case {
 TEST(FailureReport, OneLineAFailedCommandAfterTheAction) {
     const std::string& flathub = actions_test::flathub_remote_add;
     const Case cases[] = {
-        {"exit status",
-         {"sudo"},
-         "sudo",
-         "exit 100\n",
-         {"install", "--system", "no-such", "a b"},
-         "",
-         100,
-         "Failed (exit status 100): sudo dnf install -y no-such 'a b'\n"},
+        {.label = "exit status",
+         .tools = {"sudo"},
+         .tool = "sudo",
+         .directives = "exit 100\n",
+         .arguments = {"install", "--system", "no-such", "a b"},
+         .status = 100,
+         .report = "Failed (exit status 100): sudo dnf install -y no-such 'a b'\n"},
         // 130 is an exit status, not a death by SIGINT.
-        {"exit status 130",
-         {"sudo"},
-         "sudo",
-         "exit 130\n",
-         {"install", "--drivers", "amd"},
-         "",
-         130,
-         "Failed (exit status 130): sudo dnf install mesa-dri-drivers\n"},
-        {"killed by a signal",
-         {"sudo"},
-         "sudo",
-         "kill TERM\n",
-         {"install", "--drivers", "nvidia"},
-         "",
-         143,
-         "Failed (killed by signal SIGTERM): sudo dnf install akmod-nvidia\n"},
-        {"killed by SIGINT",
-         {"sudo", "flatpak"},
-         "flatpak",
-         "kill INT\n",
-         {"install", "--flatpak", "org.a.B"},
-         "",
-         130,
-         "Failed (killed by signal SIGINT): " + flathub + "\n"},
-        {"could not be started",
-         {"sudo"},
-         "sudo",
-         "",
-         {"install", "--flatpak", "org.a.B"},
-         "y\n",
-         127,
-         "Failed (could not be started): " + flathub +
-             "\nFailed (could not be started): flatpak install flathub org.a.B -y\n"},
-        {"all succeeded",
-         {"sudo", "flatpak"},
-         "sudo",
-         "",
-         {"install", "--flatpak", "org.a.B"},
-         "",
-         0,
-         ""},
+        {.label = "exit status 130",
+         .tools = {"sudo"},
+         .tool = "sudo",
+         .directives = "exit 130\n",
+         .arguments = {"install", "--drivers", "amd"},
+         .status = 130,
+         .report = "Failed (exit status 130): sudo dnf install mesa-dri-drivers\n"},
+        {.label = "killed by a signal",
+         .tools = {"sudo"},
+         .tool = "sudo",
+         .directives = "kill TERM\n",
+         .arguments = {"install", "--drivers", "nvidia"},
+         .status = 143,
+         .report = "Failed (killed by signal SIGTERM): sudo dnf install akmod-nvidia\n"},
+        {.label = "killed by SIGINT",
+         .tools = {"sudo", "flatpak"},
+         .tool = "flatpak",
+         .directives = "kill INT\n",
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .status = 130,
+         .report = "Failed (killed by signal SIGINT): " + flathub + "\n"},
+        {.label = "could not be started",
+         .tools = {"sudo"},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .input = "y\n",
+         .status = 127,
+         .report = "Failed (could not be started): " + flathub +
+                   "\nFailed (could not be started): flatpak install flathub org.a.B -y\n"},
+        {.label = "all succeeded",
+         .tools = {"sudo", "flatpak"},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .status = 0,
+         .report = ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -63,25 +63,25 @@ TEST(Commands, PromptsMessagesAndCommandOutputKeepTheirOrder) {
         std::string input;
         std::string out;
     } cases[] = {
-        {"main menu",
-         {},
-         {"pacman", "sudo"},
-         {{"sudo", "print upgrading\n"}},
-         "1\n2\n",
-         "Arch-like machine (pacman)\n"
-         "? Main Menu\n  1) Update System\n  2) Exit\n"
-         "upgrading\n"
-         "? Main Menu\n  1) Update System\n  2) Exit\n"},
-        {"command line",
-         {"install", "--flatpak", "org.a.B"},
-         {"sudo"},
-         {{"sudo", "print output of sudo\nprovide flatpak\n"},
-          {"flatpak", "print output of flatpak\n"}},
-         "y\n",
-         "Flatpak is not installed. Install Flatpak? (y/n)\n"
-         "output of sudo\n"
-         "output of flatpak\n"
-         "output of flatpak\n"},
+        {.name = "main menu",
+         .arguments = {},
+         .tools = {"pacman", "sudo"},
+         .directives = {{"sudo", "print upgrading\n"}},
+         .input = "1\n2\n",
+         .out = "Arch-like machine (pacman)\n"
+                "? Main Menu\n  1) Update System\n  2) Exit\n"
+                "upgrading\n"
+                "? Main Menu\n  1) Update System\n  2) Exit\n"},
+        {.name = "command line",
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .tools = {"sudo"},
+         .directives = {{"sudo", "print output of sudo\nprovide flatpak\n"},
+                        {"flatpak", "print output of flatpak\n"}},
+         .input = "y\n",
+         .out = "Flatpak is not installed. Install Flatpak? (y/n)\n"
+                "output of sudo\n"
+                "output of flatpak\n"
+                "output of flatpak\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,84 +110,76 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
     };
     struct Case {
         const char* name;
-        bool needs_root;
+        bool needs_root = false;
         std::map<std::string, std::string> environment;  // under the sandbox's top
         Lines arguments;
         // Readies the state folder "state" under the sandbox's top, which
         // holds a log written before: "state/setup/log".
-        std::function<void(const std::string& state)> change;
+        std::function<void(const std::string& state)> change = nullptr;
         std::string err;
     } cases[] = {
-        {"off",
-         false,
-         {{"XDG_STATE_HOME", "fresh"}, {"SETUP_LOG", "off"}},
-         {"install", "--system", "a", "b"},
-         nullptr,
-         ""},
-        {"dry run",
-         false,
-         {{"XDG_STATE_HOME", "fresh"}},
-         {"-n", "install", "--system", "a"},
-         nullptr,
-         ""},
-        {"a file where the folder goes",
-         false,
-         {{"XDG_STATE_HOME", "file"}},
-         {"install", "--flatpak", "org.a.B"},
-         nullptr,
-         "setup: cannot write the log TOP/file/setup/log: cannot make the folder TOP/file/setup: "
-         "Not a directory; the run goes on without it\n"},
-        {"a link in the log's place",
-         false,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [](const std::string& state) {
-             fs::rename(state + "/setup/log", state + "/elsewhere");
-             fs::create_symlink(state + "/elsewhere", state + "/setup/log");
-         },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is a link; "
-         "the run goes on without it\n"},
+        {.name = "off",
+         .environment = {{"XDG_STATE_HOME", "fresh"}, {"SETUP_LOG", "off"}},
+         .arguments = {"install", "--system", "a", "b"},
+         .err = ""},
+        {.name = "dry run",
+         .environment = {{"XDG_STATE_HOME", "fresh"}},
+         .arguments = {"-n", "install", "--system", "a"},
+         .err = ""},
+        {.name = "a file where the folder goes",
+         .environment = {{"XDG_STATE_HOME", "file"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .err = "setup: cannot write the log TOP/file/setup/log: cannot make the folder "
+                "TOP/file/setup: Not a directory; the run goes on without it\n"},
+        {.name = "a link in the log's place",
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change =
+             [](const std::string& state) {
+                 fs::rename(state + "/setup/log", state + "/elsewhere");
+                 fs::create_symlink(state + "/elsewhere", state + "/setup/log");
+             },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is a link; "
+                "the run goes on without it\n"},
         // Without O_NONBLOCK the open would wait for a reader for ever.
-        {"a FIFO in the log's place",
-         false,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [](const std::string& state) {
-             fs::remove(state + "/setup/log");
-             ASSERT_EQ(mkfifo((state + "/setup/log").c_str(), 0600), 0);
-         },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is not a regular "
-         "file; the run goes on without it\n"},
-        {"a log others may write",
-         false,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [](const std::string& state) { chmod((state + "/setup/log").c_str(), 0622); },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is writable by "
-         "other users; the run goes on without it\n"},
-        {"a log folder others may write",
-         false,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [](const std::string& state) { chmod((state + "/setup").c_str(), 0777); },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is writable by "
-         "other users; the run goes on without it\n"},
-        {"a log folder of another user's",
-         true,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [&](const std::string& state) { give_away(state + "/setup"); },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is owned by another "
-         "user (uid " +
-             uid + "); the run goes on without it\n"},
-        {"a log of another user's",
-         true,
-         {{"XDG_STATE_HOME", "state"}},
-         {"install", "--flatpak", "org.a.B"},
-         [&](const std::string& state) { give_away(state + "/setup/log"); },
-         "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is owned by "
-         "another user (uid " +
-             uid + "); the run goes on without it\n"},
+        {.name = "a FIFO in the log's place",
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change =
+             [](const std::string& state) {
+                 fs::remove(state + "/setup/log");
+                 ASSERT_EQ(mkfifo((state + "/setup/log").c_str(), 0600), 0);
+             },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is not a "
+                "regular file; the run goes on without it\n"},
+        {.name = "a log others may write",
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change = [](const std::string& state) { chmod((state + "/setup/log").c_str(), 0622); },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is writable "
+                "by other users; the run goes on without it\n"},
+        {.name = "a log folder others may write",
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change = [](const std::string& state) { chmod((state + "/setup").c_str(), 0777); },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is writable by "
+                "other users; the run goes on without it\n"},
+        {.name = "a log folder of another user's",
+         .needs_root = true,
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change = [&](const std::string& state) { give_away(state + "/setup"); },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is owned by "
+                "another user (uid " +
+                uid + "); the run goes on without it\n"},
+        {.name = "a log of another user's",
+         .needs_root = true,
+         .environment = {{"XDG_STATE_HOME", "state"}},
+         .arguments = {"install", "--flatpak", "org.a.B"},
+         .change = [&](const std::string& state) { give_away(state + "/setup/log"); },
+         .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup/log is owned by "
+                "another user (uid " +
+                uid + "); the run goes on without it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -190,38 +190,34 @@ TEST(ListPrompt, KeysTypedAheadReachTheNextCommandAsTyped) {
 TEST(ListPrompt, KeysLeftOverFromACommandAnswerNothing) {
     struct Case {
         const char* name;
-        std::vector<std::string> arguments;
-        const char* typed_first;     // in the terminal's input before the tool starts
-        const char* during_command;  // typed while the first command runs, if any
-        const char* question;        // what shows when the tool waits for an answer
-        const char* answer;          // then typed to end the run
+        std::vector<std::string> arguments{};
+        const char* typed_first;               // in the terminal's input before the tool starts
+        const char* during_command = nullptr;  // typed while the first command runs, if any
+        const char* question;                  // what shows when the tool waits for an answer
+        const char* answer;                    // then typed to end the run
         Lines calls;
         const char* last_words;
     } cases[] = {
-        {"Enter typed while the upgrade runs",
-         {},
-         "",
-         "\r",
-         single_hint,
-         "\x1b[F\r",
-         {"sudo pacman -Syu --noconfirm"},
-         "? Main Menu Exit"},
-        {"Enter typed before the menu",
-         {},
-         "\r",
-         nullptr,
-         single_hint,
-         "\x1b[F\r",
-         {},
-         "? Main Menu Exit"},
-        {"y typed before the flatpak question",
-         {"install", "--flatpak", "org.gimp.GIMP"},
-         "y\r",
-         nullptr,
-         "Install Flatpak? (y/n)",
-         "n\r",
-         {},
-         "Exiting..."},
+        {.name = "Enter typed while the upgrade runs",
+         .typed_first = "",
+         .during_command = "\r",
+         .question = single_hint,
+         .answer = "\x1b[F\r",
+         .calls = {"sudo pacman -Syu --noconfirm"},
+         .last_words = "? Main Menu Exit"},
+        {.name = "Enter typed before the menu",
+         .typed_first = "\r",
+         .question = single_hint,
+         .answer = "\x1b[F\r",
+         .calls = {},
+         .last_words = "? Main Menu Exit"},
+        {.name = "y typed before the flatpak question",
+         .arguments = {"install", "--flatpak", "org.gimp.GIMP"},
+         .typed_first = "y\r",
+         .question = "Install Flatpak? (y/n)",
+         .answer = "n\r",
+         .calls = {},
+         .last_words = "Exiting..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,24 +157,35 @@ TEST(ListState, TheFilterNarrowsByCaseInsensitiveSubstring) {
     struct Case {
         std::string keys;
         std::string filter;
-        bool typing;
+        bool typing = true;
         Indices shown;
-        std::size_t cursor_entry;
+        std::size_t cursor_entry = 0;
     } cases[] = {
-        {"/ fire", "fire", true, {0, 2}, 0},
-        {"/ FIRE", "FIRE", true, {0, 2}, 0},
-        {"/ vlcx bs", "vlc", true, {3}, 3},
-        {"/ vlc bs bs bs", "", true, {0, 1, 2, 3, 4}, 3},  // the cursor stays on its entry
-        {"/ bs", "", false, {0, 1, 2, 3, 4}, 0},           // Backspace on nothing ends typing
-        {"/ fire enter", "fire", false, {0, 2}, 0},
-        {"/ fire down", "fire", false, {0, 2}, 2},  // an arrow ends typing and moves
-        {"/ fire esc", "", false, {0, 1, 2, 3, 4}, 0},
-        {"/ fire enter esc", "", false, {0, 1, 2, 3, 4}, 0},
-        {"/ fire enter / jail", "firejail", true, {2}, 2},  // typing again goes on from there
-        {"down down / fire", "fire", true, {0, 2}, 2},      // the cursor keeps firejail
-        {"down / fire", "fire", true, {0, 2}, 0},           // Thunderbird left: to the first
-        {"/ k space to", "k to", true, {4}, 4},             // Space is typed while filtering
-        {"/ zzz", "zzz", true, {}, 0},
+        {.keys = "/ fire", .filter = "fire", .shown = {0, 2}},
+        {.keys = "/ FIRE", .filter = "FIRE", .shown = {0, 2}},
+        {.keys = "/ vlcx bs", .filter = "vlc", .shown = {3}, .cursor_entry = 3},
+        // The cursor stays on its entry.
+        {.keys = "/ vlc bs bs bs", .filter = "", .shown = {0, 1, 2, 3, 4}, .cursor_entry = 3},
+        // Backspace on nothing ends typing.
+        {.keys = "/ bs", .filter = "", .typing = false, .shown = {0, 1, 2, 3, 4}},
+        {.keys = "/ fire enter", .filter = "fire", .typing = false, .shown = {0, 2}},
+        // An arrow ends typing and moves.
+        {.keys = "/ fire down",
+         .filter = "fire",
+         .typing = false,
+         .shown = {0, 2},
+         .cursor_entry = 2},
+        {.keys = "/ fire esc", .filter = "", .typing = false, .shown = {0, 1, 2, 3, 4}},
+        {.keys = "/ fire enter esc", .filter = "", .typing = false, .shown = {0, 1, 2, 3, 4}},
+        // Typing again goes on from there.
+        {.keys = "/ fire enter / jail", .filter = "firejail", .shown = {2}, .cursor_entry = 2},
+        // The cursor keeps firejail.
+        {.keys = "down down / fire", .filter = "fire", .shown = {0, 2}, .cursor_entry = 2},
+        // Thunderbird left: to the first.
+        {.keys = "down / fire", .filter = "fire", .shown = {0, 2}},
+        // Space is typed while filtering.
+        {.keys = "/ k space to", .filter = "k to", .shown = {4}, .cursor_entry = 4},
+        {.keys = "/ zzz", .filter = "zzz", .shown = {}},
     };
     for (const auto& c : cases) {
         ListState state = press(prompt::open_list(apps, true, tall), c.keys);
@@ -247,28 +258,38 @@ TEST(ListWindow, LeavesRoomForMessageHintAndMarkers) {
         std::size_t shown;
         std::size_t terminal_rows;
         std::size_t rows;
-        bool markers;
+        bool markers = false;
         bool header = true;
         bool hint = true;
     } cases[] = {
-        {5, 24, 5, false},
-        {21, 24, 21, false},
-        {22, 24, 19, true},
-        {0, 24, 1, false},
-        {100000, 24, 19, true},
-        {10, 6, 1, true},
+        {.shown = 5, .terminal_rows = 24, .rows = 5},
+        {.shown = 21, .terminal_rows = 24, .rows = 21},
+        {.shown = 22, .terminal_rows = 24, .rows = 19, .markers = true},
+        {.shown = 0, .terminal_rows = 24, .rows = 1},
+        {.shown = 100000, .terminal_rows = 24, .rows = 19, .markers = true},
+        {.shown = 10, .terminal_rows = 6, .rows = 1, .markers = true},
         // On a small terminal the hint goes first; the markers, telling how
         // many entries are out of sight, stay before the message does.
-        {2, 5, 2, false},
-        {3, 5, 3, false, true, false},
-        {10, 5, 1, true, true, false},
-        {2, 4, 2, false, true, false},
-        {10, 4, 1, true, false, false},
-        {10, 3, 1, true, false, false},
+        {.shown = 2, .terminal_rows = 5, .rows = 2},
+        {.shown = 3, .terminal_rows = 5, .rows = 3, .hint = false},
+        {.shown = 10, .terminal_rows = 5, .rows = 1, .markers = true, .hint = false},
+        {.shown = 2, .terminal_rows = 4, .rows = 2, .hint = false},
+        {.shown = 10,
+         .terminal_rows = 4,
+         .rows = 1,
+         .markers = true,
+         .header = false,
+         .hint = false},
+        {.shown = 10,
+         .terminal_rows = 3,
+         .rows = 1,
+         .markers = true,
+         .header = false,
+         .hint = false},
         // Too small for message, entry and hint: the hint goes, then the message.
-        {10, 2, 1, false, true, false},
-        {10, 1, 1, false, false, false},
-        {10, 0, 1, false, false, false},
+        {.shown = 10, .terminal_rows = 2, .rows = 1, .hint = false},
+        {.shown = 10, .terminal_rows = 1, .rows = 1, .header = false, .hint = false},
+        {.shown = 10, .terminal_rows = 0, .rows = 1, .header = false, .hint = false},
     };
     for (const auto& c : cases) {
         auto window = prompt::list_window(c.shown, c.terminal_rows);

@@ -13,49 +13,52 @@ using utf8::last_character_start;
 TEST(DecodeUtf8, ReadsValidSequencesAndRefusesBrokenOnesByteByByte) {
     struct Case {
         std::string bytes;
-        char32_t code;
-        std::size_t length;
-        bool valid;
+        char32_t code = 0;  // looked at only where valid
+        std::size_t length = 1;
+        bool valid = false;
         bool incomplete = false;
     } cases[] = {
-        {"a", U'a', 1, true},
-        {"\x7f", U'\x7f', 1, true},
-        {"\xc2\x80", U'\u0080', 2, true},  // the first of each length
-        {"\xe0\xa0\x80", U'\u0800', 3, true},
-        {"\xf0\x90\x80\x80", U'\U00010000', 4, true},
-        {"\xc3\xa9", U'\u00e9', 2, true},
-        {"\xe6\xbc\xa2", U'\u6f22', 3, true},
-        {"\xed\x9f\xbf", U'\ud7ff', 3, true},  // just below the surrogates
-        {"\xee\x80\x80", U'\ue000', 3, true},  // just above them
-        {"\xf0\x9f\x98\x80", U'\U0001F600', 4, true},
-        {"\xf4\x8f\xbf\xbf", U'\U0010FFFF', 4, true},
-        {"\x80", 0, 1, false},  // continuation byte alone
-        {"\xbf", 0, 1, false},
-        {"\xc0\x80", 0, 1, false},          // overlong NUL
-        {"\xc1\xbf", 0, 1, false},          // overlong DEL
-        {"\xe0\x80\xaf", 0, 1, false},      // overlong slash
-        {"\xe0\x9f\xbf", 0, 1, false},      // overlong U+07FF
-        {"\xf0\x8f\xbf\xbf", 0, 1, false},  // overlong U+FFFF
-        {"\xed\xa0\x80", 0, 1, false},      // first surrogate
-        {"\xed\xbf\xbf", 0, 1, false},      // last surrogate
-        {"\xf4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
-        {"\xf5\x80\x80\x80", 0, 1, false},
-        {"\xff", 0, 1, false},
-        {"\xe6"
-         "a"
-         "\xa2",
-         0, 1, false},                             // interrupted
-        {"\xc3\xc3\xa9", 0, 1, false},             // interrupted by a lead byte
-        {"\xe6\xbc\xa2\xa2", U'\u6f22', 3, true},  // a stray byte after is not part of it
+        {.bytes = "a", .code = U'a', .valid = true},
+        {.bytes = "\x7f", .code = U'\x7f', .valid = true},
+        // The first of each length.
+        {.bytes = "\xc2\x80", .code = U'\u0080', .length = 2, .valid = true},
+        {.bytes = "\xe0\xa0\x80", .code = U'\u0800', .length = 3, .valid = true},
+        {.bytes = "\xf0\x90\x80\x80", .code = U'\U00010000', .length = 4, .valid = true},
+        {.bytes = "\xc3\xa9", .code = U'\u00e9', .length = 2, .valid = true},
+        {.bytes = "\xe6\xbc\xa2", .code = U'\u6f22', .length = 3, .valid = true},
+        // Just below the surrogates.
+        {.bytes = "\xed\x9f\xbf", .code = U'\ud7ff', .length = 3, .valid = true},
+        // Just above them.
+        {.bytes = "\xee\x80\x80", .code = U'\ue000', .length = 3, .valid = true},
+        {.bytes = "\xf0\x9f\x98\x80", .code = U'\U0001F600', .length = 4, .valid = true},
+        {.bytes = "\xf4\x8f\xbf\xbf", .code = U'\U0010FFFF', .length = 4, .valid = true},
+        {.bytes = "\x80"},  // continuation byte alone
+        {.bytes = "\xbf"},
+        {.bytes = "\xc0\x80"},          // overlong NUL
+        {.bytes = "\xc1\xbf"},          // overlong DEL
+        {.bytes = "\xe0\x80\xaf"},      // overlong slash
+        {.bytes = "\xe0\x9f\xbf"},      // overlong U+07FF
+        {.bytes = "\xf0\x8f\xbf\xbf"},  // overlong U+FFFF
+        {.bytes = "\xed\xa0\x80"},      // first surrogate
+        {.bytes = "\xed\xbf\xbf"},      // last surrogate
+        {.bytes = "\xf4\x90\x80\x80"},  // past U+10FFFF
+        {.bytes = "\xf5\x80\x80\x80"},
+        {.bytes = "\xff"},
+        {.bytes = "\xe6"
+                  "a"
+                  "\xa2"},          // interrupted
+        {.bytes = "\xc3\xc3\xa9"},  // interrupted by a lead byte
+        // A stray byte after is not part of it.
+        {.bytes = "\xe6\xbc\xa2\xa2", .code = U'\u6f22', .length = 3, .valid = true},
         // Cut short: valid so far, so more bytes may come.
-        {"\xc3", 0, 1, false, true},
-        {"\xe6\xbc", 0, 1, false, true},
-        {"\xf0\x9f\x98", 0, 1, false, true},
-        {"\xe0", 0, 1, false, true},
+        {.bytes = "\xc3", .incomplete = true},
+        {.bytes = "\xe6\xbc", .incomplete = true},
+        {.bytes = "\xf0\x9f\x98", .incomplete = true},
+        {.bytes = "\xe0", .incomplete = true},
         // Cut short, but no byte could mend it.
-        {"\xe0\x80", 0, 1, false},
-        {"\xed\xa0", 0, 1, false},
-        {"\xf4\x90", 0, 1, false},
+        {.bytes = "\xe0\x80"},
+        {.bytes = "\xed\xa0"},
+        {.bytes = "\xf4\x90"},
     };
     for (const auto& c : cases) {
         auto decoded = decode(c.bytes, 0);
