@@ -135,10 +135,19 @@ Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
 Command flatpak_install(const std::vector<std::string>& ids);        // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
-// `bash PATH`, told the machine's family through SETUP_FAMILY. A shipped
-// script previews in a dry run; the person's own is only shown.
-enum class ScriptOrigin { shipped, own };
-Command script_run(const std::string& path, const Family& family, ScriptOrigin origin);
+// An install script or the common.bash it sources: the person's own at
+// `path`, or, with no path, the built-in `text`.
+struct ScriptFile {
+    std::string name;  // "docker.sh"
+    std::string path;
+    std::string_view text;
+};
+// `bash SCRIPT`, told the machine's family through SETUP_FAMILY, where
+// common.bash is through SETUP_COMMON and a built-in script's own name through
+// SETUP_SCRIPT_NAME. A built-in file reaches bash on a
+// descriptor (/dev/fd/3 the script, /dev/fd/4 common.bash), never through a
+// file. A shipped script previews in a dry run; the person's own is only shown.
+Command script_run(const ScriptFile& script, const ScriptFile& common, const Family& family);
 // `export`: AUR packages and Flatpak apps the machine holds, read without sudo.
 Command aur_packages_query();
 Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app a line

@@ -26,6 +26,7 @@ constexpr Form forms[] = {
     {"setup export [--all] [FOLDER]", "write lists of what you added here (--all: of everything)"},
     {"setup export --ansible [FOLDER]", "the same, and a playbook that applies them with Ansible"},
     {"setup apply FOLDER", "install what the lists an export wrote hold"},
+    {"setup show NAME", "print a shipped catalogue or script (programs.txt, docker.sh)"},
     {"setup -h, --help", "show this help"},
     {"setup --version", "show the version"},
 };
