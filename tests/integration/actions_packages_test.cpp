@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "action_support.h"
-#include "harness.h"
 #include "actions/addresses.h"
+#include "harness.h"
 
 namespace {
 
@@ -85,13 +85,15 @@ TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
                                                         "sudo pacman -S --noconfirm htop"}));
 }
 
-// Script names are not split: the path is one argument, formed from the data
-// root, whatever the working folder is.
+// Script names are not split: the path is one argument, whatever the working
+// folder is. A built-in script reaches bash on a descriptor, the person's own
+// from its path.
 TEST(Scripts, RunsBashOnEachMarkedScriptAndEndsTheRun) {
     harness::Sandbox box;
     box.add_tools({"apt", "sudo", "bash"});
     write_main_menus(box, "Install Programs not Included in Distro repos\n");
     box.write_data("data/prompts/third-party.txt", "docker\nnot marked\noh my  posh\n");
+    box.write_data("data/scripts/oh my  posh.sh", "");
 
     auto result = box.run({}, "1\n1 3\n2\n");
 
@@ -99,9 +101,9 @@ TEST(Scripts, RunsBashOnEachMarkedScriptAndEndsTheRun) {
     EXPECT_EQ(main_menus(result), 1);
     EXPECT_NE(result.out.find("? Select programs to install\n"), std::string::npos);
     ASSERT_EQ(result.calls.size(), 2u) << testing::PrintToString(result.lines());
-    const std::string scripts = box.root() + "/data/scripts/";
+    const std::string scripts = box.root() + "/scripts/";
     EXPECT_EQ(result.calls[0].name, "bash");
-    EXPECT_EQ(result.calls[0].args, Args{scripts + "docker.sh"});
+    EXPECT_EQ(result.calls[0].args, Args{"/dev/fd/3"});
     EXPECT_EQ(result.calls[1].name, "bash");
     EXPECT_EQ(result.calls[1].args, Args{scripts + "oh my  posh.sh"});
     EXPECT_EQ(result.calls[0].cwd, real_folder(box.work()));
@@ -150,16 +152,17 @@ TEST_P(SubList, BackInstallsNothingAndShowsTheMenuAgain) {
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
 }
 
-TEST_P(SubList, AMissingListStopsTheRunNamingItsPath) {
+TEST_P(SubList, AnUnreadableOwnListStopsTheRunNamingItsPath) {
     harness::Sandbox box;
     box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
     write_main_menus(box, std::string(GetParam().entry) + "\n");
     box.remove_data(GetParam().list_path);
+    std::filesystem::create_directories(box.data_path(GetParam().list_path));
 
     auto result = box.run_unprivileged({}, "1\n1\n2\n");
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)
+    EXPECT_NE(result.err.find(box.data_path(GetParam().list_path)), std::string::npos)
         << result.err;
     EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
@@ -204,11 +207,11 @@ TEST_P(YayBootstrap, BuildsYayInsideItsCloneThenInstallsNextTurn) {
     EXPECT_EQ(
         actions_test::count_of(result.out, "? Yay is not installed. Do you want to install it?\n"),
         1);
-    EXPECT_EQ(result.lines(),
-              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
-                                        std::string("git clone ") + actions::aur_address + "/yay.git",
-                                        "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
-                                        "yay -S --noconfirm pkg-b"}));
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                  "sudo pacman -S git base-devel --noconfirm",
+                                  std::string("git clone ") + actions::aur_address + "/yay.git",
+                                  "makepkg -si --noconfirm", "yay -S --noconfirm pkg-a",
+                                  "yay -S --noconfirm pkg-b"}));
     ASSERT_EQ(result.calls.size(), 5u);
     const std::string work = real_folder(box.work());
     EXPECT_EQ(result.calls[0].cwd, work);
@@ -250,9 +253,10 @@ TEST(YayBootstrap, StopsNamingTheFolderThatCannotBeEntered) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.error);
         EXPECT_EQ(main_menus(result), 1);
-        EXPECT_EQ(result.lines(), (std::vector<std::string>{
-                                      "sudo pacman -S git base-devel --noconfirm",
-                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
+        EXPECT_EQ(result.lines(),
+                  (std::vector<std::string>{
+                      "sudo pacman -S git base-devel --noconfirm",
+                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
     }
 }
 
@@ -272,10 +276,10 @@ TEST(YayBootstrap, MakesItsOwnCloneUnderUmask002ThePersonsAlone) {
     umask(saved);
 
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.lines(),
-              (std::vector<std::string>{"sudo pacman -S git base-devel --noconfirm",
-                                        std::string("git clone ") + actions::aur_address + "/yay.git",
-                                        "makepkg -si --noconfirm"}));
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{
+                                  "sudo pacman -S git base-devel --noconfirm",
+                                  std::string("git clone ") + actions::aur_address + "/yay.git",
+                                  "makepkg -si --noconfirm"}));
     for (const auto* folder : {"/yay", "/yay/.git"}) {
         auto perms = fs::status(box.work() + folder).permissions();
         EXPECT_EQ(perms & (fs::perms::group_write | fs::perms::others_write), fs::perms::none)
@@ -332,9 +336,10 @@ TEST(YayBootstrap, RefusesAFolderThatIsNotThePersonsOwn) {
         EXPECT_EQ(result.err, std::string("setup: not building yay: the folder yay ") + c.why +
                                   "; " + c.fix + "\n");
         EXPECT_EQ(main_menus(result), 2);
-        EXPECT_EQ(result.lines(), (std::vector<std::string>{
-                                      "sudo pacman -S git base-devel --noconfirm",
-                                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
+        EXPECT_EQ(result.lines(),
+                  (std::vector<std::string>{
+                      "sudo pacman -S git base-devel --noconfirm",
+                      std::string("git clone ") + actions::aur_address + "/yay.git"}));
     }
 }
 

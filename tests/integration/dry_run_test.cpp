@@ -218,7 +218,7 @@ TEST(DryRun, ScriptsRunInPreviewWithTheFamilyAndRealRunsDoNot) {
         auto result = box.run(arguments, "4\n1\n",
                               {{"SETUP_DRY_RUN", "1"}, {"SETUP_FAMILY", "debian"}});
         EXPECT_EQ(result.status, 0) << result.err;
-        const std::string script = box.root() + "/data/scripts/docker.sh";
+        const std::string script = box.root() + "/scripts/docker.sh";
         std::string shown = s.dry ? "would run: bash " + script + "\n" : "";
         EXPECT_NE(result.out.find(shown + s.expected), std::string::npos) << result.out;
         ASSERT_EQ(result.calls.size(), 1u);
@@ -248,7 +248,7 @@ TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
         EXPECT_EQ(result.status, 0) << result.err;
         ASSERT_EQ(result.calls.size(), 1u);
         const std::string failure =
-            "Failed (exit status 1): bash " + box.root() + "/data/scripts/docker.sh\n";
+            "Failed (exit status 1): bash " + box.root() + "/scripts/docker.sh\n";
         EXPECT_EQ(count_of(result.out, failure), s.failed) << result.out;
         EXPECT_EQ(count_of(result.out, "Failed ("), s.failed) << result.out;
         EXPECT_NE(

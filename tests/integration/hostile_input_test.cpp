@@ -61,7 +61,7 @@ TEST(HostileText, CommandLinesShowCatalogueTextEscaped) {
          "data/prompts/third-party.txt",
          {"--dry-run"},
          "",
-         "would run: bash 'ROOT/data/scripts/x^[]0;title^G^[[2J.sh'\n"},
+         "would run: bash 'ROOT/scripts/x^[]0;title^G^[[2J.sh'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -116,7 +116,7 @@ TEST(HostileText, ANulByteIsRefusedWithItsPlace) {
         auto answer = c.file.ends_with("programs.txt") ? "1\n" : "2\n";
         auto result = box.run({}, answer);
         EXPECT_EQ(result.status, 1) << c.file;
-        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + c.message + "\n");
+        EXPECT_EQ(result.err, "setup: " + box.data_path(c.file) + c.place + c.message + "\n");
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
     }
 }
@@ -159,7 +159,7 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
         // Not as root, whom the AUR refuses before its list is read.
         auto result = box.run_unprivileged({}, c.answer + "\n1\n");
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + "\n");
+        EXPECT_EQ(result.err, "setup: " + box.data_path(c.file) + c.place + "\n");
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
     }
 
@@ -175,7 +175,7 @@ TEST(HostileText, ACatalogueThatIsNoFileIsRefused) {
     Sandbox box;
     box.add_tools({"apt", "sudo"});
     box.write_data("data/prompts/debian.txt", "Select and Install Programs\n");
-    const std::string programs = box.root() + "/data/prompts/programs.txt";
+    const std::string programs = box.root() + "/prompts/programs.txt";
     ASSERT_EQ(symlink("/dev/zero", programs.c_str()), 0);
     auto result = box.run({}, "1\n");
     EXPECT_EQ(result.status, 1);

@@ -125,7 +125,7 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     ASSERT_EQ(result.calls.size(), 4u) << testing::PrintToString(result.lines());
     EXPECT_EQ(result.calls[1].line(), "flatpak install -y flathub org.own.App");
     EXPECT_EQ(result.calls[2].line(), "bash " + own + "scripts/own-script.sh");
-    EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/data/scripts/shipped-script.sh");
+    EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/scripts/shipped-script.sh");
 }
 
 // A dry run starts only the shipped scripts, which preview: the person's own
@@ -152,7 +152,7 @@ TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
                            "do is not previewed)\n"),
               std::string::npos)
         << dry.out;
-    EXPECT_EQ(dry.lines(), Lines{"bash " + box.root() + "/data/scripts/shipped-script.sh"});
+    EXPECT_EQ(dry.lines(), Lines{"bash " + box.root() + "/scripts/shipped-script.sh"});
     EXPECT_NE(dry.out.find("SETUP_DRY_RUN=1\n"), std::string::npos) << dry.out;
 
     box.forget_calls();
