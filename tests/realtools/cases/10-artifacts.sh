@@ -10,17 +10,32 @@ no_build_tools() {
     done
 }
 
-# setup.run, started from another folder, unpacks, shows the Debian main menu,
-# leaves on "Exit" with status 0, and takes its unpacked folder with it.
+# The single file alone, in a folder of its own, from another folder, with an
+# unusable TMPDIR: it shows the Debian main menu, leaves on "Exit" with status
+# 0, previews a shipped script in a dry run, and creates no file or folder on
+# its way to the menu (strace, where the root has it).
 artifacts_single_file() {
     no_build_tools
+    need_user
     local before after
     before=$(root_run ls -A /tmp)
-    RT_CWD=/root drive single "Main Menu|Exit" -- root_run /opt/setup.run
-    check_status 0 "$DRIVE_STATUS" "setup.run"
+    RT_CWD=/root drive single "Main Menu|Exit" -- root_run env TMPDIR=/proc /opt/single/setup
+    check_status 0 "$DRIVE_STATUS" "the single file"
     check_main_menu "$CASE_DIR/single.out" debian
+    RT_CWD=/opt/single drive single_script \
+        "Main Menu|Install Programs not Included in Distro repos" \
+        "Select programs to install|tailscale" -- \
+        user_run env TMPDIR=/proc /opt/single/setup --dry-run
+    check_has "$CASE_DIR/single_script.out" "would run: bash /dev/fd/3  # the built-in tailscale.sh"
+    check_has "$CASE_DIR/single_script.out" "tailscale.sh"
     after=$(root_run ls -A /tmp)
-    [[ $after == "$before" ]] || fail "setup.run left files in /tmp: $after"
+    [[ $after == "$before" ]] || fail "the single file left files in /tmp: $after"
+    if root_run sh -c 'command -v strace' >/dev/null; then
+        printf '6\n' | root_run env TMPDIR=/proc TERM=dumb strace -f -e trace=file,desc \
+            -o /root/single.strace /opt/single/setup >/dev/null 2>&1 || true
+        ! root_run grep -E 'O_CREAT|mkdir|rename|link\(' /root/single.strace ||
+            fail "the single file made a file or folder on its way to the menu"
+    fi
 }
 
 # The cmake --install layout under /usr/local, through the bin/ link by its
@@ -35,7 +50,7 @@ artifacts_installed_layout() {
     check_main_menu "$CASE_DIR/on_path.out" debian
 }
 
-run_case "setup.run runs in the fresh root from another folder, to the menu and Exit" \
+run_case "the single file runs alone from another folder, to the menu, a script preview and Exit" \
     artifacts_single_file
 run_case "the installed layout runs through bin/setup, by path and on PATH" \
     artifacts_installed_layout
