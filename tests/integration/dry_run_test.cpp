@@ -26,13 +26,13 @@ const std::string intro =
 
 // Every entry the main menu knows, numbered as the answers below use them.
 const std::string main_menu =
-    "Select and Install Programs\n"            // 1
-    "Select and Install Flatpak Apps\n"        // 2
-    "Update System\n"                          // 3
+    "Select and Install Programs\n"                    // 1
+    "Select and Install Flatpak Apps\n"                // 2
+    "Update System\n"                                  // 3
     "Install Programs not Included in Distro repos\n"  // 4
-    "Drivers\n"                                // 5
-    "Enable RPM Fusion\n"                      // 6
-    "Install Programs from AUR\n";             // 7; Exit is 8
+    "Drivers\n"                                        // 5
+    "Enable RPM Fusion\n"                              // 6
+    "Install Programs from AUR\n";                     // 7; Exit is 8
 
 // Catalogue words with blanks between them, quotes, $, a backslash and
 // letters beyond ASCII: what a shell must be kept from reading.
@@ -42,7 +42,9 @@ void write_catalogues(const harness::Sandbox& box) {
                    "vim\ngit  lfs\ta'b\n\"q\"$HOME\\n caf\xc3\xa9 `id`;x\n");
     box.write_data("data/prompts/flatpaks.txt",
                    "{'org.a.One': 'One', 'org.b.Two extra.C': 'Two', 'org.c.$Three': 'Three'}");
+    // docker ships with the tool; "oh my  posh" is the person's own script.
     box.write_data("data/prompts/third-party.txt", "docker\noh my  posh\n");
+    box.write_data("data/scripts/oh my  posh.sh", "");
     box.write_data("data/prompts/aur.txt", "paru-bin\ngoogle-chrome  'x'\n");
 }
 
@@ -82,8 +84,8 @@ std::vector<Case> all_cases() {
         const Args& tools = family.tools;
         auto add = [&](const std::string& what, Args more, std::string input,
                        std::function<void(const harness::Sandbox&)> prepare = nullptr) {
-            cases.push_back({name + ": " + what, plus(tools, more), {}, std::move(input),
-                             std::move(prepare)});
+            cases.push_back(
+                {name + ": " + what, plus(tools, more), {}, std::move(input), std::move(prepare)});
         };
         add("programs", {}, "1\n1 2 3\n");
         add("flatpak apps", {"flatpak"}, "2\n1 2 3\n8\n");
@@ -99,11 +101,15 @@ std::vector<Case> all_cases() {
         add("aur with yay", {"yay"}, "7\n1 2\n8\n");
         add("aur, yay bootstrapped", {"git", "makepkg"}, "7\n1\n1\n8\n",
             [](const harness::Sandbox& box) { box.on_call("git", "mkdir yay\n"); });
-        cases.push_back({name + ": install --system", tools,
-                         {"install", "--system", "vim", "a b", "it's", "$(id)", "\\", "", "caf\xc3\xa9"},
+        cases.push_back(
+            {name + ": install --system",
+             tools,
+             {"install", "--system", "vim", "a b", "it's", "$(id)", "\\", "", "caf\xc3\xa9"},
+             ""});
+        cases.push_back({name + ": install --flatpak",
+                         plus(tools, {"flatpak"}),
+                         {"install", "--flatpak", "org.a.B", "--user"},
                          ""});
-        cases.push_back({name + ": install --flatpak", plus(tools, {"flatpak"}),
-                         {"install", "--flatpak", "org.a.B", "--user"}, ""});
         cases.push_back({name + ": install --flatpak, flatpak missing",
                          tools,
                          {"install", "--flatpak", "org.a.B"},
@@ -112,8 +118,10 @@ std::vector<Case> all_cases() {
         for (const char* driver : {"nvidia", "amd", "intel"}) {
             // On Arch the command line asks which Intel driver, as the menu does.
             bool asks = name == "arch" && std::string(driver) == "intel";
-            cases.push_back({name + ": install --drivers " + driver, tools,
-                             {"install", "--drivers", driver}, asks ? "2\n" : ""});
+            cases.push_back({name + ": install --drivers " + driver,
+                             tools,
+                             {"install", "--drivers", driver},
+                             asks ? "2\n" : ""});
         }
     }
     return cases;
@@ -135,8 +143,8 @@ std::string replay_script(const std::string& out) {
 // so that two sandboxes' calls compare.
 std::string described(const std::vector<harness::Call>& calls, const harness::Sandbox& box) {
     auto named = [&](std::string text) {
-        for (const auto& [path, name] :
-             {std::pair{actions_test::real_folder(box.work()), "WORK"}, std::pair{box.root(), "ROOT"}}) {
+        for (const auto& [path, name] : {std::pair{actions_test::real_folder(box.work()), "WORK"},
+                                         std::pair{box.root(), "ROOT"}}) {
             for (auto at = text.find(path); at != std::string::npos; at = text.find(path))
                 text.replace(at, path.size(), name);
         }
@@ -206,23 +214,30 @@ TEST(DryRun, ScriptsRunInPreviewWithTheFamilyAndRealRunsDoNot) {
         {{"pacman", "bash"}, false, "SETUP_DRY_RUN unset\nSETUP_FAMILY=arch\n"},
         {{"dnf", "bash"}, true, "SETUP_DRY_RUN=1\nSETUP_FAMILY=fedora\n"},
     };
+    // The built-in script is handed over on a descriptor, common.bash on the
+    // next, and the script is told its own name for its messages.
+    const std::string handed = "SETUP_COMMON=/dev/fd/4\nSETUP_SCRIPT_NAME=docker.sh\n";
     for (const auto& s : scenarios) {
         SCOPED_TRACE(testing::PrintToString(s.tools) + (s.dry ? " dry" : " real"));
         harness::Sandbox box;
         box.add_tools(s.tools);
-        box.on_call("bash", "env SETUP_DRY_RUN\nenv SETUP_FAMILY\n");
+        box.on_call(
+            "bash",
+            "env SETUP_DRY_RUN\nenv SETUP_FAMILY\nenv SETUP_COMMON\nenv SETUP_SCRIPT_NAME\n");
         write_catalogues(box);
         Args arguments;
         if (s.dry) arguments.push_back("-n");
         // What the tool itself inherited never reaches the script.
         auto result = box.run(arguments, "4\n1\n",
-                              {{"SETUP_DRY_RUN", "1"}, {"SETUP_FAMILY", "debian"}});
+                              {{"SETUP_DRY_RUN", "1"},
+                               {"SETUP_FAMILY", "debian"},
+                               {"SETUP_COMMON", "/tmp/common.bash"},
+                               {"SETUP_SCRIPT_NAME", "other.sh"}});
         EXPECT_EQ(result.status, 0) << result.err;
-        const std::string script = box.root() + "/scripts/docker.sh";
-        std::string shown = s.dry ? "would run: bash " + script + "\n" : "";
-        EXPECT_NE(result.out.find(shown + s.expected), std::string::npos) << result.out;
+        std::string shown = s.dry ? "would run: bash /dev/fd/3  # the built-in docker.sh\n" : "";
+        EXPECT_NE(result.out.find(shown + s.expected + handed), std::string::npos) << result.out;
         ASSERT_EQ(result.calls.size(), 1u);
-        EXPECT_EQ(result.calls[0].args, Args{script});
+        EXPECT_EQ(result.calls[0].args, Args{"/dev/fd/3"});
     }
 }
 
@@ -248,7 +263,7 @@ TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
         EXPECT_EQ(result.status, 0) << result.err;
         ASSERT_EQ(result.calls.size(), 1u);
         const std::string failure =
-            "Failed (exit status 1): bash " + box.root() + "/scripts/docker.sh\n";
+            "Failed (exit status 1): bash /dev/fd/3  # the built-in docker.sh\n";
         EXPECT_EQ(count_of(result.out, failure), s.failed) << result.out;
         EXPECT_EQ(count_of(result.out, "Failed ("), s.failed) << result.out;
         EXPECT_NE(
@@ -263,8 +278,9 @@ TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
 TEST(DryRun, ShownWordsReadBackAsTheSameWords) {
     harness::Sandbox box;
     box.add_tools({"sudo"});
-    const Args words{"plain", "two words", "it's", "\"q\"", "$HOME", "a\\b", "", "caf\xc3\xa9",
-                     "*", "~", "#x", "a\tb", "x;y", "a|b&", "(c)", "<d>", "!e", "{f,g}"};
+    const Args words{"plain", "two words",   "it's", "\"q\"", "$HOME", "a\\b",
+                     "",      "caf\xc3\xa9", "*",    "~",     "#x",    "a\tb",
+                     "x;y",   "a|b&",        "(c)",  "<d>",   "!e",    "{f,g}"};
     Args arguments{"--dry-run", "install", "--system"};
     arguments.insert(arguments.end(), words.begin(), words.end());
     auto dry = box.run(arguments);
@@ -355,8 +371,12 @@ TEST(DryRun, WithoutSudoShowsTheCommandsAndSaysSoOnce) {
         << user.out;
     EXPECT_TRUE(user.calls.empty());
     if (geteuid() != 0) return;
-    // Root runs the commands itself: that is what the dry run shows.
-    auto root = box.run({"--dry-run"}, "1\n1\n");
+    // Root runs the commands itself: that is what the dry run shows. In a
+    // sandbox of root's own: root passes over the copies nobody now holds.
+    harness::Sandbox root_box;
+    root_box.add_tools({"apt"});
+    write_catalogues(root_box);
+    auto root = root_box.run({"--dry-run"}, "1\n1\n");
     EXPECT_EQ(count_of(root.out, "sudo is not installed"), 0) << root.out;
     EXPECT_NE(root.out.find("would run: apt install -y vim\n"), std::string::npos) << root.out;
 }
