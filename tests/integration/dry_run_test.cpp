@@ -26,13 +26,13 @@ const std::string intro =
 
 // Every entry the main menu knows, numbered as the answers below use them.
 const std::string main_menu =
-    "Select and Install Programs\n"                    // 1
-    "Select and Install Flatpak Apps\n"                // 2
-    "Update System\n"                                  // 3
+    "Select and Install Programs\n"            // 1
+    "Select and Install Flatpak Apps\n"        // 2
+    "Update System\n"                          // 3
     "Install Programs not Included in Distro repos\n"  // 4
-    "Drivers\n"                                        // 5
-    "Enable RPM Fusion\n"                              // 6
-    "Install Programs from AUR\n";                     // 7; Exit is 8
+    "Drivers\n"                                // 5
+    "Enable RPM Fusion\n"                      // 6
+    "Install Programs from AUR\n";             // 7; Exit is 8
 
 // Catalogue words with blanks between them, quotes, $, a backslash and
 // letters beyond ASCII: what a shell must be kept from reading.
@@ -84,8 +84,8 @@ std::vector<Case> all_cases() {
         const Args& tools = family.tools;
         auto add = [&](const std::string& what, Args more, std::string input,
                        std::function<void(const harness::Sandbox&)> prepare = nullptr) {
-            cases.push_back(
-                {name + ": " + what, plus(tools, more), {}, std::move(input), std::move(prepare)});
+            cases.push_back({name + ": " + what, plus(tools, more), {}, std::move(input),
+                             std::move(prepare)});
         };
         add("programs", {}, "1\n1 2 3\n");
         add("flatpak apps", {"flatpak"}, "2\n1 2 3\n8\n");
@@ -101,15 +101,11 @@ std::vector<Case> all_cases() {
         add("aur with yay", {"yay"}, "7\n1 2\n8\n");
         add("aur, yay bootstrapped", {"git", "makepkg"}, "7\n1\n1\n8\n",
             [](const harness::Sandbox& box) { box.on_call("git", "mkdir yay\n"); });
-        cases.push_back(
-            {name + ": install --system",
-             tools,
-             {"install", "--system", "vim", "a b", "it's", "$(id)", "\\", "", "caf\xc3\xa9"},
-             ""});
-        cases.push_back({name + ": install --flatpak",
-                         plus(tools, {"flatpak"}),
-                         {"install", "--flatpak", "org.a.B", "--user"},
+        cases.push_back({name + ": install --system", tools,
+                         {"install", "--system", "vim", "a b", "it's", "$(id)", "\\", "", "caf\xc3\xa9"},
                          ""});
+        cases.push_back({name + ": install --flatpak", plus(tools, {"flatpak"}),
+                         {"install", "--flatpak", "org.a.B", "--user"}, ""});
         cases.push_back({name + ": install --flatpak, flatpak missing",
                          tools,
                          {"install", "--flatpak", "org.a.B"},
@@ -118,10 +114,8 @@ std::vector<Case> all_cases() {
         for (const char* driver : {"nvidia", "amd", "intel"}) {
             // On Arch the command line asks which Intel driver, as the menu does.
             bool asks = name == "arch" && std::string(driver) == "intel";
-            cases.push_back({name + ": install --drivers " + driver,
-                             tools,
-                             {"install", "--drivers", driver},
-                             asks ? "2\n" : ""});
+            cases.push_back({name + ": install --drivers " + driver, tools,
+                             {"install", "--drivers", driver}, asks ? "2\n" : ""});
         }
     }
     return cases;
@@ -143,8 +137,8 @@ std::string replay_script(const std::string& out) {
 // so that two sandboxes' calls compare.
 std::string described(const std::vector<harness::Call>& calls, const harness::Sandbox& box) {
     auto named = [&](std::string text) {
-        for (const auto& [path, name] : {std::pair{actions_test::real_folder(box.work()), "WORK"},
-                                         std::pair{box.root(), "ROOT"}}) {
+        for (const auto& [path, name] :
+             {std::pair{actions_test::real_folder(box.work()), "WORK"}, std::pair{box.root(), "ROOT"}}) {
             for (auto at = text.find(path); at != std::string::npos; at = text.find(path))
                 text.replace(at, path.size(), name);
         }
@@ -278,9 +272,8 @@ TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
 TEST(DryRun, ShownWordsReadBackAsTheSameWords) {
     harness::Sandbox box;
     box.add_tools({"sudo"});
-    const Args words{"plain", "two words",   "it's", "\"q\"", "$HOME", "a\\b",
-                     "",      "caf\xc3\xa9", "*",    "~",     "#x",    "a\tb",
-                     "x;y",   "a|b&",        "(c)",  "<d>",   "!e",    "{f,g}"};
+    const Args words{"plain", "two words", "it's", "\"q\"", "$HOME", "a\\b", "", "caf\xc3\xa9",
+                     "*", "~", "#x", "a\tb", "x;y", "a|b&", "(c)", "<d>", "!e", "{f,g}"};
     Args arguments{"--dry-run", "install", "--system"};
     arguments.insert(arguments.end(), words.begin(), words.end());
     auto dry = box.run(arguments);
