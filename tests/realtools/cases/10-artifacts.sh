@@ -13,7 +13,7 @@ no_build_tools() {
 # The single file alone, in a folder of its own, from another folder, with an
 # unusable TMPDIR: it shows the Debian main menu, leaves on "Exit" with status
 # 0, previews a shipped script in a dry run, and creates no file or folder on
-# its way to the menu (strace, where the root has it).
+# its way to the menu (as strace shows).
 artifacts_single_file() {
     no_build_tools
     need_user
@@ -30,16 +30,20 @@ artifacts_single_file() {
     check_has "$CASE_DIR/single_script.out" "tailscale.sh"
     after=$(root_run ls -A /tmp)
     [[ $after == "$before" ]] || fail "the single file left files in /tmp: $after"
-    if root_run sh -c 'command -v strace' >/dev/null; then
-        printf '6\n' | root_run env TMPDIR=/proc TERM=dumb strace -f -e trace=file,desc \
-            -o /root/single.strace /opt/single/setup >/dev/null 2>&1 || true
-        ! root_run grep -E 'O_CREAT|mkdir|rename|link\(' /root/single.strace ||
-            fail "the single file made a file or folder on its way to the menu"
-    fi
+    # strace after the runs above, which had the root as it came.
+    need_debs strace
+    printf '6\n' | root_run env TMPDIR=/proc TERM=dumb strace -f -e trace=file,desc \
+        -o /root/single.strace /opt/single/setup >"$CASE_DIR/traced.out" 2>&1 ||
+        fail "the single file under strace" "$CASE_DIR/traced.out"
+    check_has "$CASE_DIR/traced.out" "Main Menu"
+    root_run cat /root/single.strace >"$CASE_DIR/single.strace"
+    ! grep -E '\b(mkdirat|mkdir|renameat2|renameat|rename|linkat|link|symlinkat|symlink|mknodat|mknod)\(|O_CREAT|O_TMPFILE' \
+        "$CASE_DIR/single.strace" >"$CASE_DIR/made.txt" ||
+        fail "the single file made a file or folder on its way to the menu" "$CASE_DIR/made.txt"
 }
 
-# The cmake --install layout under /usr/local, through the bin/ link by its
-# path and by PATH, from folders other than its own.
+# The cmake --install layout under /usr/local: bin/setup by its path and by
+# PATH, from folders other than its own.
 artifacts_installed_layout() {
     no_build_tools
     RT_CWD=/tmp drive by_path "Main Menu|Exit" -- root_run /usr/local/bin/setup
@@ -52,5 +56,5 @@ artifacts_installed_layout() {
 
 run_case "the single file runs alone from another folder, to the menu, a script preview and Exit" \
     artifacts_single_file
-run_case "the installed layout runs through bin/setup, by path and on PATH" \
+run_case "the installed layout runs as bin/setup, by path and on PATH" \
     artifacts_installed_layout
