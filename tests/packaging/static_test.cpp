@@ -65,7 +65,8 @@ TEST(StaticRelease, TheToolHasNoDynamicPart) {
 
 // A root folder holding the tool alone (flat, and through a link in bin/), a
 // system configuration folder with the person's own Arch menu, and an empty
-// file standing for pacman: nothing else, no /proc, no /bin/sh, no data/.
+// file standing for pacman: nothing else, no /proc, no /bin/sh, no data/, and
+// a TMPDIR that does not exist.
 // Programs started by bare name sit outside the working folder "/", so only a
 // search through PATH finds them.
 class EmptyChroot : public ::testing::Test {
@@ -122,6 +123,15 @@ TEST_F(EmptyChroot, TheToolAloneRunsWithoutProcOrDataFolder) {
          1,
          "/nowhere",
          true},
+        {"a built-in script, printed",
+         "/setup",
+         {"/setup", "show", "docker.sh"},
+         "/nowhere",
+         "",
+         "#!/usr/bin/env bash\n# Installs Docker Engine",
+         0,
+         "/nowhere",
+         true},
         {"the person's own menu, from the system's configuration folder",
          "/setup",
          {"/setup"},
@@ -135,7 +145,7 @@ TEST_F(EmptyChroot, TheToolAloneRunsWithoutProcOrDataFolder) {
         SCOPED_TRACE(c.name);
         auto result = harness::run_process({c.program,
                                             c.argv,
-                                            {std::string("PATH=") + c.path, "TMPDIR=/tmp",
+                                            {std::string("PATH=") + c.path, "TMPDIR=/proc",
                                              std::string("XDG_CONFIG_DIRS=") + c.config_dirs},
                                             "",
                                             root()},
