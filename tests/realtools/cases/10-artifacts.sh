@@ -12,8 +12,8 @@ no_build_tools() {
 
 # The single file alone, in a folder of its own, from another folder, with an
 # unusable TMPDIR: it shows the Debian main menu, leaves on "Exit" with status
-# 0, previews a shipped script in a dry run, and creates no file or folder on
-# its way to the menu (as strace shows).
+# 0, previews a shipped script in a dry run as a user, runs under sudo, and
+# creates no file or folder on its way to the menu (as strace shows).
 artifacts_single_file() {
     no_build_tools
     need_user
@@ -27,7 +27,9 @@ artifacts_single_file() {
         "Select programs to install|tailscale" -- \
         user_run env TMPDIR=/proc /opt/single/setup --dry-run
     check_has "$CASE_DIR/single_script.out" "would run: bash /dev/fd/3  # the built-in tailscale.sh"
-    check_has "$CASE_DIR/single_script.out" "tailscale.sh"
+    drive under_sudo "Main Menu|Exit" -- user_run sudo env TMPDIR=/proc /opt/single/setup
+    check_status 0 "$DRIVE_STATUS" "the single file under sudo"
+    check_main_menu "$CASE_DIR/under_sudo.out" debian
     after=$(root_run ls -A /tmp)
     [[ $after == "$before" ]] || fail "the single file left files in /tmp: $after"
     # strace after the runs above, which had the root as it came.
