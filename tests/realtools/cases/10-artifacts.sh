@@ -12,11 +12,11 @@ no_build_tools() {
 
 # The single file alone, in a folder of its own, from another folder, with an
 # unusable TMPDIR: it shows the Debian main menu, leaves on "Exit" with status
-# 0, previews a shipped script in a dry run as a user, runs under sudo, and
-# creates no file or folder on its way to the menu (as strace shows).
+# 0, previews a shipped script in a dry run, and creates no file or folder on
+# its way to the menu (as strace shows). The root keeps no user and no sudo
+# for 20-debian: 22-single-file-user runs it as a user and under sudo.
 artifacts_single_file() {
     no_build_tools
-    need_user
     local before after
     before=$(root_run ls -A /tmp)
     RT_CWD=/root drive single "Main Menu|Exit" -- root_run env TMPDIR=/proc /opt/single/setup
@@ -25,11 +25,11 @@ artifacts_single_file() {
     RT_CWD=/opt/single drive single_script \
         "Main Menu|Install Programs not Included in Distro repos" \
         "Select programs to install|tailscale" -- \
-        user_run env TMPDIR=/proc /opt/single/setup --dry-run
+        root_run env TMPDIR=/proc /opt/single/setup --dry-run
     check_has "$CASE_DIR/single_script.out" "would run: bash /dev/fd/3  # the built-in tailscale.sh"
-    drive under_sudo "Main Menu|Exit" -- user_run sudo env TMPDIR=/proc /opt/single/setup
-    check_status 0 "$DRIVE_STATUS" "the single file under sudo"
-    check_main_menu "$CASE_DIR/under_sudo.out" debian
+    # What the script itself previews: it was read from memory, and so was the
+    # common.bash that prints it.
+    check_has "$CASE_DIR/single_script.out" "would run: apt-get update"
     after=$(root_run ls -A /tmp)
     [[ $after == "$before" ]] || fail "the single file left files in /tmp: $after"
     # strace after the runs above, which had the root as it came.
