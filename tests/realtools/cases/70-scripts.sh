@@ -344,7 +344,7 @@ scripts_wget_redirects() {
     printf 'ca_certificate = /srv/tls/cert.pem\n' >"$tls/wgetrc"
     chmod a+r "$tls/cert.pem" "$tls/wgetrc"
     timeout 120 unshare --net bash "$REPO/tests/realtools/fixtures/scripts/redirects.sh" "$ROOT" \
-        >"$log" 2>&1 || fail "the redirect server" "$log"
+        "$scripts_folder/common.bash" >"$log" 2>&1 || fail "the redirect server" "$log"
     cat "$log"
     # What the guard is for: wget alone goes on to plain http.
     check_has "$log" "wget-to-http reached: 8080 /file"
