@@ -32,7 +32,7 @@ struct Family {
     std::string_view name;       // told to scripts as SETUP_FAMILY: "arch", "debian", "fedora"
     std::string_view word;       // as `--family` takes it: "fedora-atomic"
     std::string_view described;  // said once per run: "Debian-like machine (apt)"
-    std::string_view menu_file;  // its main menu, under the data root
+    std::string_view menu_file;  // its main menu, named as it ships: "data/prompts/arch.txt"
     std::vector<std::string_view> probes;  // its package tools, the first found marks it
     // Only where the system is image-based (an ostree deployment): a member
     // of a family whose usual package tool cannot change such a system.
