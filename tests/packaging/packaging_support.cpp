@@ -11,7 +11,8 @@ std::vector<std::string> list_tree(const std::string& folder) {
     std::vector<std::string> paths;
     for (const auto& item : fs::recursive_directory_iterator(
              folder, fs::directory_options::follow_directory_symlink)) {
-        paths.push_back(fs::relative(item.path(), folder).generic_string());
+        // Lexically: fs::relative would follow a link to where it leads.
+        paths.push_back(item.path().lexically_relative(folder).generic_string());
     }
     std::sort(paths.begin(), paths.end());
     return paths;
