@@ -55,15 +55,17 @@ AWK
 mkdir -p "$work/stubs"
 for tool in sudo pacman; do cp /bin/true "$work/stubs/$tool"; done
 
-# A copy of the binary finds its catalogues beside itself: the shipped ones,
-# with a catalogue replaced where a root is given one of its own.
+# The person's own catalogues never come into it: the configuration folders
+# are empty ones, and the built-in catalogues serve. A root holds a copy of the
+# binary, and in etc/setup/prompts the catalogues it is given instead, which it
+# reads through XDG_CONFIG_DIRS=ROOT/etc.
+export XDG_CONFIG_HOME="$work/no-config" XDG_CONFIG_DIRS="$work/no-config"
 make_root() {  # folder, then pairs: catalogue name, file
   local root=$1
   shift
-  mkdir -p "$root/data"
-  cp -r "$source_dir/data/prompts" "$root/data/prompts"
+  mkdir -p "$root/etc/setup/prompts"
   cp "$build/setup" "$root/setup"
-  while [ $# -gt 0 ]; do cp "$2" "$root/data/prompts/$1"; shift 2; done
+  while [ $# -gt 0 ]; do cp "$2" "$root/etc/setup/prompts/$1"; shift 2; done
 }
 make_root "$work/shipped"
 # A main menu holds menu labels only: a long list is the one "Select and
@@ -84,7 +86,8 @@ awk -v count="$apply_lines" -v plain=1 -f "$work/generate.awk" >"$work/apply/pro
 check_menu() {  # root, answers, question, entries
   local status listed
   set +e
-  (cd "$work" && env PATH="$work/stubs" "$1/setup" <"$2" >"$work/menu.out" 2>"$work/menu.err")
+  (cd "$work" && env PATH="$work/stubs" XDG_CONFIG_DIRS="$1/etc" "$1/setup" <"$2" \
+    >"$work/menu.out" 2>"$work/menu.err")
   status=$?
   set -e
   listed=$(awk -v question="? $3" '$0 == question { n = 0; inside = 1; next }
@@ -142,10 +145,12 @@ compare() {  # name, runs per round, ignore failures (yes/no), command a, comman
 }
 compare install 50 no "$work/shipped/setup install --system a b c" \
   "/bin/sh -c 'sudo pacman -S --noconfirm a b c'"
-compare shipped 50 yes "$work/shipped/setup" "$cat_path $work/shipped/data/prompts/arch.txt"
+compare shipped 50 yes "$work/shipped/setup" "$cat_path $source_dir/data/prompts/arch.txt"
 # hyperfine gives every command /dev/null for input: a shell hands each run
 # the answer that opens the list, the same for both.
-opens_list() { printf "/bin/sh -c 'exec %s <%s'" "$1/setup" "$work/programs-answer.txt"; }
+opens_list() {
+  printf "/bin/sh -c 'XDG_CONFIG_DIRS=%s exec %s <%s'" "$1/etc" "$1/setup" "$work/programs-answer.txt"
+}
 compare scaling 5 yes "$(opens_list "$work/list-700000")" "$(opens_list "$work/list-70000")"
 
 # --- apply of a long list -----------------------------------------------------
@@ -191,7 +196,7 @@ wait_for_prompt() {  # number of the prompt
 resident() { awk -v field="$1:" '$1 == field { print $2 }' "/proc/$pid/status"; }
 
 mkfifo "$work/answers"
-(cd "$work" && exec env PATH="$work/stubs" "$work/turns/setup" <"$work/answers" \
+(cd "$work" && exec env PATH="$work/stubs" XDG_CONFIG_DIRS="$work/turns/etc" "$work/turns/setup" <"$work/answers" \
   >"$work/turns.out" 2>"$work/turns.err") &
 pid=$!
 exec 3>"$work/answers"

@@ -3,7 +3,7 @@
 #
 #   cpack --config build-release/CPackConfig.cmake -G "DEB;RPM"
 #
-# packaging/release.sh runs this on a Release build, beside setup.run, the Arch
+# packaging/release.sh runs this on a Release build, beside the static setup, the Arch
 # package (packaging/arch/PKGBUILD.in) and the source tarball. Name, version,
 # licence and descriptions come from here and from project(), for all three.
 

@@ -5,7 +5,7 @@
 #   setup_VERSION_amd64.deb                 CPack, for apt
 #   setup-desktop-VERSION-1.x86_64.rpm      CPack, for dnf
 #   setup-VERSION-1-x86_64.pkg.tar.zst      makepkg from the source tarball, for pacman
-#   setup.run                               the self-unpacking single file
+#   setup                                   the static binary: the tool in one file
 #   setup-VERSION.tar.gz                    the sources of HEAD (git archive)
 #   SHA256SUMS
 #
@@ -32,12 +32,12 @@ done
 git -C "$source_dir" rev-parse --verify -q HEAD >/dev/null ||
     fail "$source_dir is not a git checkout with a commit: the source tarball is made from HEAD"
 if [[ -n $(git -C "$source_dir" status --porcelain --untracked-files=no) ]]; then
-    echo "release.sh: warning: uncommitted changes are in the .deb, .rpm and setup.run" \
+    echo "release.sh: warning: uncommitted changes are in the .deb, .rpm and setup" \
         "but not in the source tarball and the Arch package" >&2
 fi
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j2 --target setup setup-run
+cmake --build "$build" -j2 --target setup
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || fail "$build/CMakeCache.txt names no project version"
@@ -47,7 +47,7 @@ rm -rf "$release"
 mkdir -p "$release"
 
 cpack --config "$build/CPackConfig.cmake" -B "$build/cpack"
-cp "$build/setup.run" "$release/"
+cp "$build/setup" "$release/setup"
 
 tarball=setup-$version.tar.gz
 git -C "$source_dir" archive --format=tar.gz --prefix="setup-$version/" \

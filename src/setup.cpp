@@ -4,7 +4,6 @@
 
 #include "cli/command_line.h"
 #include "host/base/signals.h"
-#include "host/data_root.h"
 #include "host/failure.h"
 #include "host/output.h"
 
@@ -23,7 +22,6 @@ int end_with_error(const char* message, ExitStatus status) {
 int main(int argc, char** argv) {
     host::take_inherited_signals();
     try {
-        host::set_data_root(host::find_data_root(argc > 0 ? argv[0] : nullptr));
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         int status = cli::handle_arguments(arguments);
         host::flush_output();

@@ -1,17 +1,18 @@
 # shellcheck shell=bash
 # What the install scripts do alike: telling the family apart, reading
 # os-release, downloading, adding vendor repositories and taking them away
-# again when a later step fails. Each script sources this file from its own
-# folder and defines install_on_arch, install_on_debian and install_on_fedora
-# where it installs by family (image-based Fedora, fedora-atomic, it refuses).
-# It only defines things.
+# again when a later step fails. Each script sources this file (from where
+# SETUP_COMMON says, else from its own folder) and defines install_on_arch,
+# install_on_debian and install_on_fedora where it installs by family
+# (image-based Fedora, fedora-atomic, it refuses). It only defines things.
 
 os_release=${OS_RELEASE_FILE:-/etc/os-release}
 # The folder that stands for / where the scripts look at system files (not
 # where they write them): the tests point it at a sandbox their stubs write to.
 system_root=${SETUP_SYSROOT:-}
-# Messages name the script that failed, not this file.
-script_name=${BASH_SOURCE[1]:-$0}
+# Messages name the script that failed, not this file: setup names a script
+# it hands over on a descriptor (/dev/fd/3) in SETUP_SCRIPT_NAME.
+script_name=${SETUP_SCRIPT_NAME:-${BASH_SOURCE[1]:-$0}}
 script_name=${script_name##*/}
 
 say() { printf '%s\n' "$*"; }

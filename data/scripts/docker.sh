@@ -4,11 +4,12 @@
 # docker without sudo.
 set -euo pipefail
 
-# The shared helpers sit beside this script, wherever it was installed or unpacked.
+# The shared helpers: where setup hands them over (SETUP_COMMON), else beside
+# this script, for a run from the source tree.
 script_dir=${BASH_SOURCE[0]%/*}
 [[ $script_dir != "${BASH_SOURCE[0]}" ]] || script_dir=.
 # shellcheck source-path=SCRIPTDIR source=common.bash
-source "$script_dir/common.bash"
+source "${SETUP_COMMON:-$script_dir/common.bash}"
 
 docker_packages=(docker-ce docker-ce-cli containerd.io docker-buildx-plugin docker-compose-plugin)
 

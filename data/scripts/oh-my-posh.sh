@@ -6,11 +6,12 @@
 # or a package manager, so it runs on any Linux with curl or wget.
 set -euo pipefail
 
-# The shared helpers sit beside this script, wherever it was installed or unpacked.
+# The shared helpers: where setup hands them over (SETUP_COMMON), else beside
+# this script, for a run from the source tree.
 script_dir=${BASH_SOURCE[0]%/*}
 [[ $script_dir != "${BASH_SOURCE[0]}" ]] || script_dir=.
 # shellcheck source-path=SCRIPTDIR source=common.bash
-source "$script_dir/common.bash"
+source "${SETUP_COMMON:-$script_dir/common.bash}"
 
 release=https://github.com/JanDeDobbeleer/oh-my-posh/releases/latest/download
 # The Ed25519 key the vendor signs checksums.txt with.

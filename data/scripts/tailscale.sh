@@ -3,11 +3,12 @@
 # Debian, Ubuntu and Fedora. Then starts the daemon and says how to log in.
 set -euo pipefail
 
-# The shared helpers sit beside this script, wherever it was installed or unpacked.
+# The shared helpers: where setup hands them over (SETUP_COMMON), else beside
+# this script, for a run from the source tree.
 script_dir=${BASH_SOURCE[0]%/*}
 [[ $script_dir != "${BASH_SOURCE[0]}" ]] || script_dir=.
 # shellcheck source-path=SCRIPTDIR source=common.bash
-source "$script_dir/common.bash"
+source "${SETUP_COMMON:-$script_dir/common.bash}"
 
 stable=https://pkgs.tailscale.com/stable
 

@@ -24,7 +24,7 @@ _setup() {
         esac
     done
     case $((COMP_CWORD - first + 1)) in
-        1) words="apply export install"
+        1) words="apply export install show"
             ((first == 1)) && words+=" --dry-run --family --help --version" ;;
         *)
             if [[ ${COMP_WORDS[first]} == export && $cur == -* ]]; then
@@ -40,6 +40,9 @@ _setup() {
             elif [[ ${COMP_WORDS[first]} == apply && $((COMP_CWORD - first)) == 1 ]]; then
                 _setup_folders
                 return 0
+            elif [[ ${COMP_WORDS[first]} == show && $((COMP_CWORD - first)) == 1 ]]; then
+                # The shipped files, as data/ holds them.
+                words="arch.txt aur.txt debian.txt fedora.txt flatpaks.txt programs.txt third-party.txt common.bash docker.sh oh-my-posh.sh openvpn3.sh tailscale.sh"
             elif [[ ${COMP_WORDS[first]} == install && $((COMP_CWORD - first)) == 1 ]]; then
                 words="--system --flatpak --drivers"
             elif [[ ${COMP_WORDS[first]} == install && ${COMP_WORDS[first + 1]} == --drivers &&

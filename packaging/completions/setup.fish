@@ -33,6 +33,9 @@ complete -c setup -n __setup_completing_first -a --dry-run -d 'Show the commands
 complete -c setup -n __setup_completing_after -a apply -d 'Install what the lists of an export hold'
 complete -c setup -n __setup_completing_after -a export -d 'Write lists of what you added to this machine'
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
+complete -c setup -n __setup_completing_after -a show -d 'Print a shipped catalogue or script'
+# The shipped files, as data/ holds them.
+complete -c setup -n '__setup_completing_after show' -a 'arch.txt aur.txt debian.txt fedora.txt flatpaks.txt programs.txt third-party.txt common.bash docker.sh oh-my-posh.sh openvpn3.sh tailscale.sh'
 complete -c setup -n __setup_completing_first -a --family -d 'Name the family, where the guess is wrong'
 complete -c setup -n __setup_completing_family -a 'arch debian fedora fedora-atomic'
 complete -c setup -n __setup_completing_first -a --help -d 'Show the usage'

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "catalogue/line_list.h"
+#include "catalogue/shipped_files.h"
 #include "catalogue/words.h"
-#include "host/data_root.h"
 #include "host/failure.h"
 #include "host/text_file.h"
 #include "host/xdg_folders.h"
@@ -25,19 +25,40 @@ auto naming_the_file(std::string_view path, Read read) {
     }
 }
 
+// The name below data/ that a shipped file and the person's copy share.
+std::string_view below_data(std::string_view relative_path) {
+    if (relative_path.starts_with(shipped_folder))
+        relative_path.remove_prefix(shipped_folder.size());
+    return relative_path;
+}
+
 }  // namespace
 
-std::string catalogue_path(std::string_view relative_path) {
-    if (relative_path.starts_with(shipped_folder)) {
-        if (auto own = host::own_file(relative_path.substr(shipped_folder.size()))) return *own;
-    }
-    return host::data_root() + std::string(relative_path);
+std::optional<ShippedFile> shipped_file(std::string_view name) {
+    for (const auto& file : shipped_files())
+        if (file.name == name) return file;
+    return std::nullopt;
+}
+
+std::optional<std::string> own_copy(std::string_view relative_path) {
+    return host::own_file(below_data(relative_path));
+}
+
+std::string built_in_name(std::string_view relative_path) {
+    return "built-in " + std::string(below_data(relative_path));
 }
 
 CatalogueText read_catalogue(std::string_view relative_path) {
-    std::string path = catalogue_path(relative_path);
-    auto text = read_list_file(path);
-    return {std::move(path), std::move(text)};
+    if (auto own = own_copy(relative_path)) {
+        auto text = read_list_file(*own);
+        return {std::move(*own), std::move(text)};
+    }
+    auto shipped = shipped_file(below_data(relative_path));
+    if (!shipped) {
+        throw Failure("no file named " + std::string(below_data(relative_path)) +
+                      " ships with setup, and none is in your configuration folder");
+    }
+    return {built_in_name(relative_path), std::string(shipped->text)};
 }
 
 std::string read_list_file(const std::string& path) {
@@ -59,8 +80,8 @@ std::vector<Line> argument_list_of(std::string_view path, std::string_view text)
 }
 
 Mapping read_flatpak_catalogue() {
-    const std::string path = catalogue_path("data/prompts/flatpaks.txt");
-    return flatpak_catalogue_of(path, read_list_file(path));
+    auto catalogue = read_catalogue("data/prompts/flatpaks.txt");
+    return flatpak_catalogue_of(catalogue.path, catalogue.text);
 }
 
 Mapping mapping_of(std::string_view path, std::string_view text) {

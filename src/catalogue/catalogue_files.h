@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,24 +9,28 @@
 #include "catalogue/mapping.h"
 
 // The catalogue files and scripts, read afresh at each call: the person's own
-// copy where they keep one, else the one shipped under the data root. Every
-// way one can fail (missing, not a file, too big, malformed, memory running
-// out) ends the run with a Failure that names the file that was read.
+// copy where they keep one, else the copy built into the tool. Every way the
+// person's copy can fail (not a file, too big, malformed, memory running out)
+// ends the run with a Failure that names the file that was read.
 namespace catalogue {
 
-// Where the file shipped at `relative_path` ("data/prompts/aur.txt",
-// "data/scripts/docker.sh") is taken from: the first configuration folder
-// holding a file of that name under it ("prompts/aur.txt") that no one else
-// could change (host::own_file), else the data root.
-std::string catalogue_path(std::string_view relative_path);
+// The person's own copy of the file shipped at `relative_path`
+// ("data/prompts/aur.txt", "data/scripts/docker.sh"): the first configuration
+// folder holding a file of that name under it ("prompts/aur.txt") that no one
+// else could change (host::own_file). Nothing: the built-in copy serves.
+std::optional<std::string> own_copy(std::string_view relative_path);
+
+// How a built-in file is named in messages: "built-in prompts/aur.txt".
+std::string built_in_name(std::string_view relative_path);
 
 struct CatalogueText {
-    std::string path;  // the file read, to name in errors
+    std::string path;  // the file read, or built_in_name, to name in errors
     std::string text;
 };
 
-// The whole text of the file shipped at `relative_path`, from where
-// catalogue_path says.
+// The whole text of the file shipped at `relative_path`: the person's own
+// copy, else the built-in one. A name that ships nothing and that the person
+// keeps no copy of is a Failure that names it.
 CatalogueText read_catalogue(std::string_view relative_path);
 
 // The whole text of the file at `path`, a list the person names.

@@ -8,6 +8,7 @@
 #include "actions/apply/apply.h"
 #include "actions/install/actions.h"
 #include "actions/run/run.h"
+#include "catalogue/shipped_files.h"
 #include "cli/usage.h"
 #include "host/failure.h"
 #include "host/output.h"
@@ -68,6 +69,12 @@ Invocation classify_request(const Words& arguments) {
         if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
         return {.request = Request::apply_lists, .words = {arguments[1]}};
     }
+    if (arguments[0] == "show") {
+        if (arguments.size() != 2) {
+            return usage_error("show takes one name: setup show programs.txt");
+        }
+        return {.request = Request::show_file, .words = {arguments[1]}};
+    }
     if (arguments.size() < 2 || arguments[0] != "install") {
         return usage_error("Unknown command or missing arguments.");
     }
@@ -111,6 +118,26 @@ const actions::Family* family_of(const Invocation& invocation) {
     return invocation.family != nullptr ? invocation.family : actions::detect_family();
 }
 
+std::string_view file_name_of(std::string_view shipped_name) {
+    return shipped_name.substr(shipped_name.rfind('/') + 1);
+}
+
+// Writes the built-in copy of the shipped file `name` ("programs.txt", or
+// "prompts/programs.txt") to standard output, for the person to start their
+// own copy from.
+int show_shipped(const std::string& name) {
+    std::string names;
+    for (const auto& file : catalogue::shipped_files()) {
+        if (name == file.name || name == file_name_of(file.name)) {
+            host::write_out(file.text);
+            return 0;
+        }
+        names += names.empty() ? "" : ", ";
+        names += file_name_of(file.name);
+    }
+    throw Failure("no shipped file is named \"" + name + "\": show takes one of " + names);
+}
+
 int carry_out(actions::Runner& runner, const Invocation& invocation, const actions::Family* found) {
     // The command line's installs say what they would run even where no
     // package tool is found.
@@ -121,6 +148,7 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
             return 0;
         case Request::message:
         case Request::usage_error:
+        case Request::show_file:
             break;
         case Request::install_system:
             return actions::install_system_packages(runner, family, invocation.words);
@@ -211,6 +239,7 @@ int handle_arguments(const Words& arguments) {
         host::say(invocation.text);
         return static_cast<int>(ExitStatus::usage);
     }
+    if (invocation.request == Request::show_file) return show_shipped(invocation.words.front());
     // The family and the run are decided here, once, and handed down.
     const actions::Family* found = family_of(invocation);
     actions::Runner runner(invocation.dry_run, found);

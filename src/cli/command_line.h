@@ -18,6 +18,7 @@ enum class Request {
     install_driver,   // the vendor in `driver`
     export_lists,     // the folder in `words`, one word
     apply_lists,      // the folder in `words`, one word
+    show_file,        // the shipped file named in `words`, one word
     message,          // the help or the version in `text`
     usage_error,      // the usage message in `text`: exit status 2
 };

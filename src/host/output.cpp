@@ -15,6 +15,11 @@ void say(std::string_view line) {
     flush_output();
 }
 
+void write_out(std::string_view text) {
+    std::cout << text;
+    flush_output();
+}
+
 void flush_output() {
     errno = 0;
     std::cout.flush();

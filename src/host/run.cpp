@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "host/base/descriptor.h"
 #include "host/base/probe.h"
 #include "host/base/signals.h"
+#include "host/base/write_all.h"
 #include "host/failure.h"
 #include "host/input.h"
 #include "host/output.h"
@@ -95,6 +98,10 @@ class SpawnSetup {
         posix_spawn_file_actions_adddup2(&actions_, fd, 1);
     }
 
+    // `fd` on descriptor `number` in the child, where it stays open across
+    // exec; `fd` must differ from `number`, or its close-on-exec would stand.
+    void hand(int fd, int number) { posix_spawn_file_actions_adddup2(&actions_, fd, number); }
+
     // 0 once the child runs, else the error.
     int spawn(pid_t& child, const std::string& path, char* const argv[], char* const envp[]) {
         return posix_spawn(&child, path.c_str(), &actions_, &attributes_, argv, envp);
@@ -127,6 +134,25 @@ bool read_output(Pipe pipe, std::string& text) {
     return read_all(pipe.read_end.get(), text);
 }
 
+// `handed`'s text in anonymous memory, on a descriptor above every number a
+// text is handed on (so that handing one never closes another) and closed in
+// every program the tool starts but through SpawnSetup::hand.
+Descriptor memory_holding(const HandedText& handed, int lowest, const std::string& shown_name) {
+    auto refuse = [&](int error) {
+        return Failure("cannot run " + shown_name + ": cannot hold " + std::string(handed.name) +
+                       " in memory: " + std::strerror(error));
+    };
+    Descriptor created(memfd_create(std::string(handed.name).c_str(), MFD_CLOEXEC));
+    if (created.get() < 0) throw refuse(errno);
+    Descriptor memory(fcntl(created.get(), F_DUPFD_CLOEXEC, lowest));
+    if (memory.get() < 0) throw refuse(errno);
+    if (int error = write_all(memory.get(), handed.text.data(), handed.text.size())) {
+        throw refuse(error);
+    }
+    if (lseek(memory.get(), 0, SEEK_SET) != 0) throw refuse(errno);
+    return memory;
+}
+
 Ending wait_for(pid_t child) {
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0) {
@@ -141,7 +167,14 @@ Ending wait_for(pid_t child) {
 // child's standard output goes there and its input comes from /dev/null.
 Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
                       const std::vector<std::string>& argv_words,
-                      const std::vector<std::string>& environment, std::string* output = nullptr) {
+                      const std::vector<std::string>& environment, std::string* output = nullptr,
+                      const std::vector<HandedText>& handed = {}) {
+    int lowest = 3;
+    for (const auto& text : handed)
+        lowest = std::max(lowest, text.descriptor + 1);
+    std::vector<Descriptor> memory;
+    for (const auto& text : handed)
+        memory.push_back(memory_holding(text, lowest, shown_name));
     flush_output();
     note_command_ran();
     auto argv = pointers_to(argv_words);
@@ -157,6 +190,8 @@ Ending spawn_and_wait(const std::string& path, const std::string& shown_name,
         pipe = open_pipe(shown_name);
         setup.capture_into(pipe.write_end.get());
     }
+    for (std::size_t i = 0; i < handed.size(); ++i)
+        setup.hand(memory[i].get(), handed[i].descriptor);
     pid_t child = 0;
     if (int error = setup.spawn(child, path, argv.data(), envp.data())) {
         report_error("cannot run " + shown_name + ": " + std::strerror(error));
@@ -201,10 +236,12 @@ Ending run_shell(const std::string& line, const std::vector<std::string>& enviro
 }
 
 Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment) {
+                const std::vector<std::string>& environment,
+                const std::vector<HandedText>& handed) {
     auto path = path_or_report(program);
     if (!path) return not_started;
-    return spawn_and_wait(*path, program, argv_of(program, arguments), environment);
+    return spawn_and_wait(*path, program, argv_of(program, arguments), environment, nullptr,
+                          handed);
 }
 
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/base/ending.h"
@@ -15,13 +16,27 @@ namespace host {
 // `environment` changes the command's environment only, never the tool's:
 // each "NAME=value" word sets NAME, each bare "NAME" removes it.
 
+// A text a command reads from a descriptor it inherits ("bash /dev/fd/3"):
+// held in anonymous memory for the command's run, never written to a file
+// that anyone could change or that would be left behind.
+struct HandedText {
+    int descriptor = 3;     // the number the command finds it under, 3 or more
+    std::string_view name;  // the file it stands for ("docker.sh"), to name in errors
+    std::string_view text;
+
+    bool operator==(const HandedText&) const = default;
+};
+
 // A command line the tool holds whole, run through /bin/sh -c. Never give it
 // text from a catalogue or the command line.
 Ending run_shell(const std::string& line, const std::vector<std::string>& environment = {});
 
-// A program found through PATH, with exactly these arguments and no shell.
+// A program found through PATH, with exactly these arguments and no shell,
+// and `handed` on the descriptors they name (the tool's own copies are closed
+// once it ends).
 Ending run_args(const std::string& program, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {});
+                const std::vector<std::string>& environment = {},
+                const std::vector<HandedText>& handed = {});
 
 // What a query printed and how it ended.
 struct Captured {

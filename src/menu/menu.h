@@ -17,7 +17,7 @@ enum class Outcome { next_turn, end_of_run };
 // A sub-list asked before an entry's action: its message and its catalogue.
 struct SubList {
     std::string_view message;
-    std::string_view path;  // as shipped under the data root
+    std::string_view path;  // named as it ships: "data/prompts/programs.txt"
 };
 
 // One entry the main menu knows. An entry with a check asks it first: where

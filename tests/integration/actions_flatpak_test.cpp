@@ -177,7 +177,7 @@ TEST_P(MalformedCatalogue, StopsWithOneLineNamingPathLineAndColumn) {
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(count_of(result.err, "\n"), 1) << result.err;
-    EXPECT_NE(result.err.find(box.root() + "/data/prompts/flatpaks.txt:" + GetParam().place + ": "),
+    EXPECT_NE(result.err.find(box.root() + "/prompts/flatpaks.txt:" + GetParam().place + ": "),
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out.find("? Select Flatpak apps to install"), std::string::npos);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,13 @@ using actions_test::main_menus;
 using actions_test::real_folder;
 using actions_test::write_main_menus;
 using Args = std::vector<std::string>;
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct FamilyCase : harness::Labelled {
     std::vector<std::string> tools;
@@ -84,13 +93,15 @@ TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
                                                         "sudo pacman -S --noconfirm htop"}));
 }
 
-// Script names are not split: the path is one argument, formed from the data
-// root, whatever the working folder is.
+// Script names are not split: the path is one argument, whatever the working
+// folder is. A built-in script reaches bash on a descriptor, the person's own
+// from its path.
 TEST(Scripts, RunsBashOnEachMarkedScriptAndEndsTheRun) {
     harness::Sandbox box;
     box.add_tools({"apt", "sudo", "bash"});
     write_main_menus(box, "Install Programs not Included in Distro repos\n");
     box.write_data("data/prompts/third-party.txt", "docker\nnot marked\noh my  posh\n");
+    box.write_data("data/scripts/oh my  posh.sh", "");
 
     auto result = box.run({}, "1\n1 3\n2\n");
 
@@ -98,12 +109,49 @@ TEST(Scripts, RunsBashOnEachMarkedScriptAndEndsTheRun) {
     EXPECT_EQ(main_menus(result), 1);
     EXPECT_NE(result.out.find("? Select programs to install\n"), std::string::npos);
     ASSERT_EQ(result.calls.size(), 2u) << testing::PrintToString(result.lines());
-    const std::string scripts = box.root() + "/data/scripts/";
+    const std::string scripts = box.root() + "/scripts/";
     EXPECT_EQ(result.calls[0].name, "bash");
-    EXPECT_EQ(result.calls[0].args, Args{scripts + "docker.sh"});
+    EXPECT_EQ(result.calls[0].args, Args{"/dev/fd/3"});
     EXPECT_EQ(result.calls[1].name, "bash");
     EXPECT_EQ(result.calls[1].args, Args{scripts + "oh my  posh.sh"});
     EXPECT_EQ(result.calls[0].cwd, real_folder(box.work()));
+}
+
+// A built-in script and the common.bash it sources reach bash whole, on the
+// descriptors its words and SETUP_COMMON name.
+TEST(Scripts, ABuiltInScriptAndCommonBashAreHandedOverOnDescriptors) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "sudo", "bash"});
+    write_main_menus(box, "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "docker\ntailscale\n");
+    const std::string script = box.top() + "/script", common = box.top() + "/common";
+    box.on_call("bash", "save /dev/fd/3 " + script + "\nsave /dev/fd/4 " + common + "\n");
+
+    auto result = box.run({}, "1\n2\n");
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.lines(), Args{"bash /dev/fd/3"});
+    const std::string shipped = std::string(SETUP_SOURCE_DIR) + "/data/scripts/";
+    EXPECT_EQ(text_of(script), text_of(shipped + "tailscale.sh"));
+    EXPECT_EQ(text_of(common), text_of(shipped + "common.bash"));
+}
+
+// A script that neither ships nor is kept by the person ends the run before
+// any marked script starts, naming where a copy would be looked for.
+TEST(Scripts, AScriptThatIsNowhereEndsTheRunBeforeAnyStarts) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "sudo", "bash"});
+    write_main_menus(box, "Install Programs not Included in Distro repos\n");
+    box.write_data("data/prompts/third-party.txt", "docker\nnowhere\n");
+
+    auto result = box.run({}, "1\n1 2\n");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "setup: no install script nowhere.sh: none ships with setup, and none "
+              "is in " +
+                  box.root() + "/scripts/\n");
+    EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
 }
 
 TEST(Aur, InstallsEachMarkedEntryWithYayAndShowsTheMenuAgain) {
@@ -149,16 +197,17 @@ TEST_P(SubList, BackInstallsNothingAndShowsTheMenuAgain) {
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
 }
 
-TEST_P(SubList, AMissingListStopsTheRunNamingItsPath) {
+TEST_P(SubList, AnUnreadableOwnListStopsTheRunNamingItsPath) {
     harness::Sandbox box;
     box.add_tools({"pacman", "sudo", "yay", "bash", "flatpak"});
     write_main_menus(box, std::string(GetParam().entry) + "\n");
     box.remove_data(GetParam().list_path);
+    std::filesystem::create_directories(box.data_path(GetParam().list_path));
 
     auto result = box.run_unprivileged({}, "1\n1\n2\n");
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(box.root() + "/" + GetParam().list_path), std::string::npos)
+    EXPECT_NE(result.err.find(box.data_path(GetParam().list_path)), std::string::npos)
         << result.err;
     EXPECT_EQ(actions_test::count_of(result.err, "\n"), 1) << result.err;
     EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());

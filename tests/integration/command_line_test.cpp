@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
 
 #include "action_support.h"
 #include "actions/family/addresses.h"
@@ -124,11 +127,17 @@ TEST(CommandLine, IntelOnArchAsksWhichDriver) {
 // missing asks one), and with nothing run or written.
 TEST(CommandLine, AUsageMessageGoesToStandardOutputEndsWithStatusTwoAndNothingRuns) {
     const Lines argument_lists[] = {
-        {"install", "--system"},  {"install", "--drivers", "NVIDIA"},
-        {"install", "--all"},     {"upgrade", "--system", "vim"},
-        {"install", "--flatpak"}, {"install", "--system", "git", "--family", "debian"},
-        {"export", "--ansibel"},  {"export", "-x"},
+        {"install", "--system"},
+        {"install", "--drivers", "NVIDIA"},
+        {"install", "--all"},
+        {"upgrade", "--system", "vim"},
+        {"install", "--flatpak"},
+        {"install", "--system", "git", "--family", "debian"},
+        {"export", "--ansibel"},
+        {"export", "-x"},
         {"apply", "--help"},
+        {"show"},
+        {"show", "aur.txt", "docker.sh"},
     };
     for (const auto& arguments : argument_lists) {
         auto command = cli::classify_arguments(arguments);
@@ -178,6 +187,50 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingRuns) {
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
+// `show` prints the copy built into the tool, named by its file name or as it
+// ships, for the person to start their own copy from: never a copy they keep.
+TEST(CommandLine, ShowPrintsTheBuiltInCopyOfAShippedFile) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"programs.txt", "prompts/programs.txt"},
+        {"prompts/flatpaks.txt", "prompts/flatpaks.txt"},
+        {"docker.sh", "scripts/docker.sh"},
+        {"common.bash", "scripts/common.bash"},
+    };
+    for (const auto& [name, shipped] : cases) {
+        SCOPED_TRACE(name);
+        Sandbox box;
+        box.add_tools({"sudo", "apt"});
+        box.write_data("data/" + shipped, "the person's own copy\n");
+        auto result = box.run({"show", name});
+        std::ifstream source(std::string(SETUP_SOURCE_DIR) + "/data/" + shipped, std::ios::binary);
+        std::ostringstream text;
+        text << source.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        EXPECT_EQ(result.out, text.str());
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+    }
+}
+
+// A name that ships nothing, a path into the data folder or out of it
+// included, is refused with the names that do ship.
+TEST(CommandLine, ShowRefusesANameThatShipsNothing) {
+    for (const char* name : {"nope.txt", "data/prompts/aur.txt", "../prompts/aur.txt", "scripts"}) {
+        SCOPED_TRACE(name);
+        Sandbox box;
+        auto result = box.run({"show", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("setup: no shipped file is named \"" +
+                                           std::string(name) + "\": show takes one of "))
+            << result.err;
+        for (const char* shipped : {"aur.txt", "programs.txt", "common.bash", "docker.sh"})
+            EXPECT_NE(result.err.find(shipped), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
 }
 

@@ -42,7 +42,9 @@ void write_catalogues(const harness::Sandbox& box) {
                    "vim\ngit  lfs\ta'b\n\"q\"$HOME\\n caf\xc3\xa9 `id`;x\n");
     box.write_data("data/prompts/flatpaks.txt",
                    "{'org.a.One': 'One', 'org.b.Two extra.C': 'Two', 'org.c.$Three': 'Three'}");
+    // docker ships with the tool; "oh my  posh" is the person's own script.
     box.write_data("data/prompts/third-party.txt", "docker\noh my  posh\n");
+    box.write_data("data/scripts/oh my  posh.sh", "");
     box.write_data("data/prompts/aur.txt", "paru-bin\ngoogle-chrome  'x'\n");
 }
 
@@ -218,24 +220,31 @@ TEST(DryRun, ScriptsRunInPreviewWithTheFamilyAndRealRunsDoNot) {
          "SETUP_DRY_RUN unset\nSETUP_FAMILY=fedora-atomic\n",
          true},
     };
+    // The built-in script is handed over on a descriptor, common.bash on the
+    // next, and the script is told its own name for its messages.
+    const std::string handed = "SETUP_COMMON=/dev/fd/4\nSETUP_SCRIPT_NAME=docker.sh\n";
     for (const auto& s : scenarios) {
         SCOPED_TRACE(testing::PrintToString(s.tools) + (s.dry ? " dry" : " real"));
         harness::Sandbox box;
         box.add_tools(s.tools);
         if (s.image_based) box.write_system_file("run/ostree-booted", "");
-        box.on_call("bash", "env SETUP_DRY_RUN\nenv SETUP_FAMILY\n");
+        box.on_call(
+            "bash",
+            "env SETUP_DRY_RUN\nenv SETUP_FAMILY\nenv SETUP_COMMON\nenv SETUP_SCRIPT_NAME\n");
         write_catalogues(box);
         Args arguments;
         if (s.dry) arguments.push_back("-n");
         // What the tool itself inherited never reaches the script.
-        auto result =
-            box.run(arguments, "4\n1\n", {{"SETUP_DRY_RUN", "1"}, {"SETUP_FAMILY", "debian"}});
+        auto result = box.run(arguments, "4\n1\n",
+                              {{"SETUP_DRY_RUN", "1"},
+                               {"SETUP_FAMILY", "debian"},
+                               {"SETUP_COMMON", "/tmp/common.bash"},
+                               {"SETUP_SCRIPT_NAME", "other.sh"}});
         EXPECT_EQ(result.status, 0) << result.err;
-        const std::string script = box.root() + "/data/scripts/docker.sh";
-        std::string shown = s.dry ? "would run: bash " + script + "\n" : "";
-        EXPECT_NE(result.out.find(shown + s.expected), std::string::npos) << result.out;
+        std::string shown = s.dry ? "would run: bash /dev/fd/3  # the built-in docker.sh\n" : "";
+        EXPECT_NE(result.out.find(shown + s.expected + handed), std::string::npos) << result.out;
         ASSERT_EQ(result.calls.size(), 1u);
-        EXPECT_EQ(result.calls[0].args, Args{script});
+        EXPECT_EQ(result.calls[0].args, Args{"/dev/fd/3"});
     }
 }
 
@@ -261,7 +270,7 @@ TEST(DryRun, APreviewThatFailsIsReportedAsAFailedCommand) {
         EXPECT_EQ(result.status, 0) << result.err;
         ASSERT_EQ(result.calls.size(), 1u);
         const std::string failure =
-            "Failed (exit status 1): bash " + box.root() + "/data/scripts/docker.sh\n";
+            "Failed (exit status 1): bash /dev/fd/3  # the built-in docker.sh\n";
         EXPECT_EQ(count_of(result.out, failure), s.failed) << result.out;
         EXPECT_EQ(count_of(result.out, "Failed ("), s.failed) << result.out;
         EXPECT_NE(
@@ -369,8 +378,12 @@ TEST(DryRun, WithoutSudoShowsTheCommandsAndSaysSoOnce) {
         << user.out;
     EXPECT_TRUE(user.calls.empty());
     if (geteuid() != 0) return;
-    // Root runs the commands itself: that is what the dry run shows.
-    auto root = box.run({"--dry-run"}, "1\n1\n");
+    // Root runs the commands itself: that is what the dry run shows. In a
+    // sandbox of root's own: root passes over the copies nobody now holds.
+    harness::Sandbox root_box;
+    root_box.add_tools({"apt"});
+    write_catalogues(root_box);
+    auto root = root_box.run({"--dry-run"}, "1\n1\n");
     EXPECT_EQ(count_of(root.out, "sudo is not installed"), 0) << root.out;
     EXPECT_NE(root.out.find("would run: apt install -y vim\n"), std::string::npos) << root.out;
 }

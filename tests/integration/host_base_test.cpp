@@ -1,4 +1,4 @@
-// The small part of host/ that the loader of setup.run shares with the tool:
+// The lowest part of host/, which sees nothing above it:
 // writing in full, wait statuses, ending by a signal, the PATH search's test
 // of a file and the self-closing descriptor.
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 // What a catalogue, a parent process or a fresh machine may throw at the tool,
 // and what the tool does with it.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(HostileText, CommandLinesShowCatalogueTextEscaped) {
          "data/prompts/third-party.txt",
          {"--dry-run"},
          "",
-         "would run: bash 'ROOT/data/scripts/x^[]0;title^G^[[2J.sh'\n"},
+         "would run: bash 'ROOT/scripts/x^[]0;title^G^[[2J.sh'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -116,7 +117,7 @@ TEST(HostileText, ANulByteIsRefusedWithItsPlace) {
         auto answer = c.file.ends_with("programs.txt") ? "1\n" : "2\n";
         auto result = box.run({}, answer);
         EXPECT_EQ(result.status, 1) << c.file;
-        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + c.message + "\n");
+        EXPECT_EQ(result.err, "setup: " + box.data_path(c.file) + c.place + c.message + "\n");
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
     }
 }
@@ -159,7 +160,7 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
         // Not as root, whom the AUR refuses before its list is read.
         auto result = box.run_unprivileged({}, c.answer + "\n1\n");
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "setup: " + box.root() + "/" + c.file + c.place + "\n");
+        EXPECT_EQ(result.err, "setup: " + box.data_path(c.file) + c.place + "\n");
         EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
     }
 
@@ -169,20 +170,22 @@ TEST(HostileText, AWordThatStartsWithADashIsRefusedWithItsPlace) {
     EXPECT_EQ(given.lines(), (Lines{"sudo dnf install -y -o --x"}));
 }
 
-// A FIFO would hold the tool forever, /dev/zero would eat all memory: both are
-// refused at once, naming the file.
+// A FIFO would hold the tool forever, a device like /dev/zero would eat all
+// memory: both are refused at once, naming the file. (A link to /dev/zero
+// itself is passed over before that: everyone may write to it.)
 TEST(HostileText, ACatalogueThatIsNoFileIsRefused) {
     Sandbox box;
     box.add_tools({"apt", "sudo"});
     box.write_data("data/prompts/debian.txt", "Select and Install Programs\n");
-    const std::string programs = box.root() + "/data/prompts/programs.txt";
-    ASSERT_EQ(symlink("/dev/zero", programs.c_str()), 0);
+    const std::string programs = box.root() + "/prompts/programs.txt";
+    ASSERT_EQ(mkfifo(programs.c_str(), 0600), 0);
     auto result = box.run({}, "1\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "setup: cannot read " + programs + ": not a regular file\n");
 
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a device";
     box.remove_data("data/prompts/programs.txt");
-    ASSERT_EQ(mkfifo(programs.c_str(), 0600), 0);
+    ASSERT_EQ(mknod(programs.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);  // as /dev/zero
     result = box.run({}, "1\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "setup: cannot read " + programs + ": not a regular file\n");

@@ -152,34 +152,35 @@ TEST(Turns, ATypoIsAskedAgainAndEndOfInputFails) {
     EXPECT_NE(ended.err.find("end of input"), std::string::npos) << ended.err;
 }
 
-TEST(Turns, AMissingFileStopsTheRunNamingIt) {
+TEST(Turns, WithoutAnOwnCopyTheBuiltInFileServes) {
     {
         Sandbox box;
         box.add_tools({"apt"});
-        auto result = box.run({}, "1\n");
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "Debian-like machine (apt)\n");
-        EXPECT_EQ(result.err, "setup: cannot read " + box.root() +
-                                  "/data/prompts/debian.txt: No such file or directory\n");
+        auto result = box.run({}, "6\n");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out,
+                  "Debian-like machine (apt)\n? Main Menu\n  1) Update System\n  2) Select and "
+                  "Install Programs\n  3) Select and Install Flatpak Apps\n  4) Install Programs "
+                  "not Included in Distro repos\n  5) Drivers\n  6) Exit\n");
     }
     {
+        // The person's own main menu, the built-in sub-list.
         Sandbox box;
         box.add_tools({"apt", "sudo"});
         box.write_data("data/prompts/debian.txt", "Select and Install Programs\n");
-        auto result = box.run({}, "1\n");
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "setup: cannot read " + box.root() +
-                                  "/data/prompts/programs.txt: No such file or directory\n");
-        EXPECT_TRUE(result.calls.empty());
+        auto result = box.run({}, "1\n1\n");
+        EXPECT_NE(result.out.find("? Select programs to install\n  1) vlc\n"), std::string::npos)
+            << result.out << result.err;
+        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y vlc"});
     }
     {
-        // A folder where the file should be cannot be read either.
+        // A folder where the person's file should be cannot be read.
         Sandbox box;
         box.add_tools({"apt"});
-        std::filesystem::create_directories(box.root() + "/data/prompts/debian.txt");
+        std::filesystem::create_directories(box.root() + "/prompts/debian.txt");
         auto result = box.run({}, "1\n");
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("/data/prompts/debian.txt"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("/prompts/debian.txt"), std::string::npos) << result.err;
     }
 }
 

@@ -1,6 +1,7 @@
 // Catalogues and scripts the person keeps under their configuration folders
-// win over the shipped ones, file by file, in the order of the XDG Base
-// Directory rules: their own folder, then each system folder, then data/.
+// win over the built-in ones, file by file, in the order of the XDG Base
+// Directory rules: their own folder, then each system folder, then the copy
+// built into the tool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +28,21 @@ struct Places {
     std::string home;    // HOME, whose .config serves without XDG_CONFIG_HOME
     std::string first;   // XDG_CONFIG_DIRS, first folder
     std::string second;  // XDG_CONFIG_DIRS, second folder
+    std::string menus;   // XDG_CONFIG_DIRS, last: the sandbox's, with the main menus
     explicit Places(const harness::Sandbox& box)
         : user(box.top() + "/user"),
           home(box.top() + "/home"),
           first(box.top() + "/sys1"),
-          second(box.top() + "/sys2") {}
+          second(box.top() + "/sys2"),
+          menus(box.top() + "/etc-xdg") {}
 };
+
+// The first entry of the built-in programs.txt, as `setup show` prints it.
+std::string built_in_first_program(const harness::Sandbox& box) {
+    auto shown = box.run({"show", "programs.txt"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    return shown.out.substr(0, shown.out.find('\n'));
+}
 
 TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
     struct Case {
@@ -41,7 +51,7 @@ TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
         bool config_home_set;
         std::string installed;  // the one entry of the winning copy
     } cases[] = {
-        {"no copy: the shipped file", {}, true, "shipped"},
+        {"no copy: the built-in file", {}, true, "shipped"},
         {"own folder", {"user"}, true, "user"},
         {"own folder before the system's", {"user", "first", "second"}, true, "user"},
         {"first system folder", {"first", "second"}, true, "first"},
@@ -55,7 +65,6 @@ TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
         Places places(box);
         box.add_tools({"sudo", "apt"});
         write_main_menus(box, "Select and Install Programs\n");
-        box.write_data("data/prompts/programs.txt", "shipped\n");
         std::map<std::string, std::string> folders{{"user", places.user + "/setup"},
                                                    {"home", places.home + "/.config/setup"},
                                                    {"first", places.first + "/setup"},
@@ -63,13 +72,16 @@ TEST(OwnCatalogues, TheFirstCopyFoundWinsPerFile) {
         for (const auto& place : c.copies)
             harness::write_file(folders[place] + "/prompts/programs.txt", place + "\n");
         std::map<std::string, std::string> environment{
-            {"HOME", places.home}, {"XDG_CONFIG_DIRS", places.first + ":" + places.second}};
+            {"HOME", places.home},
+            {"XDG_CONFIG_DIRS", places.first + ":" + places.second + ":" + places.menus}};
         if (c.config_home_set) environment["XDG_CONFIG_HOME"] = places.user;
+        const std::string installed =
+            c.installed == "shipped" ? built_in_first_program(box) : c.installed;
 
         auto result = box.run({}, "1\n1\n", environment);
 
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + c.installed});
+        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + installed});
     }
 }
 
@@ -80,19 +92,18 @@ TEST(OwnCatalogues, ARelativeFolderIsIgnored) {
     Places places(box);
     box.add_tools({"sudo", "apt"});
     write_main_menus(box, "Select and Install Programs\n");
-    box.write_data("data/prompts/programs.txt", "shipped\n");
     harness::write_file(box.work() + "/cfg/setup/prompts/programs.txt", "relative\n");
     harness::write_file(box.work() + "/sys/setup/prompts/programs.txt", "relative-system\n");
-    auto result =
-        box.run({}, "1\n1\n",
-                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
-    EXPECT_EQ(result.lines(), Lines{"sudo apt install -y shipped"});
+    const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", "cfg"},
+                                                         {"XDG_CONFIG_DIRS", "sys:" + places.menus},
+                                                         {"HOME", places.home}};
+    const std::string built_in = "sudo apt install -y " + built_in_first_program(box);
+    auto result = box.run({}, "1\n1\n", environment);
+    EXPECT_EQ(result.lines(), Lines{built_in});
 
     harness::write_file(places.home + "/.config/setup/prompts/programs.txt", "home\n");
-    auto again =
-        box.run({}, "1\n1\n",
-                {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_CONFIG_DIRS", "sys"}, {"HOME", places.home}});
-    EXPECT_EQ(again.lines(), (Lines{"sudo apt install -y shipped", "sudo apt install -y home"}));
+    auto again = box.run({}, "1\n1\n", environment);
+    EXPECT_EQ(again.lines(), (Lines{built_in, "sudo apt install -y home"}));
 }
 
 // Each file is looked up on its own: the person's main menu, Flatpak list and
@@ -103,14 +114,13 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     box.add_tools({"sudo", "apt", "flatpak", "bash"});
     write_main_menus(box, "Update System\n");
     box.write_data("data/prompts/flatpaks.txt", "{'org.shipped.App': 'Shipped'}\n");
-    box.write_data("data/prompts/third-party.txt", "shipped-script\n");
-    box.write_data("data/scripts/shipped-script.sh", "");
+    box.write_data("data/prompts/third-party.txt", "docker\n");
     const std::string own = places.user + "/setup/";
     harness::write_file(
         own + "prompts/debian.txt",
         "Select and Install Flatpak Apps\nInstall Programs not Included in Distro repos\n");
     harness::write_file(own + "prompts/flatpaks.txt", "{'org.own.App': 'Own app'}\n");
-    harness::write_file(own + "prompts/third-party.txt", "own-script\nshipped-script\n");
+    harness::write_file(own + "prompts/third-party.txt", "own-script\ndocker\n");
     harness::write_file(own + "scripts/own-script.sh", "");
 
     auto result = box.run({}, "1\n1\n2\n1 2\n", {{"XDG_CONFIG_HOME", places.user}});
@@ -121,10 +131,10 @@ TEST(OwnCatalogues, MenuFlatpaksAndScriptsComeFromTheOwnFolder) {
     ASSERT_EQ(result.calls.size(), 4u) << testing::PrintToString(result.lines());
     EXPECT_EQ(result.calls[1].line(), "flatpak install -y flathub org.own.App");
     EXPECT_EQ(result.calls[2].line(), "bash " + own + "scripts/own-script.sh");
-    EXPECT_EQ(result.calls[3].line(), "bash " + box.root() + "/data/scripts/shipped-script.sh");
+    EXPECT_EQ(result.calls[3].line(), "bash /dev/fd/3");
 }
 
-// A dry run starts only the shipped scripts, which preview: the person's own
+// A dry run starts only the built-in scripts, which preview: the person's own
 // would do for real whatever it does, so it is only shown, with a word that
 // it is not previewed. A real run starts it without the tool's preview switch.
 TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
@@ -133,8 +143,7 @@ TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
     box.add_tools({"sudo", "apt", "bash"});
     box.on_call("bash", "env SETUP_DRY_RUN\n");
     write_main_menus(box, "Install Programs not Included in Distro repos\n");
-    box.write_data("data/prompts/third-party.txt", "own-script\nshipped-script\n");
-    box.write_data("data/scripts/shipped-script.sh", "");
+    box.write_data("data/prompts/third-party.txt", "own-script\ndocker\n");
     const std::string own = places.user + "/setup/scripts/own-script.sh";
     harness::write_file(own, "");
     const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", places.user},
@@ -148,7 +157,7 @@ TEST(OwnCatalogues, ADryRunShowsTheOwnScriptWithoutStartingIt) {
                            "do is not previewed)\n"),
               std::string::npos)
         << dry.out;
-    EXPECT_EQ(dry.lines(), Lines{"bash " + box.root() + "/data/scripts/shipped-script.sh"});
+    EXPECT_EQ(dry.lines(), Lines{"bash /dev/fd/3"});
     EXPECT_NE(dry.out.find("SETUP_DRY_RUN=1\n"), std::string::npos) << dry.out;
 
     box.forget_calls();
@@ -244,7 +253,7 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
          .refused = "user",
          .at_fault = "user" + copy,
          .why = "is owned by another user (uid " + other_uid + ")"},
-        {.name = "the last copy writable by everyone: the shipped file",
+        {.name = "the last copy writable by everyone: the built-in file",
          .copies = {"sys1"},
          .change = [&](const std::string& top) { chmod((top + "/sys1" + copy).c_str(), 0666); },
          .installed = "shipped",
@@ -273,16 +282,18 @@ TEST(OwnCatalogues, ACopySomeoneElseCouldChangeIsPassedOver) {
         const std::string top = box.top();
         box.add_tools({"sudo", "apt"});
         write_main_menus(box, "Select and Install Programs\n");
-        box.write_data("data/prompts/programs.txt", "shipped\n");
+        const std::string installed =
+            c.installed == "shipped" ? built_in_first_program(box) : c.installed;
         for (const auto& place : c.copies)
             harness::write_file(top + "/" + place + copy, place + "\n");
         c.change(top);
 
-        auto result = box.run({}, "1\n1\n",
-                              {{"XDG_CONFIG_HOME", top + "/user"},
-                               {"XDG_CONFIG_DIRS", top + "/sys1:" + top + "/sys2"}});
+        auto result =
+            box.run({}, "1\n1\n",
+                    {{"XDG_CONFIG_HOME", top + "/user"},
+                     {"XDG_CONFIG_DIRS", top + "/sys1:" + top + "/sys2:" + top + "/etc-xdg"}});
 
-        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + c.installed});
+        EXPECT_EQ(result.lines(), Lines{"sudo apt install -y " + installed});
         std::string refusal;
         if (!c.refused.empty()) {
             refusal = "setup: not reading " + top + "/" + c.refused + copy + ": " + top + "/" +

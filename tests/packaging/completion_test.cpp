@@ -1,6 +1,7 @@
 // The shell completions offer apply, export (then --all, --ansible and
-// folders), install, --dry-run, --family (then the families, as the built
-// tool's help lists them from its family table), --help and
+// folders), install, show (then the shipped files), --dry-run, --family
+// (then the families, as the built tool's help lists them from its family
+// table), --help and
 // --version, then install's three options, and the three drivers after
 // --drivers, the same after the leading --dry-run, -n or --family NAME;
 // nothing for package names or app IDs. Each shell that is not installed here is skipped.
@@ -13,7 +14,6 @@
 #include <sstream>
 
 #include "files.h"
-#include "packaging_support.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -107,10 +107,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     const Lines families = help_families();
     ASSERT_GE(families.size(), 2u);
     const Case cases[] = {
-        {"setup ", {"--dry-run", "--family", "--help", "--version", "apply", "export", "install"}},
+        {"setup ",
+         {"--dry-run", "--family", "--help", "--version", "apply", "export", "install", "show"}},
         {"setup --family ", families},
         {"setup -n --family ", families},
-        {"setup --family debian ", {"apply", "export", "install"}},
+        {"setup --family debian ", {"apply", "export", "install", "show"}},
         {"setup --family arch -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup -n --family fedora install ", {"--drivers", "--flatpak", "--system"}},
         {"setup export --ansible folder ", {}},
@@ -122,8 +123,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup apply folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
-        {"setup --dry-run ", {"apply", "export", "install"}},
-        {"setup -n ", {"apply", "export", "install"}},
+        {"setup --dry-run ", {"apply", "export", "install", "show"}},
+        {"setup -n ", {"apply", "export", "install", "show"}},
         {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
         {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup --dry-run install --system ", {}},
@@ -133,11 +134,21 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup install --flatpak ", {}},
         {"setup install --drivers amd ", {}},
         {"setup update ", {}},
+        {"setup show programs.txt ", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(offered(shell, c.line), c.expected);
     }
+    // After show, every file that ships, no more and no fewer.
+    Lines shipped;
+    for (const char* folder : {"/data/prompts", "/data/scripts"}) {
+        for (const auto& file : fs::directory_iterator(SETUP_SOURCE_DIR + std::string(folder)))
+            shipped.push_back(file.path().filename().string());
+    }
+    std::sort(shipped.begin(), shipped.end());
+    EXPECT_EQ(offered(shell, "setup show "), shipped);
+    EXPECT_EQ(offered(shell, "setup -n show "), shipped);
     // zsh narrows the offer down to the typed prefix itself.
     if (shell != "zsh") {
         EXPECT_EQ(offered(shell, "setup install --d"), Lines{"--drivers"});

@@ -1,13 +1,12 @@
-// cmake --install: the tool and data/ together under lib/setup, bin/setup a
-// relative link to it, the man page and the completions where shells and man
-// look for them.
+// cmake --install: the one binary in bin/ (it carries its catalogues and
+// scripts), the man page and the completions where shells and man look for
+// them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "harness.h"
-#include "packaging_support.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +33,16 @@ class InstallLayout : public ::testing::Test {
 
 TEST_F(InstallLayout, PutsEveryFileInItsPlace) {
     std::string p = prefix();
-    EXPECT_TRUE(fs::is_symlink(p + "/bin/setup"));
-    EXPECT_EQ(fs::read_symlink(p + "/bin/setup"), "../lib/setup/setup");
-    auto tool = fs::symlink_status(p + "/lib/setup/setup");
+    auto tool = fs::symlink_status(p + "/bin/setup");
     EXPECT_TRUE(fs::is_regular_file(tool));
     EXPECT_NE(tool.permissions() & fs::perms::others_exec, fs::perms::none);
-    EXPECT_EQ(harness::entries_under(p + "/lib/setup/data"),
-              harness::entries_under(SETUP_SOURCE_DIR "/data"));
+    EXPECT_EQ(harness::entries_under(p),
+              (Lines{"bin", "bin/setup", "share", "share/bash-completion",
+                     "share/bash-completion/completions", "share/bash-completion/completions/setup",
+                     "share/fish", "share/fish/vendor_completions.d",
+                     "share/fish/vendor_completions.d/setup.fish", "share/man", "share/man/man1",
+                     "share/man/man1/setup.1", "share/zsh", "share/zsh/site-functions",
+                     "share/zsh/site-functions/_setup_command"}));
     for (const char* file : {"share/man/man1/setup.1", "share/bash-completion/completions/setup",
                              "share/zsh/site-functions/_setup_command",
                              "share/fish/vendor_completions.d/setup.fish"}) {
@@ -55,14 +57,13 @@ TEST_F(InstallLayout, ManPageNamesTheProjectVersion) {
     EXPECT_EQ(title, R"(.TH SETUP 1 "" "setup )" SETUP_VERSION R"(" "User Commands")");
 }
 
-TEST_F(InstallLayout, StartedThroughItsLinkFromElsewhereItReadsTheInstalledData) {
-    harness::write_file(prefix() + "/lib/setup/data/prompts/arch.txt", "Update System\n");
+TEST_F(InstallLayout, TheInstalledToolShowsItsBuiltInMenuFromElsewhere) {
     harness::Sandbox box;
     box.add_tools({"pacman"});
-    auto result = box.run_as(prefix() + "/bin/setup", {}, "2\n");
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n  2) Exit\n");
+    auto result = box.run_as(prefix() + "/bin/setup", {}, "q\n");
+    EXPECT_NE(result.out.find("Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n"),
+              std::string::npos)
+        << result.out << result.err;
 }
 
 }  // namespace

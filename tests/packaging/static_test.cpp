@@ -1,5 +1,5 @@
 // The release binary needs nothing from the machine it runs on: no dynamic
-// loader, no shared library, not even /proc.
+// loader, no shared library, no data folder, not even /proc.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "files.h"
-#include "packaging_support.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -55,40 +54,30 @@ ProgramHeaders read_program_headers(const std::string& path) {
     return found;
 }
 
-TEST(StaticRelease, TheToolAndTheSingleFileHaveNoDynamicPart) {
+TEST(StaticRelease, TheToolHasNoDynamicPart) {
     SKIP_UNLESS_STATIC();
-    for (const char* file : {SETUP_BINARY, SETUP_RUN_FILE}) {
-        SCOPED_TRACE(file);
-        auto headers = read_program_headers(file);
-        EXPECT_GT(headers.loadable, 0);
-        EXPECT_FALSE(headers.dynamic);
-        EXPECT_FALSE(headers.interpreter);
-    }
+    auto headers = read_program_headers(SETUP_BINARY);
+    EXPECT_GT(headers.loadable, 0);
+    EXPECT_FALSE(headers.dynamic);
+    EXPECT_FALSE(headers.interpreter);
 }
 
-// A root folder holding the tool twice over (flat, and installed with a link
-// in bin/), the single file, and an empty file standing for pacman: nothing
-// else, no /proc, no /bin/sh. Programs started by bare name sit outside the
-// working folder "/", so only a search through PATH finds them.
+// A root folder holding the tool alone (flat, and through a link in bin/), a
+// system configuration folder with the person's own Arch menu, and an empty
+// file standing for pacman: nothing else, no /proc, no /bin/sh, no data/, and
+// a TMPDIR that does not exist.
+// Programs started by bare name sit outside the working folder "/", so only a
+// search through PATH finds them.
 class EmptyChroot : public ::testing::Test {
   protected:
     void SetUp() override {
         SKIP_UNLESS_STATIC();
         const std::string& r = folder_.path();
         fs::copy_file(SETUP_BINARY, r + "/setup");
-        harness::write_file(r + "/data/prompts/arch.txt", "Update System\n");
-        fs::create_directories(r + "/lib/setup");
-        fs::copy_file(SETUP_BINARY, r + "/lib/setup/setup");
-        harness::write_file(r + "/lib/setup/data/prompts/arch.txt", "Drivers\n");
         fs::create_directories(r + "/bin");
-        fs::create_symlink("../lib/setup/setup", r + "/bin/setup");
+        fs::create_symlink("../setup", r + "/bin/setup");
+        harness::write_file(r + "/etc-xdg/setup/prompts/arch.txt", "Drivers\n");
         harness::write_file(r + "/tools/pacman", "", true);
-
-        harness::TempFolder staging;
-        harness::write_file(staging.path() + "/data/prompts/arch.txt",
-                            "Select and Install Flatpak Apps\n");
-        fs::create_directories(r + "/packages");
-        packaging::pack(r + "/packages/setup.run", SETUP_BINARY, staging.path() + "/data");
         fs::create_directories(r + "/tmp");
     }
     const std::string& root() const { return folder_.path(); }
@@ -97,7 +86,7 @@ class EmptyChroot : public ::testing::Test {
     harness::TempFolder folder_;
 };
 
-TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
+TEST_F(EmptyChroot, TheToolAloneRunsWithoutProcOrDataFolder) {
     struct Case {
         const char* name;
         const char* program;
@@ -106,6 +95,8 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
         const char* input;
         const char* expected_out;
         int status = 0;
+        const char* config_dirs = "/nowhere";
+        bool only_start = false;  // the output starts with expected_out
     };
     const Case cases[] = {
         {"usage message",
@@ -121,42 +112,61 @@ TEST_F(EmptyChroot, TheToolRunsAndFindsItsDataWithoutProc) {
          "/nowhere",
          "1\n",
          "? Main Menu\n  1) Unsupported distro\n  2) Exit\n"},
-        {"no package tools, Exit chosen",
-         "/setup",
-         {"/setup"},
-         "/nowhere",
-         "2\n",
-         "? Main Menu\n  1) Unsupported distro\n  2) Exit\n"},
-        {"found through PATH and a link",
+        {"the built-in menu, found through PATH and a link",
          "/bin/setup",
          {"setup"},
          "/tools:/bin",
+         "9\n",
+         "Arch-like machine (pacman)\n? Main Menu\n  1) Update System\n  2) Select and Install "
+         "Programs\n  3) Install Programs from AUR\n",
+         1,
+         "/nowhere",
+         true},
+        {"a built-in script, printed",
+         "/setup",
+         {"/setup", "show", "docker.sh"},
+         "/nowhere",
+         "",
+         "#!/usr/bin/env bash\n# Installs Docker Engine",
+         0,
+         "/nowhere",
+         true},
+        {"the person's own menu, from the system's configuration folder",
+         "/setup",
+         {"/setup"},
+         "/tools",
          "2\n",
-         "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n"},
-        {"the single file, found through PATH",
-         "/packages/setup.run",
-         {"setup.run"},
-         "/tools:/packages",
-         "2\n",
-         "Arch-like machine (pacman)\n? Main Menu\n  1) Select and Install Flatpak Apps\n  2) "
-         "Exit\n"},
+         "Arch-like machine (pacman)\n? Main Menu\n  1) Drivers\n  2) Exit\n",
+         0,
+         "/etc-xdg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = harness::run_process(
-            {c.program, c.argv, {std::string("PATH=") + c.path, "TMPDIR=/tmp"}, "", root()},
-            c.input);
+        auto result = harness::run_process({c.program,
+                                            c.argv,
+                                            {std::string("PATH=") + c.path, "TMPDIR=/proc",
+                                             std::string("XDG_CONFIG_DIRS=") + c.config_dirs},
+                                            "",
+                                            root()},
+                                           c.input);
         bool chroot_failed = result.start.step == harness::StartFailure::Step::chroot;
         if (chroot_failed && result.start.error == EPERM) {
             GTEST_SKIP() << "chroot is not allowed here (it needs root): " << c.name;
         }
         ASSERT_EQ(result.start.step, harness::StartFailure::Step::none)
             << harness::describe(result.start);
+        if (c.only_start) {
+            EXPECT_TRUE(result.out.starts_with(c.expected_out)) << result.out << result.err;
+            continue;
+        }
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, c.expected_out);
         EXPECT_EQ(result.err, "");
     }
-    EXPECT_EQ(harness::entries_under(root() + "/tmp"), Lines{});
+    // Nothing was made anywhere: the root holds what SetUp put there.
+    EXPECT_EQ(harness::entries_under(root()),
+              (Lines{"bin", "bin/setup", "etc-xdg", "etc-xdg/setup", "etc-xdg/setup/prompts",
+                     "etc-xdg/setup/prompts/arch.txt", "setup", "tmp", "tools", "tools/pacman"}));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(SudoRefresher, KeepsSudoFreshWhileAScriptRuns) {
     auto calls = box.calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].line(), "sudo -v");
-    EXPECT_EQ(calls[1].line(), "bash " + box.root() + "/data/scripts/docker.sh");
+    EXPECT_EQ(calls[1].line(), "bash /dev/fd/3");
 }
 
 // Not after a sudo command that failed, and not for root, who needs no sudo.

@@ -120,14 +120,20 @@ need_user() {
     chmod 0440 "$ROOT/etc/sudoers.d/$RT_USER"
 }
 
-# A copy of the release binary and the repository's data/ in /opt/NAME of the
-# root, for a case to change catalogues in. Prints the program's path there.
+# A copy of the release binary in /opt/NAME of the root, started through
+# /opt/NAME/setup with XDG_CONFIG_DIRS=/opt/NAME/etc, whose setup/ is
+# /opt/NAME/data: the repository's prompts/, for a case to change catalogues
+# in (the scripts stay the built-in ones). Prints the program's path there.
 tool_copy() {
     local dir=$ROOT/opt/$1
     rm -rf "$dir"
-    mkdir -p "$dir"
-    cp "$BUILD/setup" "$dir/setup"
-    cp -r "$REPO/data" "$dir/data"
+    mkdir -p "$dir/bin" "$dir/data" "$dir/etc"
+    cp "$BUILD/setup" "$dir/bin/setup"
+    cp -r "$REPO/data/prompts" "$dir/data/prompts"
+    ln -s ../data "$dir/etc/setup"
+    printf '#!/bin/sh\nXDG_CONFIG_DIRS=/opt/%s/etc exec /opt/%s/bin/setup "$@"\n' "$1" "$1" \
+        >"$dir/setup"
+    chmod 0755 "$dir/setup"
     printf '/opt/%s/setup\n' "$1"
 }
 

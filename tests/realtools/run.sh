@@ -89,7 +89,7 @@ build_tool() {
         -DSETUP_FLATHUB_REPO=file:///srv/flathub/flathub.flatpakrepo \
         -DSETUP_AUR_BASE=file:///srv/aur \
         -DSETUP_RPMFUSION_BASE=file:///srv/rpmfusion
-    cmake --build "$BUILD" -j2 --target setup setup-run
+    cmake --build "$BUILD" -j2 --target setup
 }
 
 bootstrap_root() {
@@ -130,7 +130,8 @@ prepare_root() {
         return 1
     }
     DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr/local >/dev/null
-    cp "$BUILD/setup.run" "$ROOT/opt/setup.run"
+    install -d -m 0755 "$ROOT/opt/single"
+    cp "$BUILD/setup" "$ROOT/opt/single/setup"
 }
 
 # run_case TITLE FUNCTION [ARGUMENT...]: FUNCTION in a subshell that stops at

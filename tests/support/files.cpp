@@ -53,8 +53,11 @@ std::vector<std::string> names_in(const std::string& folder) {
 
 std::vector<std::string> entries_under(const std::string& folder) {
     std::vector<std::string> paths;
-    for (const auto& item : fs::recursive_directory_iterator(folder))
+    for (const auto& item : fs::recursive_directory_iterator(
+             folder, fs::directory_options::follow_directory_symlink)) {
+        // Lexically: fs::relative would follow a link to where it leads.
         paths.push_back(item.path().lexically_relative(folder).generic_string());
+    }
     std::sort(paths.begin(), paths.end());
     return paths;
 }

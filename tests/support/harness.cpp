@@ -44,22 +44,28 @@ std::vector<std::string> RunResult::lines() const {
 }
 
 Sandbox::Sandbox()
-    : root_(top_.path() + "/root"),
+    : root_(top_.path() + "/etc-xdg/setup"),
       stubs_(top_.path() + "/stubs"),
       work_(top_.path() + "/work"),
-      binary_(root_ + "/setup"),
+      binary_(top_.path() + "/bin/setup"),
       system_(top_.path() + "/system") {
-    fs::create_directories(root_ + "/data/prompts");
-    fs::create_directories(root_ + "/data/scripts");
+    fs::create_directories(root_ + "/prompts");
+    fs::create_directories(root_ + "/scripts");
+    fs::create_directories(top_.path() + "/bin");
     fs::create_directories(stubs_);
     fs::create_directories(work_);
     fs::create_directories(system_);
-    // A copy, not a link: the binary finds data/ beside its real file.
     fs::copy_file(SETUP_BINARY, binary_);
 }
 
+std::string Sandbox::data_path(const std::string& relative_path) const {
+    std::string_view below = relative_path;
+    if (below.starts_with("data/")) below.remove_prefix(5);
+    return root_ + "/" + std::string(below);
+}
+
 void Sandbox::write_data(const std::string& relative_path, const std::string& content) const {
-    write_file(root_ + "/" + relative_path, content);
+    write_file(data_path(relative_path), content);
 }
 
 void Sandbox::write_system_file(const std::string& relative_path,
@@ -70,7 +76,7 @@ void Sandbox::write_system_file(const std::string& relative_path,
 }
 
 void Sandbox::remove_data(const std::string& relative_path) const {
-    fs::remove(root_ + "/" + relative_path);
+    fs::remove(data_path(relative_path));
 }
 
 void Sandbox::add_tools(const std::vector<std::string>& names) const {

@@ -28,8 +28,9 @@ struct RunResult {
     std::vector<std::string> lines() const;  // every call's line()
 };
 
-// A private folder holding a copy of the built binary beside a fixture data/
-// folder, a folder of stub tools that is the whole PATH, and a working folder
+// A private folder holding a copy of the built binary, a system configuration
+// folder (XDG_CONFIG_DIRS) for the catalogues and scripts a test puts in place
+// of the built-in ones, a folder of stub tools that is the whole PATH, and a working folder
 // to run in. Removed again when the test ends.
 class Sandbox {
   public:
@@ -37,8 +38,11 @@ class Sandbox {
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
-    // A file under the data root, e.g. write_data("data/prompts/arch.txt", "Update System\n").
+    // A catalogue or script in place of the built-in one, named as it ships,
+    // e.g. write_data("data/prompts/arch.txt", "Update System\n"): it goes to
+    // root() + "/prompts/arch.txt", which data_path gives.
     void write_data(const std::string& relative_path, const std::string& content) const;
+    std::string data_path(const std::string& relative_path) const;
     void remove_data(const std::string& relative_path) const;
 
     // Stub tools under these names, all recording to the same log.
@@ -84,7 +88,8 @@ class Sandbox {
     Invocation command(const std::string& program, const std::vector<std::string>& arguments,
                        const std::map<std::string, std::string>& extra_environment) const;
 
-    const std::string& root() const { return root_; }    // the data root, no trailing slash
+    // The configuration folder write_data writes to, no trailing slash.
+    const std::string& root() const { return root_; }
     const std::string& stubs() const { return stubs_; }  // the PATH
     const std::string& work() const { return work_; }    // where the binary runs
     const std::string& binary() const { return binary_; }

@@ -21,6 +21,7 @@
 //   waitkey        wait (10 s at most) until something typed can be read from
 //                  standard input, and leave it there unread
 //   parent FILE    append the ID of the process that started this one to FILE
+//   save FILE COPY append what FILE holds to COPY, or "cannot open FILE"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -154,6 +155,18 @@ int main(int argc, char** argv) {
                 STDIN_FILENO, POLLIN, 0
             };
             poll(&input, 1, 10000);
+        }
+        if (verb == "save") {
+            std::istringstream paths(rest);
+            std::string from, to;
+            paths >> from >> to;
+            std::ifstream in(from, std::ios::binary);
+            std::ofstream out(to, std::ios::app | std::ios::binary);
+            if (in) {
+                out << in.rdbuf();
+            } else {
+                out << "cannot open " << from;
+            }
         }
         if (verb == "parent") {
             std::ofstream(rest, std::ios::app) << getppid() << '\n';

@@ -1,5 +1,7 @@
 #include "actions/family/command.h"
 
+#include <algorithm>
+
 namespace actions {
 namespace {
 
@@ -76,6 +78,17 @@ std::string shell_text(const Command& command) {
     for (const auto& word : command.words) {
         if (!text.empty()) text += ' ';
         text += quoted(word);
+    }
+    // A descriptor's number says nothing of what it holds: its name does.
+    const char* separator = "  # the built-in ";
+    for (const auto& handed : command.handed) {
+        auto place = "/dev/fd/" + std::to_string(handed.descriptor);
+        if (std::find(command.words.begin(), command.words.end(), place) == command.words.end()) {
+            continue;
+        }
+        text += separator;
+        text += handed.name;
+        separator = ", ";
     }
     return text;
 }

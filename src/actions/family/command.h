@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/run.h"
+
 // One command the tool starts: a program with its argument words, or, only
 // where a shell is needed (`&&`, `$(...)`), a fixed line for /bin/sh -c. A
 // fixed line never holds text from a catalogue or the command line.
@@ -35,6 +37,9 @@ struct Command {
     // Changes to the command's own environment: "NAME=value" sets NAME, a
     // bare "NAME" removes it. Not part of shell_text.
     std::vector<std::string> environment{};
+    // Texts the program reads from descriptors it inherits (a shipped script
+    // and what it sources), named after the words in shell_text.
+    std::vector<host::HandedText> handed{};
     // A script that knows SETUP_DRY_RUN=1: in a dry run it still runs, only
     // reading and showing what it would change.
     bool previews = false;
@@ -68,7 +73,8 @@ bool uses_sudo(const Command& command);
 Command without_sudo(Command command);
 
 // The command as a shell would read it: each word quoted where a shell needs
-// it, so that it can be copied and pasted; a fixed line as it stands.
+// it, so that it can be copied and pasted; a fixed line as it stands. Texts
+// handed on descriptors are named in a comment after it.
 std::string shell_text(const Command& command);
 
 }  // namespace actions

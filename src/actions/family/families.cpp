@@ -286,13 +286,29 @@ Command flatpak_install_by_id(const std::vector<std::string>& ids) {
     return command;
 }
 
-Command script_run(const std::string& path, const Family& family, ScriptOrigin origin) {
-    auto command = program({"bash", path});
+namespace {
+
+// Where bash finds `file`: its path, or the descriptor it is handed on.
+std::string place_of(const ScriptFile& file, int descriptor, Command& command) {
+    if (!file.path.empty()) return file.path;
+    command.handed.push_back({descriptor, file.name, file.text});
+    return "/dev/fd/" + std::to_string(descriptor);
+}
+
+}  // namespace
+
+Command script_run(const ScriptFile& script, const ScriptFile& common, const Family& family) {
+    auto command = program({"bash"});
+    command.words.push_back(place_of(script, 3, command));
     command.environment.push_back("SETUP_FAMILY=" + std::string(family.word));
+    command.environment.push_back("SETUP_COMMON=" + place_of(common, 4, command));
+    // The script's messages name it, not the descriptor it is read from.
+    command.environment.push_back(script.path.empty() ? "SETUP_SCRIPT_NAME=" + script.name
+                                                      : "SETUP_SCRIPT_NAME");
     // Only the shipped scripts are known to preview: the person's own would
     // do for real whatever it does, so a dry run does not start it, and a
     // preview switch from the tool's environment never reaches it.
-    command.previews = origin == ScriptOrigin::shipped;
+    command.previews = script.path.empty();
     if (!command.previews) command.environment.emplace_back("SETUP_DRY_RUN");
     command.calls_sudo = true;
     return command;

@@ -53,8 +53,8 @@ struct Family {
     // As `--family` takes it, as the export's heading names it, and as
     // scripts are told it in SETUP_FAMILY: "fedora-atomic".
     std::string_view word;
-    std::string_view described;            // said once per run: "Debian-like machine (apt)"
-    std::string_view menu_file;            // its main menu, under the data root
+    std::string_view described;  // said once per run: "Debian-like machine (apt)"
+    std::string_view menu_file;  // its main menu, named as it ships: "data/prompts/arch.txt"
     std::vector<std::string_view> probes;  // its package tools, the first found marks it
     // Only where the system is image-based (an ostree deployment): a member
     // of a family whose usual package tool cannot change such a system.
@@ -173,10 +173,19 @@ Command yay_build();                                // run inside the clone
 inline constexpr std::string_view yay_folder = "yay";
 Command flatpak_install(const std::vector<std::string>& ids);        // the menu's form, one app
 Command flatpak_install_by_id(const std::vector<std::string>& ids);  // `install --flatpak`
-// `bash PATH`, told the machine's family through SETUP_FAMILY. A shipped
-// script previews in a dry run; the person's own is only shown.
-enum class ScriptOrigin { shipped, own };
-Command script_run(const std::string& path, const Family& family, ScriptOrigin origin);
+// An install script or the common.bash it sources: the person's own at
+// `path`, or, with no path, the built-in `text`.
+struct ScriptFile {
+    std::string name;  // "docker.sh"
+    std::string path;
+    std::string_view text;
+};
+// `bash SCRIPT`, told the machine's family through SETUP_FAMILY, where
+// common.bash is through SETUP_COMMON and a built-in script's own name through
+// SETUP_SCRIPT_NAME. A built-in file reaches bash on a
+// descriptor (/dev/fd/3 the script, /dev/fd/4 common.bash), never through a
+// file. A shipped script previews in a dry run; the person's own is only shown.
+Command script_run(const ScriptFile& script, const ScriptFile& common, const Family& family);
 // `export`: the Flatpak apps the machine holds, read without sudo.
 Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app a line
 // `apply`: the apps installed, and the apps Flathub has, one ID a line.

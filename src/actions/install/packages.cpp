@@ -6,9 +6,9 @@
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"
+#include "catalogue/shipped_files.h"
 #include "catalogue/words.h"
 #include "host/base/probe.h"
-#include "host/data_root.h"
 #include "host/failure.h"
 #include "host/folder_modes.h"
 #include "host/output.h"
@@ -79,13 +79,32 @@ void install_aur(Runner& runner, const std::vector<Entry>& selection) {
         runner.run(yay_install(entry.words));
 }
 
+namespace {
+
+// The person's own copy of the script `name` (in scripts/), else the built-in
+// one; a name that is neither ends the run before any script starts.
+ScriptFile script_named(const std::string& name) {
+    std::string shipped = "data/scripts/" + name;
+    if (auto own = catalogue::own_copy(shipped)) return {name, *own, {}};
+    if (auto built_in = catalogue::shipped_file("scripts/" + name)) {
+        return {name, {}, built_in->text};
+    }
+    auto folders = host::config_folders();
+    throw Failure(
+        "no install script " + name + ": none ships with setup" +
+        (folders.empty() ? std::string() : ", and none is in " + folders.front() + "scripts/"));
+}
+
+}  // namespace
+
 void install_scripts(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
-    for (const auto& entry : selection) {
-        const std::string shipped = "data/scripts/" + entry.label + ".sh";
-        auto path = catalogue::catalogue_path(shipped);
-        bool own = path != host::data_root() + shipped;
-        runner.run(script_run(path, family, own ? ScriptOrigin::own : ScriptOrigin::shipped));
-        if (own) {
+    std::vector<ScriptFile> scripts;
+    for (const auto& entry : selection)
+        scripts.push_back(script_named(entry.label + ".sh"));
+    auto common = script_named("common.bash");
+    for (const auto& script : scripts) {
+        runner.run(script_run(script, common, family));
+        if (!script.path.empty()) {
             runner.say_in_dry_run(
                 "(your own script: a dry run does not start it, so what it would do is not "
                 "previewed)");

@@ -112,7 +112,7 @@ host::Ending Runner::start(const Command& command) const {
     auto environment = environment_of(command);
     if (command.shell) return host::run_shell(command.words.front(), environment);
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-    return host::run_args(command.words.front(), arguments, environment);
+    return host::run_args(command.words.front(), arguments, environment, command.handed);
 }
 
 // Starts `command` and remembers how it ended and how long it took.

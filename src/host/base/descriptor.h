@@ -1,7 +1,7 @@
 #pragma once
 
-// A file descriptor that closes itself on every way out. Shared with the
-// loader of setup.run, so it stays header-only and uses nothing but POSIX.
+// A file descriptor that closes itself on every way out. Header-only, and
+// nothing but POSIX.
 
 #include <unistd.h>
 

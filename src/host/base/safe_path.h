@@ -4,7 +4,7 @@
 // The rule is OpenSSH's for safe paths: every folder from / down, and the
 // file itself, owned by root or by this user and writable by no one else;
 // but for a sticky folder of root's, like /tmp, where no one may rename what
-// another user owns. Free of iostreams: the loader of setup.run shares it.
+// another user owns.
 
 #include <sys/stat.h>
 

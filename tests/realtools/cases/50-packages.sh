@@ -22,7 +22,7 @@ packages_root() {
         "$REPO/packaging/release.sh" "$BUILD" >"$CASE_DIR/release.log" 2>&1 ||
             fail "packaging/release.sh" "$CASE_DIR/release.log"
         copy=$(root_copy packages)
-        for leftover in bin/setup lib/setup share/man/man1/setup.1 share/bash-completion \
+        for leftover in bin/setup share/man/man1/setup.1 share/bash-completion \
             share/zsh share/fish; do
             rm -rf "${copy:?}/usr/local/$leftover"
         done
@@ -47,13 +47,12 @@ package_file() {
 }
 
 # Paths every package holds, then those of one family, sorted: what the
-# package's own file list must show, folders left out.
+# package's own file list must show, folders left out. The catalogues and
+# scripts are in the binary: no data folder ships.
 packages_expected() {
     {
-        printf '%s\n' /usr/bin/setup /usr/lib/setup/setup \
-            /usr/share/bash-completion/completions/setup \
+        printf '%s\n' /usr/bin/setup /usr/share/bash-completion/completions/setup \
             /usr/share/fish/vendor_completions.d/setup.fish /usr/share/man/man1/setup.1.gz
-        (cd "$REPO/data" && find . -type f -printf '/usr/lib/setup/data/%P\n')
         case $1 in
         deb)
             printf '%s\n' /usr/share/zsh/vendor-completions/_setup_command \
@@ -166,7 +165,7 @@ packages_deb_man_and_completions() {
         offer setup ""
         offer setup install ""
         offer setup install --d' >"$CASE_DIR/bash.txt" 2>&1 || fail "bash completion" "$CASE_DIR/bash.txt"
-    [[ $(cat "$CASE_DIR/bash.txt") == $'apply export install --dry-run --family --help --version\n--system --flatpak --drivers\n--drivers' ]] ||
+    [[ $(cat "$CASE_DIR/bash.txt") == $'apply export install show --dry-run --family --help --version\n--system --flatpak --drivers\n--drivers' ]] ||
         fail "bash completion offers other words" "$CASE_DIR/bash.txt"
 
     [[ $(root_run zsh -fc 'autoload -Uz compinit && compinit -D -u && print -r -- $_comps[setup]') == \

@@ -1,20 +1,33 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # REPO, ROOT, CASE_DIR: set by run.sh and lib.sh
-# The install scripts of data/scripts, as installed under /usr/local, run by
-# the user in a network namespace without a route (unshare --net): offline,
-# each must fail saying that a download failed and leave no apt source or key
-# behind. Then, with a curl earlier on PATH that makes every download succeed
+# The install scripts built into setup, as `setup show` prints them into a
+# folder of the root (each sources the common.bash beside it), run by the user
+# in a network namespace without a route (unshare --net): offline, each must
+# fail saying that a download failed and leave no apt source or key behind.
+# Then, with a curl earlier on PATH that makes every download succeed
 # and the apt step failing (apt reaches no archive offline), each script that
 # adds a source and key must take them away again. Afterwards apt-get update,
 # with the network, must stay clean.
 
-scripts_folder=/usr/local/lib/setup/data/scripts
+scripts_folder=/var/tmp/setup-scripts
 fake_curl_folder=/opt/fake-curl
 # What "the download failed" may be worded as.
 download_failed='(could not|couldn.t|cannot|can.t|failed to|unable to) (download|fetch)|download(ing)?( of [^ ]+)? (failed|did not)'
 
 scripts_ready() {
     need_user
+    local name
+    if [[ ! -d $ROOT$scripts_folder ]]; then
+        mkdir -p "$ROOT$scripts_folder.new"
+        for name in "$REPO"/data/scripts/*; do
+            name=${name##*/}
+            root_run setup show "$name" >"$ROOT$scripts_folder.new/$name" ||
+                fail "setup show $name"
+            cmp -s "$REPO/data/scripts/$name" "$ROOT$scripts_folder.new/$name" ||
+                fail "setup show $name does not print data/scripts/$name"
+        done
+        mv "$ROOT$scripts_folder.new" "$ROOT$scripts_folder"
+    fi
     need_debs curl ca-certificates
     mkdir -p "$ROOT$fake_curl_folder"
     cp "$REPO/tests/realtools/fixtures/scripts/curl" "$ROOT$fake_curl_folder/curl"
@@ -331,7 +344,7 @@ scripts_wget_redirects() {
     printf 'ca_certificate = /srv/tls/cert.pem\n' >"$tls/wgetrc"
     chmod a+r "$tls/cert.pem" "$tls/wgetrc"
     timeout 120 unshare --net bash "$REPO/tests/realtools/fixtures/scripts/redirects.sh" "$ROOT" \
-        >"$log" 2>&1 || fail "the redirect server" "$log"
+        "$scripts_folder/common.bash" >"$log" 2>&1 || fail "the redirect server" "$log"
     cat "$log"
     # What the guard is for: wget alone goes on to plain http.
     check_has "$log" "wget-to-http reached: 8080 /file"

@@ -1,0 +1,21 @@
+# Writes OUTPUT, a C++ source that carries every file of DATA_DIR's prompts/
+# and scripts/ as text, so that the tool needs no data folder beside it. Run
+# by the build (cmake -P) whenever one of those files changes.
+set(delimiter "setup_shipped")
+file(GLOB names RELATIVE ${DATA_DIR} ${DATA_DIR}/prompts/* ${DATA_DIR}/scripts/*)
+list(SORT names)
+set(text "// Made by cmake/shipped_files.cmake from data/: edit those files, not this one.\n")
+string(APPEND text "#include \"catalogue/shipped_files.h\"\n\nnamespace catalogue {\nnamespace {\n\n")
+string(APPEND text "constexpr ShippedFile files[] = {\n")
+foreach(name IN LISTS names)
+  file(READ ${DATA_DIR}/${name} content)
+  string(FIND "${content}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${DATA_DIR}/${name} holds \")${delimiter}\"\", which ends the text that carries it")
+  endif()
+  string(APPEND text "    {\"${name}\", R\"${delimiter}(${content})${delimiter}\"},\n")
+endforeach()
+string(APPEND text "};\n\n}  // namespace\n\nstd::span<const ShippedFile> shipped_files() {\n    return files;\n}\n\n}  // namespace catalogue\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
