@@ -23,7 +23,7 @@ bool digit(char c) {
 // other byte by its code, so that no message carries a control byte.
 std::string shown_char(char c) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7f) return "\"" + std::string(1, c) + "\"";
+    if (byte > 0x20 && byte < 0x7f) return {'"', c, '"'};
     constexpr char hex[] = "0123456789ABCDEF";
     return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 0xF];
 }
