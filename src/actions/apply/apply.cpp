@@ -106,20 +106,9 @@ Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names
     }
     text::NameSet answered;
     for (const auto& command : commands) {
-        auto answer = runner.capture(command);
-        if (runner.dry_run()) continue;
-        if (found_nothing(query, answer.ending.status(), answer.out)) continue;
-        if (!answer.ending.succeeded()) {
-            // Built up in place: GCC 12 takes "..." + std::string&& for an
-            // overlapping copy at -O2.
-            std::string failure = "\"";
-            failure += shell_text(command);
-            failure += "\" failed (";
-            failure += host::ending_text(answer.ending);
-            failure += ")";
-            return Unexpected{std::move(failure)};
-        }
-        auto part = query.read(answer.out);
+        auto answer = runner.answer(query, command);
+        if (!answer) return Unexpected{answer.error()};
+        auto part = query.read(*answer);
         answered.insert(answered.end(), part.begin(), part.end());
     }
     if (runner.dry_run()) answered = std::move(assumed);

@@ -5,14 +5,9 @@
 namespace actions {
 
 std::string query_output(Runner& runner, const PackageQuery& query, std::string_view file) {
-    auto captured = runner.capture(query.command);
-    const auto& ending = captured.ending;
-    if (found_nothing(query, ending.status(), captured.out)) return {};
-    if (!ending.succeeded()) {
-        throw Failure("cannot export " + std::string(file) + ": \"" + shell_text(query.command) +
-                      "\" failed (" + host::ending_text(ending) + ")");
-    }
-    return captured.out;
+    auto answer = runner.answer(query, query.command);
+    if (!answer) throw Failure("cannot export " + std::string(file) + ": " + answer.error());
+    return *std::move(answer);
 }
 
 AddedPackages added_packages(Runner& runner, const Family& family) {

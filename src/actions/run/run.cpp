@@ -230,6 +230,20 @@ host::Captured Runner::capture(const Command& command) {
     return captured;
 }
 
+Result<std::string> Runner::answer(const PackageQuery& query, const Command& command) {
+    auto captured = capture(command);
+    if (found_nothing(query, captured.ending.status(), captured.out)) return std::string();
+    if (captured.ending.succeeded()) return std::move(captured.out);
+    // Built up in place: GCC 12 takes "..." + std::string&& for an
+    // overlapping copy at -O2.
+    std::string failure = "\"";
+    failure += shell_text(command);
+    failure += "\" failed (";
+    failure += host::ending_text(captured.ending);
+    failure += ")";
+    return Unexpected{std::move(failure)};
+}
+
 Duration Runner::elapsed() const {
     return Clock::now() - began_;
 }

@@ -73,6 +73,11 @@ class Runner {
     // dry run only shows it, and it prints nothing.
     host::Captured capture(const Command& command);
 
+    // `command`, one of `query`'s questions, captured: its standard output,
+    // empty where it found nothing; where it failed, how, as "\"apt-mark
+    // showmanual\" failed (exit status 100)". A dry run only shows it.
+    Result<std::string> answer(const PackageQuery& query, const Command& command);
+
     // How the last command run() did not show ended, as the failure report
     // says it: "exit status 100", "killed by signal SIGKILL", "could not be
     // started", or `locked_ending` where its package database was locked.
