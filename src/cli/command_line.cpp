@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "actions/apply/apply.h"
 #include "actions/install/actions.h"
 #include "actions/run/run.h"
+#include "actions/undo/undo.h"
 #include "catalogue/shipped_files.h"
 #include "cli/usage.h"
 #include "host/failure.h"
@@ -68,6 +70,22 @@ Invocation classify_request(const Words& arguments) {
         }
         if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
         return {.request = Request::apply_lists, .words = {arguments[1]}};
+    }
+    if (arguments[0] == "history") {
+        if (arguments.size() > 1) return usage_error("history takes no arguments.");
+        return {.request = Request::show_history};
+    }
+    if (arguments[0] == "undo") {
+        if (arguments.size() > 2) return usage_error("undo takes one run's number at most.");
+        if (arguments.size() == 1) return {.request = Request::undo_run};
+        int number = 0;
+        const std::string& word = arguments[1];
+        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+        if (error != std::errc{} || end != word.data() + word.size() || number <= 0) {
+            return usage_error("undo takes a run's number, as setup history lists it: \"" + word +
+                               "\" is none.");
+        }
+        return {.request = Request::undo_run, .run = number};
     }
     if (arguments[0] == "show") {
         if (arguments.size() != 2) {
@@ -138,6 +156,13 @@ int show_shipped(const std::string& name) {
     throw Failure("no shipped file is named \"" + name + "\": show takes one of " + names);
 }
 
+// The command line as the history names the run: "setup apply lists".
+std::string command_text(const Words& arguments) {
+    Words words{"setup"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return actions::shell_text(actions::program(std::move(words)));
+}
+
 int carry_out(actions::Runner& runner, const Invocation& invocation, const actions::Family* found) {
     // The command line's installs say what they would run even where no
     // package tool is found.
@@ -163,6 +188,10 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
         case Request::apply_lists:
             if (found == nullptr) throw no_family("apply");
             return actions::apply_lists(runner, *found, invocation.words.front());
+        case Request::show_history:
+            return actions::show_history();
+        case Request::undo_run:
+            return actions::undo_run(runner, found, invocation.run);
     }
     return 0;
 }
@@ -242,7 +271,7 @@ int handle_arguments(const Words& arguments) {
     if (invocation.request == Request::show_file) return show_shipped(invocation.words.front());
     // The family and the run are decided here, once, and handed down.
     const actions::Family* found = family_of(invocation);
-    actions::Runner runner(invocation.dry_run, found);
+    actions::Runner runner(invocation.dry_run, found, command_text(arguments));
     if (invocation.dry_run) {
         host::say("Dry run: nothing will be installed or changed; each command is shown instead.");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ enum class Request {
     export_lists,     // the folder in `words`, one word
     apply_lists,      // the folder in `words`, one word
     show_file,        // the shipped file named in `words`, one word
+    show_history,     // the runs that installed something
+    undo_run,         // the run numbered in `run`, else the last
+
     message,          // the help or the version in `text`
     usage_error,      // the usage message in `text`: exit status 2
 };
@@ -32,6 +36,7 @@ struct Invocation {
     bool dry_run = false;                     // --dry-run or -n before the command
     const actions::Family* family = nullptr;  // --family NAME; none: detected
     actions::ExportOptions export_options{};  // export: --all, --ansible
+    std::optional<int> run{};                 // undo: the run's number
 };
 
 // The words that ask for a dry run, allowed only before the command.

@@ -40,6 +40,8 @@ std::vector<Form> forms() {
         {"setup export --ansible [FOLDER]",
          "the same, and a playbook that applies them with Ansible"},
         {"setup apply FOLDER", "install what the lists an export wrote hold"},
+        {"setup history", "list the runs that installed something, and what each installed"},
+        {"setup undo [RUN]", "take back what a run installed (the last, or RUN of setup history)"},
         {"setup show NAME", "print a shipped catalogue or script (programs.txt, docker.sh)"},
         {"setup -h, --help", "show this help"},
         {"setup --version", "show the version"},

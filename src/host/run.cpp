@@ -245,11 +245,12 @@ Ending run_args(const std::string& program, const std::vector<std::string>& argu
 }
 
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment,
+                      const std::vector<HandedText>& handed) {
     Captured captured;
     auto path = path_or_report(program);
     captured.ending = path ? spawn_and_wait(*path, program, argv_of(program, arguments),
-                                            environment, &captured.out)
+                                            environment, &captured.out, handed)
                            : not_started;
     return captured;
 }

@@ -47,10 +47,11 @@ struct Captured {
 // A program found through PATH, with exactly these arguments and no shell,
 // that only reads: its standard output is collected (a Failure naming it past
 // largest_output bytes), its input is /dev/null, its standard error is the
-// tool's, so that its own complaints reach the person. `environment` as for
-// run_args.
+// tool's, so that its own complaints reach the person. `environment` and
+// `handed` as for run_args.
 Captured capture_args(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      const std::vector<HandedText>& handed = {});
 inline constexpr std::size_t largest_output = std::size_t{64} << 20;
 
 // How many of the commands run so far (queries too) Ctrl-C came during, or

@@ -11,6 +11,7 @@
 #include "actions/ask/preflight.h"
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
+#include "actions/run/history.h"
 #include "actions/run/run.h"
 #include "actions/run/summary.h"
 #include "catalogue/catalogue_files.h"
@@ -192,10 +193,13 @@ using Install = std::function<Command(const Names&)>;
 // so that one bad name holds back none of the others and k bad names among n
 // cost about 2k·log2(n) commands. A single name that fails is failed with how
 // it ended; the names of an interrupted command are neither.
-void install_or_halve(Apply& apply, const Names& names, const Install& install, bool whole = true) {
+void install_or_halve(Apply& apply, const Names& names, const Install& install,
+                      std::string_view kind, bool whole = true) {
     if (names.empty() || stopped(apply)) return;
     if (apply.runner.run(install(names)) == 0) {
         apply.tally.installed += static_cast<int>(names.size());
+        // Every name asked for was not installed before.
+        apply.runner.record_installed(kind, names);
         return;
     }
     if (stopped(apply)) return;
@@ -208,18 +212,19 @@ void install_or_halve(Apply& apply, const Names& names, const Install& install, 
                   " at once failed: trying them in halves to find the names at fault.");
     }
     auto middle = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
-    install_or_halve(apply, Names(names.begin(), middle), install, false);
-    install_or_halve(apply, Names(middle, names.end()), install, false);
+    install_or_halve(apply, Names(names.begin(), middle), install, kind, false);
+    install_or_halve(apply, Names(middle, names.end()), install, kind, false);
 }
 
 // `names` in as few commands as keep within the limit on a command's
-// arguments, each halved where it fails.
-void install_together(Apply& apply, const Names& names, const Install& install) {
+// arguments, each halved where it fails; the history notes them as `kind`.
+void install_together(Apply& apply, const Names& names, const Install& install,
+                      std::string_view kind) {
     std::size_t fixed = 0;
     for (const auto& word : install({}).words)
         fixed += word.size() + 1;
     for (const auto& batch : batches_within(names, argument_bytes_limit - fixed))
-        install_or_halve(apply, batch, install);
+        install_or_halve(apply, batch, install, kind);
 }
 
 // The family's packages of programs.txt.
@@ -231,8 +236,9 @@ void apply_programs(Apply& apply, const Family& family, const List& list,
     }
     auto names = left_to_install(apply, list, *installed, family.known_packages);
     if (!names) return;
-    install_together(apply, *names,
-                     [&](const Names& some) { return list_install_command(family, some); });
+    install_together(
+        apply, *names, [&](const Names& some) { return list_install_command(family, some); },
+        packages_kind);
 }
 
 // The AUR's packages of aur.txt, through yay, where the family installs
@@ -257,7 +263,7 @@ void apply_aur(Apply& apply, const Family& family, const List& list,
     } else if (!host::on_path("yay")) {
         fail_all(*names, "yay is not installed", tally);
     } else {
-        install_together(apply, *names, yay_list_install);
+        install_together(apply, *names, yay_list_install, aur_kind);
     }
 }
 
@@ -285,7 +291,7 @@ void apply_apps(Apply& apply, const Family& family, const List& list) {
         if (stopped(apply)) return;
     }
     auto names = left_to_install(apply, list, *installed, flathub_known_query());
-    if (names) install_together(apply, *names, flatpak_install_by_id);
+    if (names) install_together(apply, *names, flatpak_install_by_id, flatpaks_kind);
 }
 
 // Every list in turn, its failures reported at its end; none after Ctrl-C.

@@ -4,6 +4,7 @@
 
 #include "actions/family/added_by_family.h"
 #include "actions/family/addresses.h"
+#include "actions/family/removal_plan.h"
 #include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/system_state.h"
@@ -43,6 +44,8 @@ Family image_based_fedora(Family family) {
     family.added_packages = layered_packages;
     // rpm-ostree has no such question: its install finds out.
     family.known_packages = std::nullopt;
+    family.plan_removal = layered_removal;
+    family.remove = program({"sudo", "rpm-ostree", "uninstall"});
     return family;
 }
 
@@ -72,6 +75,8 @@ const Family arch{
     .installed_packages = {program({"pacman", "-Qq"}), false, text::names_in, true},
     .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, text::names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+    .plan_removal = arch_removal,
+    .remove = program({"sudo", "pacman", "-Rs", "--noconfirm"}),
 };
 const Family debian{
     .word = "debian",
@@ -95,6 +100,8 @@ const Family debian{
                                     "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, text::installed_in_dpkg_status},
     .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
+    .plan_removal = debian_removal,
+    .remove = program({"sudo", "apt-get", "remove", "-y"}),
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -120,6 +127,8 @@ const Family fedora{
     .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
     .known_packages =
         PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+    .plan_removal = fedora_removal,
+    .remove = program({"sudo", "dnf", "remove", "-y"}),
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 
@@ -206,6 +215,10 @@ Command install_command(const Family& family, const std::vector<std::string>& pa
 
 Command list_install_command(const Family& family, const std::vector<std::string>& packages) {
     return around(with_words(family.list_install.value_or(family.install), packages), family);
+}
+
+Command remove_command(const Family& family, const std::vector<std::string>& packages) {
+    return around(with_words(family.remove, packages), family);
 }
 
 Command upgrade_command(const Family& family) {
@@ -320,6 +333,14 @@ PackageQuery flatpak_installed_query() {
 
 PackageQuery flathub_known_query() {
     return {program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
+}
+
+Command flatpak_runtimes_query() {
+    return program({"flatpak", "list", "--app", "--columns=application,runtime"});
+}
+
+Command flatpak_uninstall(const std::vector<std::string>& refs) {
+    return with_words(program({"flatpak", "uninstall", "-y"}), refs);
 }
 
 Command flatpak_apps_query() {

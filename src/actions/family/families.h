@@ -21,6 +21,7 @@
 namespace actions {
 
 struct AddedPackages;  // added_packages.h
+struct RemovalPlan;    // removal_plan.h
 
 // A question the tool asks a package tool: its words, whether the names
 // asked about follow them, how its output reads, and whether status 1 with
@@ -98,6 +99,12 @@ struct Family {
     PackageQuery installed_packages;
     std::optional<PackageQuery> known_packages{};
     std::optional<Command> list_install{};
+    // `undo`: what taking back a run's packages (those still installed)
+    // removes and keeps, asked through `answer` without changing anything;
+    // and the command that removes them, their names following.
+    RemovalPlan (*plan_removal)(const Family& family, const std::vector<std::string>& names,
+                                const QueryAnswer& answer) = nullptr;
+    Command remove{};
 };
 
 extern const Family arch;
@@ -128,6 +135,9 @@ std::vector<std::string_view> family_probes();
 // The family's install command for these packages, with the lock it waits
 // for and the note said after it.
 Command install_command(const Family& family, const std::vector<std::string>& packages);
+
+// `undo`'s removal of these packages, likewise.
+Command remove_command(const Family& family, const std::vector<std::string>& packages);
 
 // `apply`'s one install of a list's packages, likewise.
 Command list_install_command(const Family& family, const std::vector<std::string>& packages);
@@ -191,6 +201,10 @@ Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app
 // `apply`: the apps installed, and the apps Flathub has, one ID a line.
 PackageQuery flatpak_installed_query();
 PackageQuery flathub_known_query();
+// `undo`: each app installed with its runtime, tab-separated; the apps and
+// the runtimes no other app uses, uninstalled as the person.
+Command flatpak_runtimes_query();
+Command flatpak_uninstall(const std::vector<std::string>& refs);
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows:
 // the family's install words before its address.

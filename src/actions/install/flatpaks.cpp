@@ -4,6 +4,8 @@
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
+#include "actions/run/history.h"
+#include "actions/run/newly_installed.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"
@@ -67,6 +69,7 @@ void install_flatpaks(Runner& runner, const Family& family) {
     // flatpak may have come without the remote, or an earlier registration
     // may have failed: without it every install below would fail.
     runner.run(flathub_registration());
+    auto before = installed_before(runner, flatpak_installed_query());
     // A display name shared by several apps installs every one of them, and
     // marking two equal names installs them once.
     std::vector<std::string_view> done;
@@ -75,7 +78,10 @@ void install_flatpaks(Runner& runner, const Family& family) {
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         done.push_back(name);
         for (const auto& app : catalogue.entries) {
-            if (app.value == name) runner.run(flatpak_install(catalogue::split_words(app.key)));
+            if (app.value != name) continue;
+            auto ids = catalogue::split_words(app.key);
+            if (runner.run(flatpak_install(ids)) == 0)
+                record_new(runner, flatpaks_kind, before, ids);
         }
     }
 }
@@ -94,7 +100,10 @@ int install_flatpaks_by_id(Runner& runner, const Family& family,
         registered = true;
     }
     if (!registered) status.add(steps.run(flathub_registration()));
-    status.add(steps.run(flatpak_install_by_id(ids)));
+    auto before = installed_before(runner, flatpak_installed_query());
+    int installed = steps.run(flatpak_install_by_id(ids));
+    if (installed == 0) record_new(runner, flatpaks_kind, before, ids);
+    status.add(installed);
     return status.value();
 }
 

@@ -3,6 +3,8 @@
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
+#include "actions/run/history.h"
+#include "actions/run/newly_installed.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"
@@ -59,14 +61,21 @@ void bootstrap_yay(Runner& runner) {
 }  // namespace
 
 void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
+    auto before = installed_before(runner, family.installed_packages);
     // One command a package, so that one that fails holds back none of the others.
-    for (const auto& entry : selection)
-        runner.run(install_command(family, entry.words));
+    for (const auto& entry : selection) {
+        if (runner.run(install_command(family, entry.words)) == 0) {
+            record_new(runner, packages_kind, before, entry.words);
+        }
+    }
 }
 
 int install_system_packages(Runner& runner, const Family& family,
                             const std::vector<std::string>& names) {
-    return runner.run(install_command(family, names));
+    auto before = installed_before(runner, family.installed_packages);
+    int status = runner.run(install_command(family, names));
+    if (status == 0) record_new(runner, packages_kind, before, names);
+    return status;
 }
 
 void install_aur(Runner& runner, const std::vector<Entry>& selection) {
@@ -75,8 +84,12 @@ void install_aur(Runner& runner, const std::vector<Entry>& selection) {
                          "Yay installation aborted.", [&] { bootstrap_yay(runner); });
         return;
     }
-    for (const auto& entry : selection)
-        runner.run(yay_install(entry.words));
+    auto before = installed_before(runner, arch.installed_packages);
+    for (const auto& entry : selection) {
+        if (runner.run(yay_install(entry.words)) == 0) {
+            record_new(runner, aur_kind, before, entry.words);
+        }
+    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "actions/ask/preflight.h"
 #include "actions/family/families.h"
+#include "actions/run/history.h"
 #include "actions/run/summary.h"
 #include "host/base/probe.h"
 #include "host/clock.h"
@@ -59,8 +60,41 @@ std::string shown_text(const Command& command) {
 
 }  // namespace
 
-Runner::Runner(bool dry, const Family* family)
-    : dry_(dry), sudo_hint_(sudo_hint(family)), began_(Clock::now()) {}
+Runner::Runner(bool dry, const Family* family, std::string command)
+    : dry_(dry),
+      sudo_hint_(sudo_hint(family)),
+      began_(Clock::now()),
+      family_word_(family != nullptr ? family->word : "none"),
+      command_(std::move(command)) {}
+
+void Runner::record_installed(std::string_view kind, const std::vector<std::string>& names) {
+    if (dry_ || names.empty()) return;
+    if (!history_looked_up_) {
+        history_ = host::history_place();
+        history_looked_up_ = true;
+    }
+    if (!history_) return;
+    auto write = [&](const std::string& line) {
+        auto written = host::append_history_line(*history_, line);
+        if (written) return true;
+        host::report_error("cannot write the history " + history_->path + ": " + written.error() +
+                           "; the run goes on without it");
+        history_.reset();
+        return false;
+    };
+    if (run_number_ == 0) {
+        auto text = host::read_history(*history_);
+        if (!text) {
+            host::report_error("cannot read the history " + history_->path + ": " + text.error() +
+                               "; the run goes on without it");
+            history_.reset();
+            return;
+        }
+        run_number_ = next_run_number(*text);
+        if (!write(run_line(run_number_, host::time_stamp(), family_word_, command_))) return;
+    }
+    write(installed_line(run_number_, kind, names));
+}
 
 // One line of the log: the time, then `fields`, separated by tabs. Text
 // that came from a catalogue is escaped, so that no line holds a tab, a
@@ -224,7 +258,8 @@ host::Captured Runner::capture(const Command& command) {
     }
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     auto began = Clock::now();
-    auto captured = host::capture_args(command.words.front(), arguments, command.environment);
+    auto captured =
+        host::capture_args(command.words.front(), arguments, command.environment, command.handed);
     log_line({shell_text(command), host::ending_text(captured.ending),
               duration_text(Clock::now() - began)});
     return captured;

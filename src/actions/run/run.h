@@ -9,6 +9,7 @@
 #include "actions/family/command.h"
 #include "actions/family/families.h"
 #include "actions/run/summary.h"
+#include "host/history_file.h"
 #include "host/result.h"
 #include "host/run.h"
 
@@ -47,8 +48,9 @@ class Runner {
     // run, with SETUP_DRY_RUN=1, and count as the commands they are: a failed
     // preview is reported and summed up as a failed command. `family`: the
     // run's family (none where no package tool was found), whose words the
-    // line about getting sudo uses. The run's clock starts here.
-    Runner(bool dry, const Family* family);
+    // line about getting sudo uses. `command`: the run's command line as the
+    // history names it ("setup apply lists"). The run's clock starts here.
+    Runner(bool dry, const Family* family, std::string command = "setup");
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
@@ -90,6 +92,13 @@ class Runner {
     // A line only a dry run shows: where a later step would find the machine
     // changed by commands that were only shown.
     void say_in_dry_run(std::string_view line) const;
+
+    // Notes in the history that this run newly installed `names` (of `kind`:
+    // see history.h): the first such note opens the run's entry, with its
+    // number, time, family and command. A dry run notes nothing. Where the
+    // history cannot be written, one line says so and the run goes on
+    // without it.
+    void record_installed(std::string_view kind, const std::vector<std::string>& names);
 
     // Opens the report of one action: see ActionReport.
     [[nodiscard]] ActionReport report() { return ActionReport(*this); }
@@ -135,6 +144,12 @@ class Runner {
     // or could not be written.
     bool log_looked_up_ = false;
     std::optional<std::string> log_;
+    // The history: the run's entry, opened at the first name installed.
+    std::string family_word_;
+    std::string command_;
+    bool history_looked_up_ = false;
+    std::optional<host::HistoryPlace> history_;
+    int run_number_ = 0;
 };
 
 }  // namespace actions
