@@ -24,7 +24,7 @@ _setup() {
         esac
     done
     case $((COMP_CWORD - first + 1)) in
-        1) words="apply export install show"
+        1) words="apply export history install show undo"
             ((first == 1)) && words+=" --dry-run --family --help --version" ;;
         *)
             if [[ ${COMP_WORDS[first]} == export && $cur == -* ]]; then

@@ -32,8 +32,10 @@ complete -c setup -f
 complete -c setup -n __setup_completing_first -a --dry-run -d 'Show the commands, run none'
 complete -c setup -n __setup_completing_after -a apply -d 'Install what the lists of an export hold'
 complete -c setup -n __setup_completing_after -a export -d 'Write lists of what you added to this machine'
+complete -c setup -n __setup_completing_after -a history -d 'List the runs that installed something'
 complete -c setup -n __setup_completing_after -a install -d 'Install without the menu'
 complete -c setup -n __setup_completing_after -a show -d 'Print a shipped catalogue or script'
+complete -c setup -n __setup_completing_after -a undo -d 'Take back what a run installed'
 # The shipped files, as data/ holds them.
 complete -c setup -n '__setup_completing_after show' -a 'arch.txt aur.txt debian.txt fedora.txt flatpaks.txt programs.txt third-party.txt common.bash docker.sh oh-my-posh.sh openvpn3.sh tailscale.sh'
 complete -c setup -n __setup_completing_first -a --family -d 'Name the family, where the guess is wrong'
