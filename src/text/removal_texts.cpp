@@ -150,4 +150,30 @@ std::map<std::string, std::string> app_runtimes(std::string_view output) {
     return apps;
 }
 
+std::vector<std::string> dpkg_removed_since(std::string_view log, std::string_view since) {
+    std::vector<std::string> names;
+    for (auto line : lines_of(log)) {
+        auto words = words_of(line);
+        if (words.size() < 4 || (words[2] != "remove" && words[2] != "purge")) continue;
+        if (line.substr(0, since.size()) < since) continue;
+        names.emplace_back(words[3]);
+        names.emplace_back(words[3].substr(0, words[3].find(':')));
+    }
+    return names;
+}
+
+std::vector<std::string> pacman_removed_since(std::string_view log, std::string_view since) {
+    std::vector<std::string> names;
+    for (auto line : lines_of(log)) {
+        auto words = words_of(line);
+        if (words.size() < 4 || words[1] != "[ALPM]" || words[2] != "removed") continue;
+        if (!line.starts_with('[')) continue;
+        std::string when(line.substr(1, since.size()));
+        std::replace(when.begin(), when.end(), 'T', ' ');
+        if (when < since) continue;
+        names.emplace_back(words[3]);
+    }
+    return names;
+}
+
 }  // namespace text

@@ -42,4 +42,13 @@ std::map<std::string, std::vector<std::string>> required_by(std::string_view out
 // flatpak names none).
 std::map<std::string, std::string> app_runtimes(std::string_view output);
 
+// The packages a package tool's own log shows removed at `since` ("YYYY-MM-DD
+// HH:MM:SS", local time) or later: dpkg's /var/log/dpkg.log ("2026-12-18
+// 04:20:31 remove figlet:amd64 2.2.5-3 <none>", purges too) and pacman's
+// /var/log/pacman.log ("[2026-12-18T04:20:31+0000] [ALPM] removed figlet
+// (2.2.5-1)"). Each by its name and, where the log gives one, with its
+// architecture too.
+std::vector<std::string> dpkg_removed_since(std::string_view log, std::string_view since);
+std::vector<std::string> pacman_removed_since(std::string_view log, std::string_view since);
+
 }  // namespace text

@@ -201,6 +201,23 @@ TEST(Undo, TakesBackAppsWithTheRuntimesNoOtherAppUsesAndLeavesAnotherFamilysPack
         << ::testing::PrintToString(lines);
 }
 
+TEST(Undo, KeepsWhatWasRemovedAndInstalledAgainSinceTheRun) {
+    HistoryBox h;
+    h.box.add_tools({"apt", "apt-get", "dpkg-query", "sudo"});
+    h.box.on_calls({{"dpkg-query", printing("ii  ack:amd64\nii  bat:amd64\nii  dpkg:amd64\n")},
+                    {"apt-get.2", printing("Remv bat [1]")}});
+    h.box.write_system_file("var/log/dpkg.log",
+                            "2026-12-18 04:00:00 remove bat:amd64 1 <none>\n"
+                            "2026-12-18 05:00:00 remove ack:amd64 1 <none>\n"
+                            "2026-12-18 05:00:09 install ack:amd64 <none> 1\n");
+    h.write_history(
+        "run\t1\t2026-12-18T04:20:31+0000\tdebian\tsetup\ninstalled\t1\tpackages\tack bat\n");
+    auto planned = h.run({"-n", "undo"});
+    EXPECT_TRUE(holds(planned.out, "Kept: ack (removed and installed again since run 1)\n"))
+        << planned.out;
+    EXPECT_TRUE(holds(planned.out, "would run: sudo apt-get remove -y bat\n")) << planned.out;
+}
+
 TEST(Undo, AFailedRemovalLeavesTheRunToUndoAgain) {
     HistoryBox h;
     h.box.add_tools({"pacman", "sudo"});

@@ -59,6 +59,22 @@ TEST(RemovalTexts, FlatpakAppsWithTheirRuntimes) {
     EXPECT_EQ(apps["org.b.B"], "");
 }
 
+TEST(RemovalTexts, WhatTheToolsLogsShowRemovedSinceATime) {
+    std::string dpkg =
+        "2026-12-18 04:00:00 remove old:amd64 1 <none>\n"
+        "2026-12-18 05:00:00 status installed figlet:amd64 2\n"
+        "2026-12-18 05:00:01 remove figlet:amd64 2 <none>\n"
+        "2026-12-18 05:00:02 purge libx:i386 3 <none>\n";
+    EXPECT_EQ(text::dpkg_removed_since(dpkg, "2026-12-18 04:20:31"),
+              (Names{"figlet:amd64", "figlet", "libx:i386", "libx"}));
+    std::string pacman =
+        "[2026-12-18T04:00:00+0000] [ALPM] removed old (1-1)\n"
+        "[2026-12-18T05:00:00+0000] [ALPM] installed figlet (2-1)\n"
+        "[2026-12-18T05:00:01+0000] [ALPM] removed figlet (2-1)\n"
+        "[2026-12-18T05:00:02+0000] [PACMAN] removed nothing\n";
+    EXPECT_EQ(text::pacman_removed_since(pacman, "2026-12-18 04:20:31"), Names{"figlet"});
+}
+
 TEST(RemovalPlan, WhatOthersNeedStaysAndSoDoesWhatItNeeds) {
     // c, from outside, needs b, which needs a: both stay; nothing needs d.
     std::vector<std::pair<std::string, std::string>> kept;

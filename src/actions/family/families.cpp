@@ -8,6 +8,7 @@
 #include "host/base/probe.h"
 #include "host/failure.h"
 #include "host/system_state.h"
+#include "text/removal_texts.h"
 #include "text/tool_text.h"
 
 namespace actions {
@@ -77,6 +78,8 @@ const Family arch{
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
     .plan_removal = arch_removal,
     .remove = program({"sudo", "pacman", "-Rs", "--noconfirm"}),
+    .tool_log = "/var/log/pacman.log",
+    .removed_since = text::pacman_removed_since,
 };
 const Family debian{
     .word = "debian",
@@ -102,6 +105,8 @@ const Family debian{
     .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
     .plan_removal = debian_removal,
     .remove = program({"sudo", "apt-get", "remove", "-y"}),
+    .tool_log = "/var/log/dpkg.log",
+    .removed_since = text::dpkg_removed_since,
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{

@@ -105,6 +105,12 @@ struct Family {
     RemovalPlan (*plan_removal)(const Family& family, const std::vector<std::string>& names,
                                 const QueryAnswer& answer) = nullptr;
     Command remove{};
+    // The package tool's own log and its reader of what it removed since a
+    // time ("YYYY-MM-DD HH:MM:SS", local): a run's package removed after the
+    // run and installed again since is the person's now, and `undo` keeps it.
+    std::string_view tool_log{};
+    std::vector<std::string> (*removed_since)(std::string_view log,
+                                              std::string_view since) = nullptr;
 };
 
 extern const Family arch;

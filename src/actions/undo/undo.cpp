@@ -14,6 +14,8 @@
 #include "host/failure.h"
 #include "host/history_file.h"
 #include "host/output.h"
+#include "host/system_state.h"
+#include "host/text_file.h"
 #include "text/name_sets.h"
 #include "text/package_names.h"
 #include "text/removal_texts.h"
@@ -102,6 +104,28 @@ void say_list(std::string_view label, const Names& names) {
     if (!names.empty()) host::say(std::string(label) + joined(names));
 }
 
+// Of the run's packages still installed, those the package tool's log does
+// not show removed since the run: one removed and installed again since is
+// the person's now, and stays.
+Names not_installed_again(const Family& family, const PastRun& run, const Names& still) {
+    if (family.removed_since == nullptr || !host::system_file_exists(family.tool_log)) return still;
+    // The history's time is local, as the tools' logs are: "2026-12-18T04:20:31+0100".
+    std::string since = run.time.substr(0, 19);
+    std::replace(since.begin(), since.end(), 'T', ' ');
+    auto removed =
+        family.removed_since(host::read_text_file(host::system_path(family.tool_log)), since);
+    Names left;
+    for (const auto& name : still) {
+        if (std::find(removed.begin(), removed.end(), name) == removed.end()) {
+            left.push_back(name);
+        } else {
+            host::say("Kept: " + name + " (removed and installed again since run " +
+                      std::to_string(run.number) + ")");
+        }
+    }
+    return left;
+}
+
 // The run's packages (and AUR packages, which the same tool holds) on this
 // family.
 void plan_packages(Undo& undo, const Family& family, const PastRun& run,
@@ -124,6 +148,7 @@ void plan_packages(Undo& undo, const Family& family, const PastRun& run,
     for (const auto& name : recorded)
         (text::holds(installed, name) ? still : gone).push_back(name);
     say_list("Already gone: ", gone);
+    still = not_installed_again(family, run, still);
     if (still.empty() || family.plan_removal == nullptr) return;
     auto plan = family.plan_removal(family, still, answer);
     for (const auto& [name, why] : plan.kept)
