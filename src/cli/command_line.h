@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/apply/apply.h"
 #include "actions/export/export.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
@@ -32,6 +33,7 @@ struct Invocation {
     bool dry_run = false;                     // --dry-run or -n before the command
     const actions::Family* family = nullptr;  // --family NAME; none: detected
     actions::ExportOptions export_options{};  // export: --all, --ansible
+    actions::ApplyOptions apply_options{};    // apply: --from FAMILY, --accept-guesses
 };
 
 // The words that ask for a dry run, allowed only before the command.
