@@ -1,8 +1,8 @@
-# Writes OUTPUT, a C++ source that carries every file of DATA_DIR's prompts/
-# and scripts/ as text, so that the tool needs no data folder beside it. Run
+# Writes OUTPUT, a C++ source that carries every file of DATA_DIR's prompts/,
+# scripts/ and names/ as text, so that the tool needs no data folder beside it. Run
 # by the build (cmake -P) whenever one of those files changes.
 set(delimiter "setup_shipped")
-file(GLOB names RELATIVE ${DATA_DIR} ${DATA_DIR}/prompts/* ${DATA_DIR}/scripts/*)
+file(GLOB names RELATIVE ${DATA_DIR} ${DATA_DIR}/prompts/* ${DATA_DIR}/scripts/* ${DATA_DIR}/names/*)
 list(SORT names)
 set(text "// Made by cmake/shipped_files.cmake from data/: edit those files, not this one.\n")
 string(APPEND text "#include \"catalogue/shipped_files.h\"\n\nnamespace catalogue {\nnamespace {\n\n")

@@ -43,6 +43,8 @@ std::optional<Invocation> option_refused(const Words& words, std::string_view co
     return std::nullopt;
 }
 
+std::string one_of(const std::vector<std::string_view>& words);
+
 Invocation classify_request(const Words& arguments) {
     if (arguments.empty()) return {};
     if (arguments[0] == "-h" || arguments[0] == "--help") return message(usage_text());
@@ -62,14 +64,24 @@ Invocation classify_request(const Words& arguments) {
                 .export_options = options};
     }
     if (arguments[0] == "apply") {
-        if (arguments.size() < 2) {
+        Words rest(arguments.begin() + 1, arguments.end());
+        actions::ApplyOptions options;
+        options.accept_guesses = std::erase(rest, "--accept-guesses") > 0;
+        if (auto at = std::find(rest.begin(), rest.end(), "--from"); at != rest.end()) {
+            if (at + 1 == rest.end() || (options.from = actions::family_named(at[1])) == nullptr) {
+                return usage_error("Unknown family: --from takes " +
+                                   one_of(actions::family_words()) + ".");
+            }
+            rest.erase(at, at + 2);
+        }
+        if (rest.empty()) {
             return usage_error("Missing folder: apply takes the folder an export wrote.");
         }
-        if (auto refused = option_refused({arguments[1]}, "apply", "the folder an export wrote")) {
+        if (auto refused = option_refused({rest[0]}, "apply", "the folder an export wrote")) {
             return *refused;
         }
-        if (arguments.size() > 2) return usage_error("Too many arguments: apply takes one folder.");
-        return {.request = Request::apply_lists, .words = {arguments[1]}};
+        if (rest.size() > 1) return usage_error("Too many arguments: apply takes one folder.");
+        return {.request = Request::apply_lists, .words = {rest[0]}, .apply_options = options};
     }
     if (arguments[0] == "history") {
         if (arguments.size() > 1) return usage_error("history takes no arguments.");
@@ -187,7 +199,8 @@ int carry_out(actions::Runner& runner, const Invocation& invocation, const actio
                                          invocation.export_options);
         case Request::apply_lists:
             if (found == nullptr) throw no_family("apply");
-            return actions::apply_lists(runner, *found, invocation.words.front());
+            return actions::apply_lists(runner, *found, invocation.words.front(),
+                                        invocation.apply_options);
         case Request::show_history:
             return actions::show_history();
         case Request::undo_run:

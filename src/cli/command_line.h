@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/apply/apply.h"
 #include "actions/export/export.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
@@ -37,6 +38,7 @@ struct Invocation {
     const actions::Family* family = nullptr;  // --family NAME; none: detected
     actions::ExportOptions export_options{};  // export: --all, --ansible
     std::optional<int> run{};                 // undo: the run's number
+    actions::ApplyOptions apply_options{};    // apply: --from FAMILY, --accept-guesses
 };
 
 // The words that ask for a dry run, allowed only before the command.

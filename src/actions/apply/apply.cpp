@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/apply/argument_batches.h"
+#include "actions/apply/crossing.h"
 #include "actions/ask/preflight.h"
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
@@ -131,6 +132,8 @@ void hold_back(const std::string& path, const Names& names, const std::string& f
 // each name, and how many commands Ctrl-C had ended before it began.
 struct Apply {
     Runner& runner;
+    std::string folder;
+    ApplyOptions crossing{};  // `from` set only where programs.txt came from another family
     ApplyTally tally{};
     int interrupted_before = host::interrupted_commands();
 };
@@ -234,7 +237,14 @@ void apply_programs(Apply& apply, const Family& family, const List& list,
         hold_back(list.path, list.names, installed.error(), apply.tally);
         return;
     }
-    auto names = left_to_install(apply, list, *installed, family.known_packages);
+    std::optional<List> resolved;
+    if (apply.crossing.from != nullptr) {
+        resolved = List{list.path,
+                        resolved_here(apply.runner, family, *apply.crossing.from, list.names,
+                                      apply.folder, apply.crossing.accept_guesses, apply.tally)};
+    }
+    auto names =
+        left_to_install(apply, resolved ? *resolved : list, *installed, family.known_packages);
     if (!names) return;
     install_together(
         apply, *names, [&](const Names& some) { return list_install_command(family, some); },
@@ -311,13 +321,16 @@ void apply_all(Apply& apply, const Family& family, const std::optional<List>& pr
 
 }  // namespace
 
-int apply_lists(Runner& runner, const Family& family, const std::string& folder) {
+int apply_lists(Runner& runner, const Family& family, const std::string& folder,
+                const ApplyOptions& options) {
     if (folder.empty()) throw Failure("cannot apply: the folder's name is empty");
     // Every list is read and checked before anything runs.
     bool refused = false;
-    Apply apply{runner};
+    Apply apply{runner, folder, options};
+    apply.crossing.from = written_elsewhere(family, folder, options.from);
     ApplyTally& tally = apply.tally;
-    auto programs = read_list(folder, "programs.txt", *family.names, tally, refused);
+    const Family& written = apply.crossing.from != nullptr ? *apply.crossing.from : family;
+    auto programs = read_list(folder, "programs.txt", *written.names, tally, refused);
     auto aur = read_list(folder, "aur.txt", text::arch_names, tally, refused);
     auto apps = read_list(folder, "flatpaks.txt", text::flatpak_ids, tally, refused);
     if (!programs && !aur && !apps) {

@@ -15,6 +15,14 @@ namespace actions {
 // command's arguments), halved where that fails until the names at fault are
 // found. Ctrl-C during a command ends apply once that command has ended.
 // Ends with one summary; 130 when interrupted, 1 when a name failed, else 0.
-int apply_lists(Runner& runner, const Family& family, const std::string& folder);
+// Names of programs.txt written on another family (its heading says so, or
+// `from` does) are first turned into this family's packages of the same
+// programs; guesses install only where `accept_guesses`.
+struct ApplyOptions {
+    const Family* from = nullptr;
+    bool accept_guesses = false;
+};
+int apply_lists(Runner& runner, const Family& family, const std::string& folder,
+                const ApplyOptions& options = {});
 
 }  // namespace actions
