@@ -26,6 +26,9 @@ debian_undo() {
     need_user
     ROOT=$MAIN_ROOT
     need_debs cowsay less
+    # An earlier case may have installed figlet.
+    root_run apt-get purge -y -q figlet fortune-mod fortunes-min librecode0 \
+        >"$CASE_DIR/purge.log" 2>&1 || fail "removing figlet before the case" "$CASE_DIR/purge.log"
     local package
     for package in fortune-mod figlet fortunes-min librecode0; do
         check_no_deb "$package"
