@@ -98,6 +98,10 @@ struct Family {
     PackageQuery installed_packages;
     std::optional<PackageQuery> known_packages{};
     std::optional<Command> list_install{};
+    // Where the family can be asked without root: the packages that
+    // installing some names would install, those names among them. Only
+    // shown, never acted on; where it fails the install goes on.
+    std::optional<PackageQuery> pulled_in{};
 };
 
 extern const Family arch;
@@ -191,6 +195,8 @@ Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app
 // `apply`: the apps installed, and the apps Flathub has, one ID a line.
 PackageQuery flatpak_installed_query();
 PackageQuery flathub_known_query();
+// The remotes flatpak knows, one name a line: whether Flathub is one.
+PackageQuery flatpak_remotes_query();
 // RPM Fusion's release package of `repository` ("free" or "nonfree") for the
 // running Fedora release, which only the shell's $(rpm -E %fedora) knows:
 // the family's install words before its address.

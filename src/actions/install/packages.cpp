@@ -3,6 +3,7 @@
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
+#include "actions/install/before_installs.h"
 #include "actions/run/run.h"
 #include "actions/run/steps.h"
 #include "catalogue/catalogue_files.h"
@@ -59,13 +60,20 @@ void bootstrap_yay(Runner& runner) {
 }  // namespace
 
 void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
-    // One command a package, so that one that fails holds back none of the others.
+    std::vector<std::string> names;
     for (const auto& entry : selection)
-        runner.run(install_command(family, entry.words));
+        names.insert(names.end(), entry.words.begin(), entry.words.end());
+    say_pulled_in(runner, family, names);
+    // One command a package, so that one that fails holds back none of the others.
+    for (std::size_t at = 0; at < selection.size(); ++at) {
+        say_progress(at, selection.size(), selection[at].label);
+        runner.run(install_command(family, selection[at].words));
+    }
 }
 
 int install_system_packages(Runner& runner, const Family& family,
                             const std::vector<std::string>& names) {
+    say_pulled_in(runner, family, names);
     return runner.run(install_command(family, names));
 }
 
@@ -75,8 +83,10 @@ void install_aur(Runner& runner, const std::vector<Entry>& selection) {
                          "Yay installation aborted.", [&] { bootstrap_yay(runner); });
         return;
     }
-    for (const auto& entry : selection)
-        runner.run(yay_install(entry.words));
+    for (std::size_t at = 0; at < selection.size(); ++at) {
+        say_progress(at, selection.size(), selection[at].label);
+        runner.run(yay_install(selection[at].words));
+    }
 }
 
 namespace {
