@@ -265,7 +265,8 @@ TEST(Apply, EachFamilyAsksAndInstallsWithItsOwnTools) {
          .tools = {"pacman", "sudo"},
          .directives = {{"pacman.1", "print old\n"},
                         {"pacman.2", "print old\nprint new\nprint extra\n"}},
-         .calls = {"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm new"}},
+         .calls = {"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n new",
+                   "sudo pacman -S --needed --noconfirm new"}},
         {.name = "fedora",
          .tools = {"dnf", "rpm", "sudo"},
          .directives = {{"rpm", "print old\n"}, {"dnf", "print new \n"}},
@@ -304,7 +305,8 @@ TEST(Apply, TheAurListGoesToYayOnArchOnly) {
     auto result = arch.run_unprivileged({"apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
-              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim",
+              (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
+                     "sudo pacman -S --needed --noconfirm vim",
                      "yay -S --needed --noconfirm visual-studio-code-bin"}));
 
     harness::Sandbox debian;
@@ -720,8 +722,8 @@ TEST(Apply, PacmansEmptyAnswerIsAnAnswer) {
     write_lists(box, {{"programs.txt", "vim\n"}});
     auto result = box.run_unprivileged({"apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.lines(),
-              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
+    EXPECT_EQ(result.lines(), (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
+                                     "sudo pacman -S --needed --noconfirm vim"}));
 }
 
 // A line whose first non-blank character is "#" is a comment; the places of
