@@ -107,8 +107,9 @@ TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
     odd.write_data("data/prompts/programs.txt", "vim\nbad\x1b[2Jname\n");
     auto shown = odd.run({}, "1\n1 2\n");
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.lines(), (std::vector<std::string>{"sudo pacman -S --noconfirm vim",
-                                                       "sudo pacman -S --noconfirm bad\x1b[2Jname"}));
+    EXPECT_EQ(shown.lines(),
+              (std::vector<std::string>{"sudo pacman -S --noconfirm vim",
+                                        "sudo pacman -S --noconfirm bad\x1b[2Jname"}));
     EXPECT_NE(shown.out.find("[2/2] bad^[[2Jname\n"), std::string::npos) << shown.out;
 }
 

@@ -417,7 +417,8 @@ TEST(Apply, ADryRunAsksFlathubOnlyWhereItIsRegistered) {
         Lines calls;
         std::string out;
     } cases[] = {
-        {"registered", "print fedora\nprint flathub\n",
+        {"registered",
+         "print fedora\nprint flathub\n",
          {"flatpak list --app --columns=application", "flatpak remotes --columns=name",
           "flatpak remote-ls flathub --app --columns=application"},
          "would run: " + flathub +
@@ -427,7 +428,8 @@ TEST(Apply, ADryRunAsksFlathubOnlyWhereItIsRegistered) {
              "  already there: org.have.It\n"
              "  not known here: org.gone.App\n"
              "would run: flatpak install flathub org.a.B -y\n"},
-        {"not registered", "",
+        {"not registered",
+         "",
          {"flatpak list --app --columns=application", "flatpak remotes --columns=name"},
          "would run: " + flathub +
              "\n"
@@ -467,8 +469,9 @@ TEST(Apply, ARealRunSaysWhatTheTransactionPullsInFirst) {
         std::string answer;
         std::string out;
     } cases[] = {
-        {"answered", printing("Inst figlet (2.2.5-3 Debian:12.5/stable [amd64])\n"
-                              "Inst libfoo1 (1 Debian:12.5/stable [amd64])"),
+        {"answered",
+         printing("Inst figlet (2.2.5-3 Debian:12.5/stable [amd64])\n"
+                  "Inst libfoo1 (1 Debian:12.5/stable [amd64])"),
          "lists/programs.txt: 1 to install, 0 already there.\n"
          "  pulled in: libfoo1\n"},
         {"failed", "exit 100\n", "lists/programs.txt: 1 to install, 0 already there.\n"},
@@ -482,10 +485,12 @@ TEST(Apply, ARealRunSaysWhatTheTransactionPullsInFirst) {
         write_lists(box, {{"programs.txt", "figlet\n"}});
         auto result = box.run({"apply", "lists"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.lines(), (Lines{dpkg_query, "apt-cache policy figlet",
-                                         "apt-get -s install figlet", "sudo apt install -y figlet"}));
-        EXPECT_EQ(timeless(result.out),
-                  c.out + "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, in T.\n");
+        EXPECT_EQ(result.lines(),
+                  (Lines{dpkg_query, "apt-cache policy figlet", "apt-get -s install figlet",
+                         "sudo apt install -y figlet"}));
+        EXPECT_EQ(
+            timeless(result.out),
+            c.out + "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, in T.\n");
     }
 }
 
@@ -722,8 +727,9 @@ TEST(Apply, PacmansEmptyAnswerIsAnAnswer) {
     write_lists(box, {{"programs.txt", "vim\n"}});
     auto result = box.run_unprivileged({"apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.lines(), (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
-                                     "sudo pacman -S --needed --noconfirm vim"}));
+    EXPECT_EQ(result.lines(),
+              (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
+                     "sudo pacman -S --needed --noconfirm vim"}));
 }
 
 // A line whose first non-blank character is "#" is a comment; the places of

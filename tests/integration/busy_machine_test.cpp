@@ -47,7 +47,9 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
     };
     for (const auto& [entry, answers, tools, ran] :
          // The question of what the install pulls in takes no lock.
-         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"},
+         {Case{"Select and Install Programs",
+               "1\n1\n",
+               {"pacman", "sudo"},
                {"pacman -Sp --print-format %n vim"}},
           // The whole action waits for the lock to be removed: "try again"
           // then updates both.

@@ -43,11 +43,11 @@ class ActionReport {
 class Runner {
   public:
     // `dry`: every command is shown as "would run: ..." instead of started,
-    // and counts as succeeded; questions (capture, answer) are still asked. Scripts that preview (Command::previews) still
-    // run, with SETUP_DRY_RUN=1, and count as the commands they are: a failed
-    // preview is reported and summed up as a failed command. `family`: the
-    // run's family (none where no package tool was found), whose words the
-    // line about getting sudo uses. The run's clock starts here.
+    // and counts as succeeded; questions (capture, answer) are still asked. Scripts that preview
+    // (Command::previews) still run, with SETUP_DRY_RUN=1, and count as the commands they are: a
+    // failed preview is reported and summed up as a failed command. `family`: the run's family
+    // (none where no package tool was found), whose words the line about getting sudo uses. The
+    // run's clock starts here.
     Runner(bool dry, const Family* family);
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
