@@ -162,7 +162,10 @@ dry_apply_plan() {
     cat "$CASE_DIR/plan.out" "$CASE_DIR/plan.err"
     check_has "$CASE_DIR/plan.out" "programs.txt: 1 to install, 1 already there, 1 not known here."
     check_has "$CASE_DIR/plan.out" "  to install: fortune-mod"
-    check_has "$CASE_DIR/plan.out" "  pulled in: fortunes-min librecode0"
+    # fortune-mod depends on librecode0 (fortunes-min only comes where apt
+    # installs Recommends, which this root does not).
+    grep -qE '^  pulled in: (.* )?librecode0( |$)' "$CASE_DIR/plan.out" ||
+        fail "the plan does not name librecode0 as pulled in" "$CASE_DIR/plan.out"
     check_has "$CASE_DIR/plan.out" "  already there: cowsay"
     check_has "$CASE_DIR/plan.out" "  not known here: $dry_missing"
     check_has "$CASE_DIR/plan.out" "would run: sudo apt install -y fortune-mod"
