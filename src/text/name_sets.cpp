@@ -95,4 +95,16 @@ NameSet known_in_apt_policy(std::string_view output) {
     return sorted_once(std::move(names));
 }
 
+NameSet installs_in_apt_simulation(std::string_view output) {
+    NameSet names;
+    constexpr std::string_view inst = "Inst ";
+    for_each_line(output, [&](std::string_view line) {
+        if (!line.starts_with(inst)) return;
+        line.remove_prefix(inst.size());
+        auto name = line.substr(0, line.find_first_of(blanks));
+        if (!name.empty()) names.emplace_back(name);
+    });
+    return sorted_once(std::move(names));
+}
+
 }  // namespace text

@@ -30,4 +30,9 @@ NameSet installed_in_dpkg_status(std::string_view output);
 // "Candidate: (none)".
 NameSet known_in_apt_policy(std::string_view output);
 
+// `apt-get -s install NAME...` run with LC_ALL=C: every package the
+// transaction would install or upgrade, from its "Inst NAME [OLD] (NEW ...)"
+// lines; the names asked for are among them.
+NameSet installs_in_apt_simulation(std::string_view output);
+
 }  // namespace text

@@ -79,18 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"fedora_with_yum_only", {"yum", "sudo"}, {"dnf", "install", "-y"}}),
     harness::CaseName());
 
+// One line says what the installs pull in beyond the names marked, and each
+// install is counted off as it starts, its label escaped.
 TEST(Programs, AFailedInstallHoldsBackNoneOfTheOthers) {
     harness::Sandbox box;
     box.add_tools({"pacman", "sudo"});
     box.on_call("sudo", "exit 1\n", 1);
+    box.on_call("pacman", "print vim\nprint vim-runtime\nprint htop\nprint gpm\n");
     write_main_menus(box, "Select and Install Programs\n");
     box.write_data("data/prompts/programs.txt", "vim\nhtop\n");
 
     auto result = box.run({}, "1\n1 2\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.lines(), (std::vector<std::string>{"sudo pacman -S --noconfirm vim",
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{"pacman -Sp --print-format %n vim htop",
+                                                        "sudo pacman -S --noconfirm vim",
                                                         "sudo pacman -S --noconfirm htop"}));
+    EXPECT_NE(result.out.find("Also pulled in: gpm vim-runtime\n[1/2] vim\n[2/2] htop\n"),
+              std::string::npos)
+        << result.out;
+
+    // A label that would drive the terminal is shown escaped; a word that is
+    // no package name is not asked about.
+    harness::Sandbox odd;
+    odd.add_tools({"pacman", "sudo"});
+    write_main_menus(odd, "Select and Install Programs\n");
+    odd.write_data("data/prompts/programs.txt", "vim\nbad\x1b[2Jname\n");
+    auto shown = odd.run({}, "1\n1 2\n");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.lines(),
+              (std::vector<std::string>{"sudo pacman -S --noconfirm vim",
+                                        "sudo pacman -S --noconfirm bad\x1b[2Jname"}));
+    EXPECT_NE(shown.out.find("[2/2] bad^[[2Jname\n"), std::string::npos) << shown.out;
 }
 
 // Script names are not split: the path is one argument, whatever the working

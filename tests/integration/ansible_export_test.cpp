@@ -105,7 +105,7 @@ TEST(AnsibleExport, NeverOverwritesThePlaybookOrTheInventory) {
 
 TEST(AnsibleExport, ADryRunNamesThePlaybookAndWritesNothing) {
     harness::Sandbox box;
-    box.add_tools({"apt", "apt-mark"});
+    box.add_tools({"apt", "apt-mark", "dpkg-query"});
     auto result = box.run({"--dry-run", "export", "--ansible", "out"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("would write: out/programs.txt\n" + std::string("would write: ") +

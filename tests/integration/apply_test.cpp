@@ -265,7 +265,8 @@ TEST(Apply, EachFamilyAsksAndInstallsWithItsOwnTools) {
          .tools = {"pacman", "sudo"},
          .directives = {{"pacman.1", "print old\n"},
                         {"pacman.2", "print old\nprint new\nprint extra\n"}},
-         .calls = {"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm new"}},
+         .calls = {"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n new",
+                   "sudo pacman -S --needed --noconfirm new"}},
         {.name = "fedora",
          .tools = {"dnf", "rpm", "sudo"},
          .directives = {{"rpm", "print old\n"}, {"dnf", "print new \n"}},
@@ -304,7 +305,8 @@ TEST(Apply, TheAurListGoesToYayOnArchOnly) {
     auto result = arch.run_unprivileged({"apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
-              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim",
+              (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
+                     "sudo pacman -S --needed --noconfirm vim",
                      "yay -S --needed --noconfirm visual-studio-code-bin"}));
 
     harness::Sandbox debian;
@@ -369,31 +371,127 @@ TEST(Apply, FlathubAppsInOneInstallAfterFlatpakAndTheRemote) {
         << result.out;
 }
 
-// A dry run shows every question and install and starts none; without the
-// answers it takes every name as missing and known.
-TEST(Apply, ADryRunShowsTheCommandsAndStartsNone) {
+// A dry run asks the questions for real and shows only what would change
+// the machine: its count line is the truth, and its plan names what the
+// transaction pulls in. A flatpak it only shows the install of cannot be
+// asked: one line says so.
+TEST(Apply, ADryRunAsksTheQuestionsAndShowsThePlan) {
     harness::Sandbox box;
-    debian_machine(box, "", "");
-    box.add_tools({"flatpak"});
-    write_lists(box, {{"programs.txt", "hello\nfiglet\n"}, {"flatpaks.txt", "{'org.a.B': 'B'}\n"}});
+    debian_machine(box, "ii  cowsay\n",
+                   policy_block("figlet", "2.2.5-3") + policy_block("fortune-mod", "1:1.99.1-7.3"));
+    box.add_tools({"apt-get"});
+    box.on_call("apt-get", printing("Inst librecode0 (3.6-25 Debian:12.5/stable [amd64])\n"
+                                    "Inst fortune-mod (1:1.99.1-7.3 Debian:12.5/stable [amd64])\n"
+                                    "Inst fortunes-min (1:1.99.1-7.3 Debian:12.5/stable [all])\n"
+                                    "Inst figlet (2.2.5-3+b1 Debian:12.5/stable [amd64])\n"
+                                    "Conf figlet (2.2.5-3+b1 Debian:12.5/stable [amd64])"));
+    write_lists(box, {{"programs.txt", "figlet\nfortune-mod\ncowsay\nno-such-package\n"},
+                      {"flatpaks.txt", "{'org.a.B': 'B'}\n"}});
     auto result = box.run({"-n", "apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.lines(), Lines{});
+    EXPECT_EQ(result.lines(),
+              (Lines{dpkg_query, "apt-cache policy figlet fortune-mod no-such-package",
+                     "apt-get -s install figlet fortune-mod"}));
     EXPECT_EQ(result.out,
               "Dry run: nothing will be installed or changed; each command is shown instead.\n"
-              "would run: dpkg-query -W '-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n'\n"
-              "would run: apt-cache policy hello figlet\n"
-              "lists/programs.txt: 2 to install, 0 already there.\n"
-              "would run: sudo apt install -y hello figlet\n"
-              "would run: flatpak list --app --columns=application\n"
-              "would run: " +
-                  flathub +
-                  "\n"
-                  "would run: flatpak remote-ls flathub --app --columns=application\n"
-                  "lists/flatpaks.txt: 1 to install, 0 already there.\n"
-                  "would run: flatpak install flathub org.a.B -y\n"
-                  "Summary: a dry run, so nothing was installed; a real run leaves out what is "
-                  "installed already and what is not known here.\n");
+              "lists/programs.txt: 2 to install, 1 already there, 1 not known here.\n"
+              "  to install: figlet fortune-mod\n"
+              "  pulled in: fortunes-min librecode0\n"
+              "  already there: cowsay\n"
+              "  not known here: no-such-package\n"
+              "would run: sudo apt install -y figlet fortune-mod\n"
+              "would run: sudo apt install -y flatpak\n"
+              "lists/flatpaks.txt: flatpak would be installed by the command above, so a dry run "
+              "cannot ask which apps are there and which Flathub has.\n"
+              "Summary: a dry run, so nothing was installed: 2 to install, 1 already there, 1 not "
+              "known here.\n");
+}
+
+// Where flatpak is there, a dry run asks it what it holds, and asks Flathub
+// what it has only where Flathub is registered already: a registration it
+// only shows cannot have happened.
+TEST(Apply, ADryRunAsksFlathubOnlyWhereItIsRegistered) {
+    struct Case {
+        const char* name;
+        std::string remotes;
+        Lines calls;
+        std::string out;
+    } cases[] = {
+        {"registered",
+         "print fedora\nprint flathub\n",
+         {"flatpak list --app --columns=application", "flatpak remotes --columns=name",
+          "flatpak remote-ls flathub --app --columns=application"},
+         "would run: " + flathub +
+             "\n"
+             "lists/flatpaks.txt: 1 to install, 1 already there, 1 not known here.\n"
+             "  to install: org.a.B\n"
+             "  already there: org.have.It\n"
+             "  not known here: org.gone.App\n"
+             "would run: flatpak install flathub org.a.B -y\n"},
+        {"not registered",
+         "",
+         {"flatpak list --app --columns=application", "flatpak remotes --columns=name"},
+         "would run: " + flathub +
+             "\n"
+             "lists/flatpaks.txt: Flathub would be registered by the command above, so a dry run "
+             "cannot ask which apps it has; a real run leaves out those it does not.\n"
+             "lists/flatpaks.txt: 2 to install, 1 already there.\n"
+             "  to install: org.a.B org.gone.App\n"
+             "  already there: org.have.It\n"
+             "would run: flatpak install flathub org.a.B org.gone.App -y\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        debian_machine(box, "", "");
+        box.add_tools({"flatpak"});
+        box.on_call("flatpak", "print org.have.It\n", 1);
+        box.on_call("flatpak", c.remotes, 2);
+        box.on_call("flatpak", "print org.a.B\nprint org.have.It\n", 3);
+        write_lists(box, {{"flatpaks.txt",
+                           "{'org.a.B': 'B', 'org.have.It': 'It', 'org.gone.App': 'Gone'}\n"}});
+        auto result = box.run({"-n", "apply", "lists"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.lines(), c.calls);
+        auto out = result.out;
+        auto summary = out.find("Summary:");
+        ASSERT_NE(summary, std::string::npos) << out;
+        auto intro = out.find('\n') + 1;
+        EXPECT_EQ(out.substr(intro, summary - intro), c.out);
+    }
+}
+
+// A real run says what each transaction pulls in beyond its names before it
+// runs; where that question fails the install goes on without the line.
+TEST(Apply, ARealRunSaysWhatTheTransactionPullsInFirst) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string out;
+    } cases[] = {
+        {"answered",
+         printing("Inst figlet (2.2.5-3 Debian:12.5/stable [amd64])\n"
+                  "Inst libfoo1 (1 Debian:12.5/stable [amd64])"),
+         "lists/programs.txt: 1 to install, 0 already there.\n"
+         "  pulled in: libfoo1\n"},
+        {"failed", "exit 100\n", "lists/programs.txt: 1 to install, 0 already there.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Sandbox box;
+        debian_machine(box, "", policy_block("figlet", "2.2.5-3"));
+        box.add_tools({"apt-get"});
+        box.on_call("apt-get", c.answer);
+        write_lists(box, {{"programs.txt", "figlet\n"}});
+        auto result = box.run({"apply", "lists"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.lines(),
+                  (Lines{dpkg_query, "apt-cache policy figlet", "apt-get -s install figlet",
+                         "sudo apt install -y figlet"}));
+        EXPECT_EQ(
+            timeless(result.out),
+            c.out + "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, in T.\n");
+    }
 }
 
 // The lists are read as the menu's catalogues are, all of them before
@@ -474,15 +572,16 @@ TEST(Apply, RefusesEveryWordThatIsNotANameAndInstallsTheGoodOnes) {
          .summary = "Summary: 1 installed, 0 already there, 0 not known here, 0 failed, 2 "
                     "refused, in T.\n"
                     "Refused: --system ../../evil\n"},
-        // Refused in a dry run too, and only the good names are shown.
+        // Refused in a dry run too, and only the good names are asked about
+        // and shown.
         {.name = "a dry run",
          .arguments = {"-n", "apply", "lists"},
          .files = {{"programs.txt", "figlet less-\n"}},
-         .calls = {},
+         .calls = {dpkg_query, "apt-cache policy figlet"},
          .err = "setup: lists/programs.txt:1:8: \"less-\" is not a Debian package name: apt reads "
                 "a trailing \"-\" as \"remove\"\n",
-         .summary = "Summary: a dry run, so nothing was installed; a real run leaves out what is "
-                    "installed already and what is not known here.\n"
+         .summary = "Summary: a dry run, so nothing was installed: 1 to install, 0 already "
+                    "there, 0 not known here.\n"
                     "Refused: less-\n"},
     };
     for (const auto& c : cases) {
@@ -505,7 +604,7 @@ TEST(Apply, RefusesEveryWordThatIsNotANameAndInstallsTheGoodOnes) {
         ASSERT_NE(summary, std::string::npos) << out;
         EXPECT_EQ(out.substr(summary), c.summary);
         if (c.arguments.front() == "-n") {
-            EXPECT_NE(out.find("would run: apt-cache policy figlet\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find("would run: apt-cache"), std::string::npos) << out;
             EXPECT_NE(out.find("would run: sudo apt install -y figlet\n"), std::string::npos)
                 << out;
         }
@@ -607,6 +706,15 @@ TEST(Apply, InstallsNothingOfAListWhoseQuestionHasNoAnswer) {
                             c.not_tried + "\n"),
                   std::string::npos)
             << result.out;
+        // A dry run asks the same questions and says what a real run would
+        // do; only Flathub, whose registration it would only show, is not
+        // asked there.
+        if (c.calls.size() == 3 && c.calls[1] == flathub) continue;
+        box.forget_calls();
+        auto dry = box.run_unprivileged({"-n", "apply", "lists"});
+        EXPECT_EQ(dry.status, 1);
+        EXPECT_EQ(dry.lines(), c.calls);
+        EXPECT_EQ(dry.err, c.err);
     }
 }
 
@@ -620,7 +728,8 @@ TEST(Apply, PacmansEmptyAnswerIsAnAnswer) {
     auto result = box.run_unprivileged({"apply", "lists"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
-              (Lines{"pacman -Qq", "pacman -Slq", "sudo pacman -S --needed --noconfirm vim"}));
+              (Lines{"pacman -Qq", "pacman -Slq", "pacman -Sp --print-format %n vim",
+                     "sudo pacman -S --needed --noconfirm vim"}));
 }
 
 // A line whose first non-blank character is "#" is a comment; the places of

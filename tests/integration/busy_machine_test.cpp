@@ -46,7 +46,11 @@ TEST(StaleLock, PacmansLockWithoutPacmanStopsTheActionAndSaysHowToRemoveIt) {
         Lines ran;
     };
     for (const auto& [entry, answers, tools, ran] :
-         {Case{"Select and Install Programs", "1\n1\n", {"pacman", "sudo"}, {}},
+         // The question of what the install pulls in takes no lock.
+         {Case{"Select and Install Programs",
+               "1\n1\n",
+               {"pacman", "sudo"},
+               {"pacman -Sp --print-format %n vim"}},
           // The whole action waits for the lock to be removed: "try again"
           // then updates both.
           Case{"Update System", "1\n2\n", {"pacman", "sudo", "flatpak"}, {}},
@@ -126,7 +130,7 @@ TEST(StaleLock, IsNotCalledSoWhereNotEveryProcessCanBeSeen) {
     auto result = box.run_unprivileged({}, "1\n1\n");
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.lines(), Lines{});
+    EXPECT_EQ(result.lines(), Lines{"pacman -Sp --print-format %n vim"});
     EXPECT_EQ(result.err,
               "setup: /var/lib/pacman/db.lck may be in use (not every program's open files could "
               "be read): see which program has it open with \"sudo fuser -v "
@@ -158,7 +162,7 @@ TEST(StaleLock, ALockThatIsNoRegularFileNeverHoldsTheToolUp) {
         {.name = "pacman's lock a FIFO no one has open",
          .tools = {"pacman", "sudo"},
          .lock = "var/lib/pacman/db.lck",
-         .calls = {},
+         .calls = {"pacman -Sp --print-format %n vim"},
          .err = stale_message},
     };
     for (const auto& c : cases) {
@@ -298,7 +302,11 @@ TEST_P(HeldLock, WaitsNamingTheHolderThenGoesOn) {
                   1)
             << result.out;
     }
-    EXPECT_EQ(result.lines(), Lines{param.expected});
+    // The question of what the install pulls in takes no lock: it may come
+    // before the wait.
+    auto lines = result.lines();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("pacman -Sp "); });
+    EXPECT_EQ(lines, Lines{param.expected});
     EXPECT_GE(waited, 1s);
     // The summary gives the time the run took, the wait included, not the
     // time its commands took.

@@ -391,7 +391,9 @@ TEST(CommandLine, WithoutSudoSaysHowToGetIt) {
             auto result = box.run_unprivileged(arguments);
             EXPECT_EQ(result.status, 127);
             EXPECT_EQ(result.err, "setup: cannot run sudo: command not found; " + c.advice + "\n");
-            EXPECT_TRUE(result.calls.empty()) << testing::PrintToString(result.lines());
+            // Only the question of what the install would pull in ran.
+            for (const auto& line : result.lines())
+                EXPECT_TRUE(line.starts_with("pacman -Sp ")) << line;
         }
     }
 }

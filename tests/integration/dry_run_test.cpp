@@ -373,6 +373,7 @@ TEST(DryRun, WithoutSudoShowsTheCommandsAndSaysSoOnce) {
     EXPECT_EQ(user.err, "");
     EXPECT_EQ(count_of(user.out, "sudo is not installed"), 1) << user.out;
     EXPECT_NE(user.out.find("would run: sudo apt install -y vim\n"
+                            "[2/2] git  lfs^Ia'b\n"
                             "would run: sudo apt install -y git lfs 'a'\\''b'\n"),
               std::string::npos)
         << user.out;

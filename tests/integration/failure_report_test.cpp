@@ -137,7 +137,10 @@ TEST(FailureReport, TheLastActionReportsBeforeTheEnd) {
             EXPECT_TRUE(out.ends_with("\nFailed (exit status 100): sudo apt install -y no-such\n"))
                 << result.out;
         } else {
-            EXPECT_TRUE(out.ends_with("  4) Back to Main Menu\n")) << result.out;
+            EXPECT_TRUE(
+                out.ends_with("  4) Back to Main Menu\n[1/3] hello\n[2/3] no-such\n"
+                              "[3/3] figlet\n"))
+                << result.out;
         }
     }
 }

@@ -36,7 +36,8 @@ TEST(Commands, TheInterruptStopsTheCommandAndTheToolGoesOn) {
     auto result = box.run({}, "1\n1 2\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(),
-              (Lines{"sudo pacman -S --noconfirm first", "sudo pacman -S --noconfirm second"}));
+              (Lines{"pacman -Sp --print-format %n first second",
+                     "sudo pacman -S --noconfirm first", "sudo pacman -S --noconfirm second"}));
 
     // The command line's install of an app goes on to the app after an
     // interrupted install of flatpak, and ends with the status of the

@@ -93,6 +93,7 @@ TEST(RunLog, DefaultsToTheHomesStateFolderAndHoldsQueries) {
     EXPECT_EQ(
         timeless(lines_of(home + "/.local/state/setup/log")),
         (Lines{"T\tpacman -Qq\texit status 1\tT s", "T\tpacman -Slq\texit status 0\tT s",
+               "T\tpacman -Sp --print-format %n vim\texit status 0\tT s",
                "T\tsudo pacman -S --needed --noconfirm vim\texit status 0\tT s",
                "T\tSummary: 1 installed, 0 already there, 0 not known here, 0 failed, in T s."}));
     EXPECT_EQ(mode_of(home + "/.local"), 0700u);

@@ -64,7 +64,8 @@ TEST(ListPrompt, KeysChooseWhatTheStubsThenRecordAndEachListCollapsesToItsAnswer
         for (const auto& call : box.calls())
             recorded.push_back(call.line());
         EXPECT_EQ(recorded,
-                  (Lines{"sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
+                  (Lines{"pacman -Sp --print-format %n gimp krita",
+                         "sudo pacman -S --noconfirm gimp", "sudo pacman -S --noconfirm krita"}));
 
         Lines screen = screen_of(job);
         ASSERT_GE(screen.size(), 3u) << dump(job);
@@ -259,8 +260,9 @@ TEST(ListPrompt, AltWithAKeyActsAsTheKey) {
     ASSERT_TRUE(job.wait_for("[x] vlc")) << dump(job);
     job.send("\x1b\r");
     EXPECT_EQ(job.wait_exit(), 0) << dump(job);
-    ASSERT_EQ(box.calls().size(), 1u) << dump(job);
-    EXPECT_EQ(box.calls()[0].line(), "sudo pacman -S --noconfirm vlc");
+    ASSERT_EQ(box.calls().size(), 2u) << dump(job);
+    EXPECT_EQ(box.calls()[0].line(), "pacman -Sp --print-format %n vlc");
+    EXPECT_EQ(box.calls()[1].line(), "sudo pacman -S --noconfirm vlc");
     auto screen = screen_of(job);
     ASSERT_GE(screen.size(), 2u) << dump(job);
     EXPECT_EQ(screen[screen.size() - 2], "? Select programs to install vlc") << dump(job);

@@ -2,6 +2,8 @@
 // names out.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "text/name_sets.h"
 
 namespace {
@@ -72,6 +74,41 @@ TEST(QueryOutput, AptPolicyKnowsOnlyPackagesWithACandidate) {
         " *** 5.02-1+b1 500\r\n";
     EXPECT_EQ(text::known_in_apt_policy(recorded), (Names{"hello", "sl"}));
     EXPECT_EQ(text::known_in_apt_policy(""), Names{});
+}
+
+// What apt-get -s install prints as a user: every "Inst" line is a package
+// the transaction installs or upgrades, of any architecture; the lines of
+// packages only configured, kept or listed in the prose are not.
+TEST(QueryOutput, AptSimulationGivesEveryPackageItWouldInstall) {
+    const std::string recorded =
+        "NOTE: This is only a simulation!\n"
+        "      apt-get needs root privileges for real execution.\n"
+        "      Keep also in mind that locking is deactivated,\n"
+        "      so don't depend on the relevance to the real current situation!\n"
+        "Reading package lists...\n"
+        "Building dependency tree...\n"
+        "Reading state information...\n"
+        "The following additional packages will be installed:\n"
+        "  fortunes-min librecode0\n"
+        "Suggested packages:\n"
+        "  fortunes x11-utils\n"
+        "The following NEW packages will be installed:\n"
+        "  figlet fortune-mod fortunes-min librecode0\n"
+        "0 upgraded, 4 newly installed, 0 to remove and 0 not upgraded.\n"
+        "Inst librecode0 (3.6-25 Debian:12.5/stable [amd64])\n"
+        "Inst fortune-mod (1:1.99.1-7.3 Debian:12.5/stable [amd64])\n"
+        "Inst libc6 [2.36-9] (2.36-9+deb12u4 Debian-Security:12/stable-security [amd64]) []\n"
+        "Inst libjq1:i386 (1.6-2.1 Debian:12.5/stable [i386])\r\n"
+        "Inst figlet (2.2.5-3+b1 Debian:12.5/stable [amd64])\n"
+        "Conf librecode0 (3.6-25 Debian:12.5/stable [amd64])\n"
+        "Conf fortunes-min (1:1.99.1-7.3 Debian:12.5/stable [all])\n";
+    EXPECT_EQ(text::installs_in_apt_simulation(recorded),
+              (Names{"figlet", "fortune-mod", "libc6", "libjq1:i386", "librecode0"}));
+    // Nothing to do: apt says so and lists no package.
+    EXPECT_EQ(text::installs_in_apt_simulation(
+                  "Reading package lists...\ncowsay is already the newest version (3.03+dfsg2-8).\n"
+                  "0 upgraded, 0 newly installed, 0 to remove and 0 not upgraded.\n"),
+              Names{});
 }
 
 TEST(QueryOutput, HoldsFindsExactNamesOnly) {

@@ -13,6 +13,7 @@
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
 #include "actions/run/history.h"
+#include "actions/run/pulled_in.h"
 #include "actions/run/run.h"
 #include "actions/run/summary.h"
 #include "catalogue/catalogue_files.h"
@@ -95,10 +96,9 @@ std::optional<List> read_list(const std::string& folder, std::string_view name,
 
 // What `query` answers about `names` (about everything where the names do
 // not follow it), asked in as many commands as the names need; a part that
-// fails fails the whole, with which query failed and how. A dry run only
-// shows the commands and takes `assumed` for the answer.
-Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names,
-                          text::NameSet assumed) {
+// fails fails the whole, with which query failed and how. A dry run asks as
+// a real run does.
+Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names) {
     std::vector<Command> commands;
     if (query.names_follow) {
         for (const auto& batch : batches_within(names, question_bytes))
@@ -113,7 +113,6 @@ Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names
         auto part = query.read(*answer);
         answered.insert(answered.end(), part.begin(), part.end());
     }
-    if (runner.dry_run()) answered = std::move(assumed);
     std::sort(answered.begin(), answered.end());
     answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
     return answered;
@@ -138,44 +137,55 @@ struct Apply {
     int interrupted_before = host::interrupted_commands();
 };
 
-// The names of a list that are left to install: those not in `installed`,
-// and of those the ones `known` knows. The others are counted. None where
-// `known` has no answer: then nothing of the list installs.
-std::optional<Names> left_to_install(Apply& apply, const List& list, const text::NameSet& installed,
-                                     const std::optional<PackageQuery>& known) {
+// What becomes of a list's names: those to install, those installed
+// already, those the repositories do not know.
+struct Plan {
+    Names install, there, unknown;
+};
+
+// The plan of a list: its names not in `installed`, and of those the ones
+// `known` knows, are to install. Its count line is said, and the others are
+// counted. None where `known` has no answer: then nothing of the list
+// installs.
+std::optional<Plan> left_to_install(Apply& apply, const List& list, const text::NameSet& installed,
+                                    const std::optional<PackageQuery>& known) {
     ApplyTally& tally = apply.tally;
-    Names rest;
-    for (const auto& name : list.names) {
-        if (text::holds(installed, name)) {
-            ++tally.already_there;
-        } else {
-            rest.push_back(name);
-        }
-    }
-    Names wanted = rest;
-    if (known && !rest.empty()) {
-        // A dry run takes every name for known.
-        auto answer = ask(apply.runner, *known, rest, rest);
+    Plan plan;
+    for (const auto& name : list.names)
+        (text::holds(installed, name) ? plan.there : plan.install).push_back(name);
+    tally.already_there += static_cast<int>(plan.there.size());
+    if (known && !plan.install.empty()) {
+        auto answer = ask(apply.runner, *known, plan.install);
         if (!answer) {
-            hold_back(list.path, rest, answer.error(), tally);
+            hold_back(list.path, plan.install, answer.error(), tally);
             return std::nullopt;
         }
-        wanted.clear();
-        for (const auto& name : rest) {
-            if (text::holds(*answer, name)) {
-                wanted.push_back(name);
-            } else {
-                tally.not_known.push_back(shown(name));
-            }
-        }
+        Names rest = std::move(plan.install);
+        plan.install.clear();
+        for (const auto& name : rest)
+            (text::holds(*answer, name) ? plan.install : plan.unknown).push_back(name);
+        for (const auto& name : plan.unknown)
+            tally.not_known.push_back(shown(name));
     }
-    std::string line = list.path + ": " + std::to_string(wanted.size()) + " to install, " +
-                       std::to_string(list.names.size() - rest.size()) + " already there";
-    if (wanted.size() != rest.size()) {
-        line += ", " + std::to_string(rest.size() - wanted.size()) + " not known here";
+    std::string line = list.path + ": " + std::to_string(plan.install.size()) + " to install, " +
+                       std::to_string(plan.there.size()) + " already there";
+    if (!plan.unknown.empty()) {
+        line += ", " + std::to_string(plan.unknown.size()) + " not known here";
     }
     host::say(line + ".");
-    return wanted;
+    return plan;
+}
+
+// A dry run's plan of a list under its count line: one line a kind of name
+// where there are such, what the installs pull in among them.
+void say_plan(const Plan& plan, const std::optional<text::NameSet>& pulled) {
+    auto say = [](std::string_view lead, const Names& names) {
+        if (!names.empty()) host::say(names_line(lead, names));
+    };
+    say("  to install:", plan.install);
+    if (pulled) say("  pulled in:", *pulled);
+    say("  already there:", plan.there);
+    say("  not known here:", plan.unknown);
 }
 
 void fail_all(const Names& names, const std::string& why, ApplyTally& tally) {
@@ -219,15 +229,51 @@ void install_or_halve(Apply& apply, const Names& names, const Install& install,
     install_or_halve(apply, Names(middle, names.end()), install, kind, false);
 }
 
-// `names` in as few commands as keep within the limit on a command's
-// arguments, each halved where it fails; the history notes them as `kind`.
-void install_together(Apply& apply, const Names& names, const Install& install,
-                      std::string_view kind) {
+// The transactions of `names`: as few as keep within the limit on a
+// command's arguments.
+std::vector<Names> transactions(const Names& names, const Install& install) {
     std::size_t fixed = 0;
     for (const auto& word : install({}).words)
         fixed += word.size() + 1;
-    for (const auto& batch : batches_within(names, argument_bytes_limit - fixed))
+    return batches_within(names, argument_bytes_limit - fixed);
+}
+
+// What the transactions of `names` pull in beyond all of them; none where
+// one question has no answer.
+std::optional<text::NameSet> pulled_in_by(Apply& apply, const Family& family, const Names& names,
+                                          const Install& install) {
+    text::NameSet beyond;
+    for (const auto& batch : transactions(names, install)) {
+        auto part = pulled_in(apply.runner, family, batch);
+        if (!part) return std::nullopt;
+        for (auto& name : *part) {
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                beyond.push_back(std::move(name));
+        }
+    }
+    std::sort(beyond.begin(), beyond.end());
+    beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
+    return beyond;
+}
+
+// `names` in their transactions, each halved where it fails; the history
+// notes them as `kind`. Where `family` is given, a real run first says what
+// each transaction pulls in beyond its names (a dry run's plan has said it).
+void install_together(Apply& apply, const Names& names, const Install& install,
+                      std::string_view kind, const Family* family = nullptr) {
+    for (const auto& batch : transactions(names, install)) {
+        if (family && !apply.runner.dry_run() && !stopped(apply)) {
+            auto pulled = pulled_in(apply.runner, *family, batch);
+            if (pulled && !pulled->empty()) host::say(names_line("  pulled in:", *pulled));
+        }
         install_or_halve(apply, batch, install, kind);
+    }
+}
+
+// A dry run's plan lines of `plan`, where it is one.
+void say_plan_in_dry_run(Apply& apply, const Plan& plan,
+                         const std::optional<text::NameSet>& pulled = std::nullopt) {
+    if (apply.runner.dry_run()) say_plan(plan, pulled);
 }
 
 // The family's packages of programs.txt.
@@ -243,12 +289,14 @@ void apply_programs(Apply& apply, const Family& family, const List& list,
                         resolved_here(apply.runner, family, *apply.crossing.from, list.names,
                                       apply.folder, apply.crossing.accept_guesses, apply.tally)};
     }
-    auto names =
-        left_to_install(apply, resolved ? *resolved : list, *installed, family.known_packages);
-    if (!names) return;
-    install_together(
-        apply, *names, [&](const Names& some) { return list_install_command(family, some); },
-        packages_kind);
+    auto plan = left_to_install(apply, resolved ? *resolved : list, *installed,
+                                family.known_packages);
+    if (!plan) return;
+    Install install = [&](const Names& some) { return list_install_command(family, some); };
+    if (apply.runner.dry_run()) {
+        say_plan(*plan, pulled_in_by(apply, family, plan->install, install));
+    }
+    install_together(apply, plan->install, install, packages_kind, &family);
 }
 
 // The AUR's packages of aur.txt, through yay, where the family installs
@@ -266,28 +314,45 @@ void apply_aur(Apply& apply, const Family& family, const List& list,
         hold_back(list.path, list.names, installed.error(), tally);
         return;
     }
-    auto names = left_to_install(apply, list, *installed, std::nullopt);
-    if (!names || names->empty()) return;
+    auto plan = left_to_install(apply, list, *installed, std::nullopt);
+    if (!plan) return;
+    say_plan_in_dry_run(apply, *plan);
+    const Names& names = plan->install;
+    if (names.empty()) return;
     if (!aur_allowed()) {
-        fail_all(*names, "the AUR is not installed as root", tally);
+        fail_all(names, "the AUR is not installed as root", tally);
     } else if (!host::on_path("yay")) {
-        fail_all(*names, "yay is not installed", tally);
+        fail_all(names, "yay is not installed", tally);
     } else {
-        install_together(apply, *names, yay_list_install, aur_kind);
+        install_together(apply, names, yay_list_install, aur_kind);
     }
 }
 
+// Whether Flathub is among flatpak's remotes; a failed question counts as no.
+bool flathub_registered(Apply& apply) {
+    auto remotes = ask(apply.runner, flatpak_remotes_query(), {});
+    return remotes && text::holds(*remotes, "flathub");
+}
+
 // The Flathub apps of flatpaks.txt; flatpak itself first where it is missing.
+// A dry run cannot ask a flatpak it only showed the install of, nor a
+// Flathub it only showed the registration of: one line says so.
 void apply_apps(Apply& apply, const Family& family, const List& list) {
     if (!host::on_path("flatpak")) {
         apply.runner.run(install_command(family, {"flatpak"}));
         if (stopped(apply)) return;
-        if (!host::on_path("flatpak") && !apply.runner.dry_run()) {
+        if (!host::on_path("flatpak")) {
+            if (apply.runner.dry_run()) {
+                host::say(list.path +
+                          ": flatpak would be installed by the command above, so a dry run "
+                          "cannot ask which apps are there and which Flathub has.");
+                return;
+            }
             fail_all(list.names, "flatpak is not installed", apply.tally);
             return;
         }
     }
-    auto installed = ask(apply.runner, flatpak_installed_query(), {}, {});
+    auto installed = ask(apply.runner, flatpak_installed_query(), {});
     if (!installed) {
         hold_back(list.path, list.names, installed.error(), apply.tally);
         return;
@@ -295,13 +360,23 @@ void apply_apps(Apply& apply, const Family& family, const List& list) {
     if (stopped(apply)) return;
     // Flathub is registered only where there is something to install from it,
     // so that a machine that holds every app sees nothing run.
+    std::optional<PackageQuery> known = flathub_known_query();
     if (std::any_of(list.names.begin(), list.names.end(),
                     [&](const std::string& name) { return !text::holds(*installed, name); })) {
+        bool registered = !apply.runner.dry_run() || flathub_registered(apply);
         apply.runner.run(flathub_registration());
         if (stopped(apply)) return;
+        if (!registered) {
+            host::say(list.path +
+                      ": Flathub would be registered by the command above, so a dry run cannot "
+                      "ask which apps it has; a real run leaves out those it does not.");
+            known.reset();
+        }
     }
-    auto names = left_to_install(apply, list, *installed, flathub_known_query());
-    if (names) install_together(apply, *names, flatpak_install_by_id, flatpaks_kind);
+    auto plan = left_to_install(apply, list, *installed, known);
+    if (!plan) return;
+    say_plan_in_dry_run(apply, *plan);
+    install_together(apply, plan->install, flatpak_install_by_id, flatpaks_kind);
 }
 
 // Every list in turn, its failures reported at its end; none after Ctrl-C.
@@ -309,10 +384,9 @@ void apply_all(Apply& apply, const Family& family, const std::optional<List>& pr
                const std::optional<List>& aur, const std::optional<List>& apps) {
     auto report = apply.runner.report();
     // One question for both lists: pacman knows the AUR's packages it holds.
-    // A dry run takes nothing for installed.
     Result<text::NameSet> installed = text::NameSet{};
     if (programs || (aur && family.aur_packages)) {
-        installed = ask(apply.runner, family.installed_packages, {}, {});
+        installed = ask(apply.runner, family.installed_packages, {});
     }
     if (programs && !stopped(apply)) apply_programs(apply, family, *programs, installed);
     if (aur && !stopped(apply)) apply_aur(apply, family, *aur, installed);
@@ -344,12 +418,7 @@ int apply_lists(Runner& runner, const Family& family, const std::string& folder,
         tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;
     int status = whole ? 0 : static_cast<int>(ExitStatus::failure);
     if (runner.dry_run()) {
-        std::vector<std::string> lines{
-            "Summary: a dry run, so nothing was installed; a real run leaves out what is "
-            "installed already and what is not known here."};
-        for (auto& line : refusal_lines(tally))
-            lines.push_back(std::move(line));
-        runner.say_summary(lines);
+        runner.say_summary(dry_run_summary(tally));
         return status;
     }
     runner.say_summary(apply_summary(tally, runner.elapsed()));

@@ -29,6 +29,14 @@ Command apt_policy() {
     return policy;
 }
 
+// apt-get's simulation as a user: its "Inst" lines are not translated, but
+// the rest is, and LC_ALL=C keeps it all one language.
+Command apt_simulation() {
+    auto simulation = program({"apt-get", "-s", "install"});
+    simulation.environment.emplace_back("LC_ALL=C");
+    return simulation;
+}
+
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
 // already layered (--idempotent) or already in the image (--allow-inactive)
 // is no failure: a second run of the tool goes through like the first.
@@ -45,6 +53,7 @@ Family image_based_fedora(Family family) {
     family.added_packages = layered_packages;
     // rpm-ostree has no such question: its install finds out.
     family.known_packages = std::nullopt;
+    family.pulled_in = std::nullopt;
     family.plan_removal = layered_removal;
     family.remove = program({"sudo", "rpm-ostree", "uninstall"});
     return family;
@@ -76,6 +85,8 @@ const Family arch{
     .installed_packages = {program({"pacman", "-Qq"}), false, text::names_in, true},
     .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, text::names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+    // -p only prints the targets: it needs neither root nor the lock.
+    .pulled_in = PackageQuery{program({"pacman", "-Sp", "--print-format", "%n"}), true},
     .plan_removal = arch_removal,
     .remove = program({"sudo", "pacman", "-Rs", "--noconfirm"}),
     .tool_log = "/var/log/pacman.log",
@@ -103,6 +114,7 @@ const Family debian{
                                     "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, text::installed_in_dpkg_status},
     .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
+    .pulled_in = PackageQuery{apt_simulation(), true, text::installs_in_apt_simulation},
     .plan_removal = debian_removal,
     .remove = program({"sudo", "apt-get", "remove", "-y"}),
     .tool_log = "/var/log/dpkg.log",
@@ -132,6 +144,9 @@ const Family fedora{
     .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
     .known_packages =
         PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+    // No pulled_in: dnf 4 refuses "install --assumeno" to a user, and a
+    // recursive repoquery names every provider of each requirement, not the
+    // one the install would take.
     .plan_removal = fedora_removal,
     .remove = program({"sudo", "dnf", "remove", "-y"}),
 };
@@ -338,6 +353,10 @@ PackageQuery flatpak_installed_query() {
 
 PackageQuery flathub_known_query() {
     return {program({"flatpak", "remote-ls", "flathub", "--app", "--columns=application"})};
+}
+
+PackageQuery flatpak_remotes_query() {
+    return {program({"flatpak", "remotes", "--columns=name"})};
 }
 
 Command flatpak_runtimes_query() {

@@ -99,6 +99,10 @@ struct Family {
     PackageQuery installed_packages;
     std::optional<PackageQuery> known_packages{};
     std::optional<Command> list_install{};
+    // Where the family can be asked without root: the packages that
+    // installing some names would install, those names among them. Only
+    // shown, never acted on; where it fails the install goes on.
+    std::optional<PackageQuery> pulled_in{};
     // `undo`: what taking back a run's packages (those still installed)
     // removes and keeps, asked through `answer` without changing anything;
     // and the command that removes them, their names following.
@@ -207,6 +211,8 @@ Command flatpak_apps_query();  // ID, origin, name shown, tab-separated; one app
 // `apply`: the apps installed, and the apps Flathub has, one ID a line.
 PackageQuery flatpak_installed_query();
 PackageQuery flathub_known_query();
+// The remotes flatpak knows, one name a line: whether Flathub is one.
+PackageQuery flatpak_remotes_query();
 // `undo`: each app installed with its runtime, tab-separated; the apps and
 // the runtimes no other app uses, uninstalled as the person.
 Command flatpak_runtimes_query();

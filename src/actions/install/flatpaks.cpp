@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
+#include "actions/install/before_installs.h"
 #include "actions/run/history.h"
 #include "actions/run/newly_installed.h"
 #include "actions/run/run.h"
@@ -73,16 +76,19 @@ void install_flatpaks(Runner& runner, const Family& family) {
     // A display name shared by several apps installs every one of them, and
     // marking two equal names installs them once.
     std::vector<std::string_view> done;
+    std::vector<std::pair<std::string_view, std::vector<std::string>>> installs;
     for (auto position : *marked) {
         std::string_view name = names[position];
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         done.push_back(name);
         for (const auto& app : catalogue.entries) {
-            if (app.value != name) continue;
-            auto ids = catalogue::split_words(app.key);
-            if (runner.run(flatpak_install(ids)) == 0)
-                record_new(runner, flatpaks_kind, before, ids);
+            if (app.value == name) installs.emplace_back(name, catalogue::split_words(app.key));
         }
+    }
+    for (std::size_t at = 0; at < installs.size(); ++at) {
+        say_progress(at, installs.size(), installs[at].first);
+        const auto& ids = installs[at].second;
+        if (runner.run(flatpak_install(ids)) == 0) record_new(runner, flatpaks_kind, before, ids);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "actions/ask/ask.h"
 #include "actions/family/families.h"
 #include "actions/install/actions.h"
+#include "actions/install/before_installs.h"
 #include "actions/run/history.h"
 #include "actions/run/newly_installed.h"
 #include "actions/run/run.h"
@@ -61,17 +62,23 @@ void bootstrap_yay(Runner& runner) {
 }  // namespace
 
 void install_programs(Runner& runner, const Family& family, const std::vector<Entry>& selection) {
+    std::vector<std::string> names;
+    for (const auto& entry : selection)
+        names.insert(names.end(), entry.words.begin(), entry.words.end());
+    say_pulled_in(runner, family, names);
     auto before = installed_before(runner, family.installed_packages);
     // One command a package, so that one that fails holds back none of the others.
-    for (const auto& entry : selection) {
-        if (runner.run(install_command(family, entry.words)) == 0) {
-            record_new(runner, packages_kind, before, entry.words);
+    for (std::size_t at = 0; at < selection.size(); ++at) {
+        say_progress(at, selection.size(), selection[at].label);
+        if (runner.run(install_command(family, selection[at].words)) == 0) {
+            record_new(runner, packages_kind, before, selection[at].words);
         }
     }
 }
 
 int install_system_packages(Runner& runner, const Family& family,
                             const std::vector<std::string>& names) {
+    say_pulled_in(runner, family, names);
     auto before = installed_before(runner, family.installed_packages);
     int status = runner.run(install_command(family, names));
     if (status == 0) record_new(runner, packages_kind, before, names);
@@ -85,9 +92,10 @@ void install_aur(Runner& runner, const std::vector<Entry>& selection) {
         return;
     }
     auto before = installed_before(runner, arch.installed_packages);
-    for (const auto& entry : selection) {
-        if (runner.run(yay_install(entry.words)) == 0) {
-            record_new(runner, aur_kind, before, entry.words);
+    for (std::size_t at = 0; at < selection.size(); ++at) {
+        say_progress(at, selection.size(), selection[at].label);
+        if (runner.run(yay_install(selection[at].words)) == 0) {
+            record_new(runner, aur_kind, before, selection[at].words);
         }
     }
 }

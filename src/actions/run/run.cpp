@@ -251,11 +251,8 @@ host::Captured Runner::capture(const Command& command) {
         throw Failure("internal error: a query runs as the person and without a shell: " +
                       shown_text(command));
     }
-    if (dry_) {
-        // Shown like every other command; what it would print is unknown.
-        host::say("would run: " + shown_text(command));
-        return {};
-    }
+    // A dry run asks too: a question changes nothing, and its answer is what
+    // the dry run's plan stands on. Only the log is left alone.
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
     auto began = Clock::now();
     auto captured =

@@ -44,12 +44,13 @@ class ActionReport {
 class Runner {
   public:
     // `dry`: every command is shown as "would run: ..." instead of started,
-    // and counts as succeeded. Scripts that preview (Command::previews) still
-    // run, with SETUP_DRY_RUN=1, and count as the commands they are: a failed
-    // preview is reported and summed up as a failed command. `family`: the
-    // run's family (none where no package tool was found), whose words the
-    // line about getting sudo uses. `command`: the run's command line as the
-    // history names it ("setup apply lists"). The run's clock starts here.
+    // and counts as succeeded; questions (capture, answer) are still asked.
+    // Scripts that preview (Command::previews) still run, with
+    // SETUP_DRY_RUN=1, and count as the commands they are: a failed preview is
+    // reported and summed up as a failed command. `family`: the run's family
+    // (none where no package tool was found), whose words the line about
+    // getting sudo uses. `command`: the run's command line as the history
+    // names it ("setup apply lists"). The run's clock starts here.
     Runner(bool dry, const Family* family, std::string command = "setup");
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
@@ -72,12 +73,13 @@ class Runner {
     // Runs `command`, a query that reads and changes nothing (a program's
     // words, never through sudo or a shell), and returns its standard output
     // with its status; its input is /dev/null, its errors reach the person. A
-    // dry run only shows it, and it prints nothing.
+    // dry run runs it too, without showing it: only commands that would
+    // change the machine are shown. It is logged where run() logs.
     host::Captured capture(const Command& command);
 
     // `command`, one of `query`'s questions, captured: its standard output,
     // empty where it found nothing; where it failed, how, as "\"apt-mark
-    // showmanual\" failed (exit status 100)". A dry run only shows it.
+    // showmanual\" failed (exit status 100)".
     Result<std::string> answer(const PackageQuery& query, const Command& command);
 
     // How the last command run() did not show ended, as the failure report

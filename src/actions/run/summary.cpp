@@ -62,4 +62,14 @@ std::vector<std::string> apply_summary(const ApplyTally& tally, Duration took) {
     return lines;
 }
 
+std::vector<std::string> dry_run_summary(const ApplyTally& tally) {
+    std::vector<std::string> lines{
+        "Summary: a dry run, so nothing was installed: " + std::to_string(tally.installed) +
+        " to install, " + std::to_string(tally.already_there) + " already there, " +
+        std::to_string(tally.not_known.size()) + " not known here."};
+    for (auto& line : refusal_lines(tally))
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 }  // namespace actions

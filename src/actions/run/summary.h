@@ -37,6 +37,11 @@ struct ApplyTally {
 // ended. Names stand as given: the caller escapes them.
 std::vector<std::string> apply_summary(const ApplyTally& tally, Duration took);
 
+// A dry run of `apply`, whose questions had real answers: "Summary: a dry
+// run, so nothing was installed: 2 to install, 1 already there, 1 not known
+// here.", then the refusal lines.
+std::vector<std::string> dry_run_summary(const ApplyTally& tally);
+
 // The lines of the refused words and of the names not tried, as
 // apply_summary writes them; none where there are none.
 std::vector<std::string> refusal_lines(const ApplyTally& tally);

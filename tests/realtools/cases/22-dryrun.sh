@@ -145,6 +145,35 @@ dry_then_real() {
     check_lacks "$CASE_DIR/good-programs.out" "Failed ("
 }
 
+# A dry run of apply asks the real dpkg-query, apt-cache and apt-get -s as
+# the user: a package that is there counts as such, and the plan names what
+# the install would pull in; nothing is installed.
+dry_apply_plan() {
+    need_user
+    need_debs cowsay
+    ! deb_installed fortune-mod || fail "fortune-mod is installed before the case"
+    local lists=/home/$RT_USER/plan
+    rm -rf "${ROOT:?}$lists"
+    mkdir -p "$ROOT$lists"
+    printf '%s\n' cowsay fortune-mod "$dry_missing" >"$ROOT$lists/programs.txt"
+    root_run chown -R "$RT_USER:" "$lists"
+    user_run setup -n apply "$lists" >"$CASE_DIR/plan.out" 2>"$CASE_DIR/plan.err" ||
+        fail "setup -n apply" "$CASE_DIR/plan.err"
+    cat "$CASE_DIR/plan.out" "$CASE_DIR/plan.err"
+    check_has "$CASE_DIR/plan.out" "programs.txt: 1 to install, 1 already there, 1 not known here."
+    check_has "$CASE_DIR/plan.out" "  to install: fortune-mod"
+    # fortune-mod depends on librecode0 (fortunes-min only comes where apt
+    # installs Recommends, which this root does not).
+    grep -qE '^  pulled in: (.* )?librecode0( |$)' "$CASE_DIR/plan.out" ||
+        fail "the plan does not name librecode0 as pulled in" "$CASE_DIR/plan.out"
+    check_has "$CASE_DIR/plan.out" "  already there: cowsay"
+    check_has "$CASE_DIR/plan.out" "  not known here: $dry_missing"
+    check_has "$CASE_DIR/plan.out" "would run: sudo apt install -y fortune-mod"
+    check_lacks "$CASE_DIR/plan.out" "would run: apt-get"
+    ! deb_installed fortune-mod || fail "the dry run installed fortune-mod"
+}
+
 run_case "Dry run: every Debian menu entry and install form changes nothing" dry_every_entry
+run_case "Dry run: apply asks the real apt and shows its plan" dry_apply_plan
 run_case "Dry run then real run: the same commands; a failed apt install is reported" \
     dry_then_real
