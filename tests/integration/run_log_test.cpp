@@ -118,6 +118,9 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
         // holds a log written before: "state/setup/log".
         std::function<void(const std::string& state)> change = nullptr;
         std::string err;
+        // The fault is the folder's, which the history of what was installed
+        // shares: it is named for that file too.
+        bool history_too = false;
     } cases[] = {
         {.name = "off",
          .environment = {{"XDG_STATE_HOME", "fresh"}, {"SETUP_LOG", "off"}},
@@ -131,7 +134,8 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
          .environment = {{"XDG_STATE_HOME", "file"}},
          .arguments = {"install", "--flatpak", "org.a.B"},
          .err = "setup: cannot write the log TOP/file/setup/log: cannot make the folder "
-                "TOP/file/setup: Not a directory; the run goes on without it\n"},
+                "TOP/file/setup: Not a directory; the run goes on without it\n",
+         .history_too = true},
         {.name = "a link in the log's place",
          .environment = {{"XDG_STATE_HOME", "state"}},
          .arguments = {"install", "--flatpak", "org.a.B"},
@@ -164,7 +168,8 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
          .arguments = {"install", "--flatpak", "org.a.B"},
          .change = [](const std::string& state) { chmod((state + "/setup").c_str(), 0777); },
          .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is writable by "
-                "other users; the run goes on without it\n"},
+                "other users; the run goes on without it\n",
+         .history_too = true},
         {.name = "a log folder of another user's",
          .needs_root = true,
          .environment = {{"XDG_STATE_HOME", "state"}},
@@ -172,7 +177,8 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
          .change = [&](const std::string& state) { give_away(state + "/setup"); },
          .err = "setup: cannot write the log TOP/state/setup/log: TOP/state/setup is owned by "
                 "another user (uid " +
-                uid + "); the run goes on without it\n"},
+                uid + "); the run goes on without it\n",
+         .history_too = true},
         {.name = "a log of another user's",
          .needs_root = true,
          .environment = {{"XDG_STATE_HOME", "state"}},
@@ -205,7 +211,14 @@ TEST(RunLog, OffDryOrUnwritableTheRunGoesOn) {
         auto err = result.err;
         for (auto at = err.find(box.top()); at != std::string::npos; at = err.find(box.top()))
             err.replace(at, box.top().size(), "TOP");
-        EXPECT_EQ(err, c.err);
+        std::string expected = c.err;
+        if (c.history_too) {
+            std::string history = c.err;
+            history.replace(history.find("the log"), 7, "the history");
+            history.replace(history.find("setup/log:"), 10, "setup/history:");
+            expected += history;
+        }
+        EXPECT_EQ(err, expected);
         EXPECT_FALSE(fs::exists(box.top() + "/fresh"));
         for (const auto& file : {state + "/setup/log", state + "/elsewhere"}) {
             if (fs::is_regular_file(fs::symlink_status(file))) {

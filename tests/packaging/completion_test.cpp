@@ -1,5 +1,5 @@
 // The shell completions offer apply, export (then --all, --ansible and
-// folders), install, show (then the shipped files), --dry-run, --family
+// folders), history, install, show (then the shipped files), undo, --dry-run, --family
 // (then the families, as the built tool's help lists them from its family
 // table), --help and
 // --version, then install's three options, and the three drivers after
@@ -108,10 +108,10 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     ASSERT_GE(families.size(), 2u);
     const Case cases[] = {
         {"setup ",
-         {"--dry-run", "--family", "--help", "--version", "apply", "export", "install", "show"}},
+         {"--dry-run", "--family", "--help", "--version", "apply", "export", "history", "install", "show", "undo"}},
         {"setup --family ", families},
         {"setup -n --family ", families},
-        {"setup --family debian ", {"apply", "export", "install", "show"}},
+        {"setup --family debian ", {"apply", "export", "history", "install", "show", "undo"}},
         {"setup --family arch -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup -n --family fedora install ", {"--drivers", "--flatpak", "--system"}},
         {"setup export --ansible folder ", {}},
@@ -123,8 +123,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
         {"setup apply folder ", {}},
         {"setup install ", {"--drivers", "--flatpak", "--system"}},
         // After a dry run's flag, the same words as without it.
-        {"setup --dry-run ", {"apply", "export", "install", "show"}},
-        {"setup -n ", {"apply", "export", "install", "show"}},
+        {"setup --dry-run ", {"apply", "export", "history", "install", "show", "undo"}},
+        {"setup -n ", {"apply", "export", "history", "install", "show", "undo"}},
         {"setup --dry-run install ", {"--drivers", "--flatpak", "--system"}},
         {"setup -n install --drivers ", {"amd", "intel", "nvidia"}},
         {"setup --dry-run install --system ", {}},

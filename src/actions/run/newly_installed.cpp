@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "host/base/probe.h"
+
 namespace actions {
 
 std::optional<text::NameSet> installed_before(Runner& runner, const PackageQuery& query) {
-    if (runner.dry_run()) return std::nullopt;
+    // A tool that is not there has installed nothing the history could name.
+    if (!runner.keeps_history() || !host::on_path(query.command.words.front())) return std::nullopt;
     auto answer = runner.answer(query, query.command);
     if (!answer) return std::nullopt;
     auto names = query.read(*answer);

@@ -12,8 +12,9 @@
 namespace actions {
 
 // What the machine holds before installs, by `query`, so that the history
-// notes only what they add. None in a dry run, and where the question has no
-// answer: then nothing is noted, as nothing could be taken back safely.
+// notes only what they add. None where the run keeps no history, and where
+// the question has no answer: then nothing is noted, as nothing could be
+// taken back safely.
 std::optional<text::NameSet> installed_before(Runner& runner, const PackageQuery& query);
 
 // Notes the names of `installed` (a command that succeeded) that `before`

@@ -67,13 +67,17 @@ Runner::Runner(bool dry, const Family* family, std::string command)
       family_word_(family != nullptr ? family->word : "none"),
       command_(std::move(command)) {}
 
-void Runner::record_installed(std::string_view kind, const std::vector<std::string>& names) {
-    if (dry_ || names.empty()) return;
+bool Runner::keeps_history() {
+    if (dry_) return false;
     if (!history_looked_up_) {
         history_ = host::history_place();
         history_looked_up_ = true;
     }
-    if (!history_) return;
+    return history_.has_value();
+}
+
+void Runner::record_installed(std::string_view kind, const std::vector<std::string>& names) {
+    if (names.empty() || !keeps_history()) return;
     auto write = [&](const std::string& line) {
         auto written = host::append_history_line(*history_, line);
         if (written) return true;

@@ -102,6 +102,10 @@ class Runner {
     // without it.
     void record_installed(std::string_view kind, const std::vector<std::string>& names);
 
+    // Whether this run notes what it installs: a real run whose history is
+    // not turned off and has a place to live.
+    bool keeps_history();
+
     // Opens the report of one action: see ActionReport.
     [[nodiscard]] ActionReport report() { return ActionReport(*this); }
 
