@@ -72,6 +72,8 @@ const Family arch{
     .installed_packages = {program({"pacman", "-Qq"}), false, text::names_in, true},
     .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, text::names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+    .owned_files = {program({"pacman", "-Ql"}), text::files_in_pacman_list},
+    .microcode = {"intel-ucode", "amd-ucode"},
 };
 const Family debian{
     .word = "debian",
@@ -95,6 +97,10 @@ const Family debian{
                                     "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, text::installed_in_dpkg_status},
     .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
+    // One query for every name, each package's name before its files.
+    .owned_files = {program({"dpkg-query", "-W", "-f=${Package}\\n${db-fsys:Files}"}),
+                    text::files_in_dpkg_list},
+    .microcode = {"intel-microcode", "amd64-microcode"},
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -120,6 +126,10 @@ const Family fedora{
     .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
     .known_packages =
         PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+    // `rpm -ql` of several names does not say whose each file is.
+    .owned_files = {program({"rpm", "-q", "--qf", "[%{NAME}\\t%{FILENAMES}\\n]"}),
+                    text::files_in_rpm_list},
+    .microcode = {"microcode_ctl", "amd-ucode-firmware"},
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 
