@@ -19,7 +19,8 @@ std::optional<std::string_view> file_in(std::string_view path, std::string_view 
 }
 
 std::optional<std::string_view> component_id(std::string_view path) {
-    for (auto folder : {std::string_view{"/usr/share/metainfo/"}, std::string_view{"/usr/share/appdata/"}}) {
+    for (auto folder :
+         {std::string_view{"/usr/share/metainfo/"}, std::string_view{"/usr/share/appdata/"}}) {
         auto name = file_in(path, folder);
         if (!name) continue;
         for (auto suffix : {std::string_view{".metainfo.xml"}, std::string_view{".appdata.xml"}}) {
@@ -81,7 +82,8 @@ std::optional<std::string> id_fault(std::string_view id) {
     if (id.front() == '-') return "\"" + shown + "\" starts with \"-\"";
     for (char c : id) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f) return "\"" + shown + "\" holds a blank or a control byte";
+        if (byte <= 0x20 || byte == 0x7f)
+            return "\"" + shown + "\" holds a blank or a control byte";
     }
     return std::nullopt;
 }

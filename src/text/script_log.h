@@ -10,7 +10,7 @@ namespace text {
 
 // The log's lines are the time, the command as shown, how it ended and how
 // long it took, tab-separated; a built-in script's run is shown as "bash
-// /dev/fd/3 ...  # the built-in docker.sh, common.bash", the script first.
+// /dev/fd/3  # the built-in docker.sh" (the script first where more are named).
 // The scripts with a run that ended with "exit status 0", sorted, each once.
 // A person's own script is shown by its path and is not one of them.
 std::vector<std::string> scripts_ended_well(std::string_view log);

@@ -43,18 +43,18 @@ TEST(MachineHardware, GpuVendorOnlyForDisplayControllers) {
 TEST(ScriptLog, BuiltInScriptsThatEndedWell) {
     constexpr std::string_view log =
         "2026-01-05T10:00:00+0100\tsudo apt install -y git\texit status 0\t2.1 s\n"
-        "2026-01-05T10:01:00+0100\tbash /dev/fd/3  # the built-in docker.sh, "
-        "common.bash\texit status 0\t40.2 s\n"
-        "2026-01-05T10:02:00+0100\tbash /dev/fd/3  # the built-in tailscale.sh, "
-        "common.bash\texit status 1\t3.0 s\n"
+        "2026-01-05T10:01:00+0100\tbash /dev/fd/3  # the built-in docker.sh\t"
+        "exit status 0\t40.2 s\n"
+        "2026-01-05T10:02:00+0100\tbash /dev/fd/3  # the built-in tailscale.sh\t"
+        "exit status 1\t3.0 s\n"
         "2026-01-05T10:03:00+0100\tbash /home/ann/.config/setup/scripts/openvpn3.sh\texit "
         "status 0\t1.0 s\n"
-        "2026-01-05T10:04:00+0100\tbash /dev/fd/3  # the built-in oh-my-posh.sh, "
-        "common.bash\tkilled by signal SIGINT\t1.0 s\n"
-        "2026-01-06T09:00:00+0100\tbash /dev/fd/3  # the built-in docker.sh, "
-        "common.bash\texit status 0\t5.0 s\n"
-        "2026-01-06T09:01:00+0100\tbash /dev/fd/3  # the built-in oh-my-posh.sh, "
-        "common.bash\texit status 0\t9.0 s\n"
+        "2026-01-05T10:04:00+0100\tbash /dev/fd/3  # the built-in oh-my-posh.sh\t"
+        "killed by signal SIGINT\t1.0 s\n"
+        "2026-01-06T09:00:00+0100\tbash /dev/fd/3  # the built-in docker.sh\t"
+        "exit status 0\t5.0 s\n"
+        "2026-01-06T09:01:00+0100\tbash /dev/fd/3  # the built-in oh-my-posh.sh\t"
+        "exit status 0\t9.0 s\n"
         "not a line of the log\n";
     EXPECT_EQ(text::scripts_ended_well(log),
               (std::vector<std::string>{"docker.sh", "oh-my-posh.sh"}));

@@ -100,8 +100,9 @@ TEST(ProgramIds, LeaveOutWhatWouldNotReadBack) {
     };
     EXPECT_EQ(text::program_ids(files, text::debian_names),
               (std::vector<ProgramId>{{"good", "command", "ok"}}));
-    EXPECT_EQ(text::program_ids_text({{"jq", "command", "jq"}, {"gimp", "appstream", "org.gimp.GIMP"}}),
-              "jq\tcommand\tjq\ngimp\tappstream\torg.gimp.GIMP\n");
+    EXPECT_EQ(
+        text::program_ids_text({{"jq", "command", "jq"}, {"gimp", "appstream", "org.gimp.GIMP"}}),
+        "jq\tcommand\tjq\ngimp\tappstream\torg.gimp.GIMP\n");
 }
 
 TEST(ProgramIds, IdFaultsNameTheId) {
