@@ -68,6 +68,9 @@ const std::string dpkg_query_call =
     "${Essential}\\t${Provides}\\t${Pre-Depends}\\t${Depends}\\t${Recommends}\\n";
 const std::string repoquery_call = "dnf repoquery --installed --queryformat %{name} %{reason}\\n";
 const std::string flatpak_call = "flatpak list --app --columns=application,origin,name";
+// The listings of the files the exported packages own, these names following.
+const std::string dpkg_files_call = "dpkg-query -W -f=${Package}\\n${db-fsys:Files}";
+const std::string rpm_files_call = "rpm -q --qf [%{NAME}\\t%{FILENAMES}\\n]";
 
 struct ExportCase {
     const char* name;
@@ -120,7 +123,7 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
                          "print hello\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"
                          "print libc6\tamd64\tsame\tinstalled\toptional\t\t\t\t\t\n"
                          "print tree\tamd64\t\tinstalled\toptional\t\t\t\tlibc6 (>= 2.34)\t\n"}},
-         .calls = {"apt-mark showmanual", dpkg_query_call},
+         .calls = {"apt-mark showmanual", dpkg_query_call, dpkg_files_call + " hello tree"},
          .files = {{"programs.txt", heading("debian", added) + "hello\ntree\n"}},
          .out = "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
         {.name = "arch with flatpak, apps of other remotes left out",
@@ -134,7 +137,8 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
                          "print org.gimp.GIMP\tflathub\tGNU Image Manipulation Program\n"
                          "print com.example.Odd\tflathub\tIt's \\ odd\n"
                          "print org.example.Local\tlocal-repo\tLocal\n"}},
-         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call,
+                   "pacman -Ql git visual-studio-code-bin yay"},
          .files = {{"programs.txt", heading("arch", added) + "git\n"},
                    {"aur.txt", heading("arch", aur_packages) + "visual-studio-code-bin\nyay\n"},
                    {"flatpaks.txt",
@@ -145,11 +149,11 @@ TEST(Export, WritesWhatThePersonAddedToEachFamilysBase) {
                 "Wrote setup-export/aur.txt: 2 packages.\n"
                 "Wrote setup-export/flatpaks.txt: 2 apps.\n"},
         {.name = "fedora, as dnf 5 prints",
-         .tools = {"dnf"},
+         .tools = {"dnf", "rpm"},
          .directives = {{"dnf",
                          "print bash Dependency\nprint git User\nprint htop User\n"
                          "print firefox Group\n"}},
-         .calls = {repoquery_call},
+         .calls = {repoquery_call, rpm_files_call + " git htop"},
          .files = {{"programs.txt", heading("fedora", added) + "git\nhtop\n"}},
          .out = "Wrote setup-export/programs.txt: 2 packages (2 of the base system left out).\n"},
     };
@@ -168,7 +172,8 @@ TEST(Export, TheDebianInstallersPackagesAreBase) {
                          "print hello\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"},
                         {"gzip", "print Package: grub-pc\nprint Status: install ok installed\n"}},
          .calls = {"apt-mark showmanual", dpkg_query_call,
-                   "gzip -dc SYSTEM/var/log/installer/initial-status.gz"},
+                   "gzip -dc SYSTEM/var/log/installer/initial-status.gz",
+                   dpkg_files_call + " hello"},
          .files = {{"programs.txt", heading("debian", added) + "hello\n"}},
          .out = "Wrote setup-export/programs.txt: 1 package (1 of the base system left out).\n"},
         {{"var/log/installer/initial-status.gz", "compressed"}});
@@ -217,7 +222,9 @@ TEST(Export, DebianKeepsAlternativesPickedAndForeignArchitectures) {
                         "1.6-2.1+deb12u1), libc6 (>= 2.34)\t") +
                    line("libjq1\tamd64\tsame\tinstalled\toptional\t\t\t\tlibc6\t") +
                    line("libjq1\ti386\tsame\tinstalled\toptional\t\t\t\tlibc6\t")}},
-         .calls = {"apt-mark showmanual", dpkg_query_call},
+         .calls = {"apt-mark showmanual", dpkg_query_call,
+                   dpkg_files_call +
+                       " bsdextrautils gawk gt5 jq libjq1:i386 lynx prettyping uuid-runtime"},
          .files =
              {{"programs.txt",
                heading("debian", added) +
@@ -249,12 +256,13 @@ TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
         {"run/ostree-booted", ""}};
     check_export(
         {.name = "layered",
-         .tools = {"dnf", "rpm-ostree", "flatpak"},
+         .tools = {"dnf", "rpm-ostree", "flatpak", "rpm"},
          .directives = {{"rpm-ostree", image_based_tools_json},
                         {"flatpak",
                          "print org.fedoraproject.MediaWriter\tfedora\tFedora Media Writer\n"
                          "print org.gimp.GIMP\tflathub\tGIMP\n"}},
-         .calls = {status_call, flatpak_call},
+         .calls = {status_call, flatpak_call,
+                   rpm_files_call + " htop mytool-1.0-1.fc40.x86_64 zsh"},
          .files = {{"programs.txt", heading("fedora-atomic", "the packages layered on the image") +
                                         "htop\nmytool-1.0-1.fc40.x86_64\nzsh\n"},
                    {"flatpaks.txt", heading("fedora-atomic", flathub_apps) + flatpak_header +
@@ -273,10 +281,11 @@ TEST(Export, AnImageBasedFedoraWritesWhatWasLayered) {
         ostree_booted);
     check_export(
         {.name = "--all: the whole list dnf gives",
-         .tools = {"dnf", "rpm-ostree"},
+         .tools = {"dnf", "rpm-ostree", "rpm"},
          .directives = {{"dnf", "print git htop \n"}},
          .arguments = {"export", "--all"},
-         .calls = {"dnf repoquery --userinstalled --queryformat %{name} "},
+         .calls = {"dnf repoquery --userinstalled --queryformat %{name} ",
+                   rpm_files_call + " git htop"},
          .files = {{"programs.txt", heading("fedora-atomic", every_package) + "git\nhtop\n"}},
          .out = "Wrote setup-export/programs.txt: 2 packages.\n"},
         ostree_booted);
@@ -387,10 +396,10 @@ TEST(Export, AWordThatIsNotANameWritesNothing) {
 TEST(Export, AllWritesTheToolsWholeLists) {
     const ExportCase cases[] = {
         {.name = "debian",
-         .tools = {"apt", "apt-mark"},
+         .tools = {"apt", "apt-mark", "dpkg-query"},
          .directives = {{"apt-mark", "print vim\nprint bash\nprint git\nprint vim\n"}},
          .arguments = {"export", "--all"},
-         .calls = {"apt-mark showmanual"},
+         .calls = {"apt-mark showmanual", dpkg_files_call + " bash git vim"},
          .files = {{"programs.txt", heading("debian", every_package) + "bash\ngit\nvim\n"}},
          .out = "Wrote setup-export/programs.txt: 3 packages.\n"},
         {.name = "arch with flatpak",
@@ -399,7 +408,7 @@ TEST(Export, AllWritesTheToolsWholeLists) {
                         {"pacman.2", "print yay\n"},
                         {"flatpak", "print org.example.Local\tlocal-repo\tLocal\n"}},
          .arguments = {"export", "--all"},
-         .calls = {"pacman -Qqen", "pacman -Qqem", flatpak_call},
+         .calls = {"pacman -Qqen", "pacman -Qqem", flatpak_call, "pacman -Ql base git yay"},
          .files = {{"programs.txt", heading("arch", every_package) + "base\ngit\n"},
                    {"aur.txt", heading("arch", aur_packages) + "yay\n"},
                    {"flatpaks.txt", heading("arch", "every Flatpak app, from any remote") +
@@ -409,10 +418,11 @@ TEST(Export, AllWritesTheToolsWholeLists) {
                 "Wrote setup-export/aur.txt: 1 package.\n"
                 "Wrote setup-export/flatpaks.txt: 1 app.\n"},
         {.name = "fedora, names on one line as dnf 5 prints them",
-         .tools = {"yum", "dnf"},
+         .tools = {"yum", "dnf", "rpm"},
          .directives = {{"dnf", "print vim-enhanced git htop \n"}},
          .arguments = {"export", "--all"},
-         .calls = {"dnf repoquery --userinstalled --queryformat %{name} "},
+         .calls = {"dnf repoquery --userinstalled --queryformat %{name} ",
+                   rpm_files_call + " git htop vim-enhanced"},
          .files = {{"programs.txt",
                     heading("fedora", every_package) + "git\nhtop\nvim-enhanced\n"}},
          .out = "Wrote setup-export/programs.txt: 3 packages.\n"},
@@ -428,7 +438,7 @@ TEST(Export, AnEmptyListWritesNoFileAndSaysSo) {
         {.name = "arch without AUR packages or apps",
          .tools = {"pacman", "flatpak"},
          .directives = {{"pacman.1", "print git\n"}, {"pacman.3", "exit 1\n"}},
-         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call},
+         .calls = {"pacman -Qqen", "pacman -Qi", "pacman -Qqem", flatpak_call, "pacman -Ql git"},
          .files = {{"programs.txt", heading("arch", added) + "git\n"}},
          .out = "Wrote setup-export/programs.txt: 1 package (0 of the base system left out).\n"
                 "Not writing setup-export/aur.txt: no AUR packages.\n"
@@ -686,6 +696,66 @@ TEST(Export, AnExportThatCannotSayWhatItWroteLeavesNothing) {
     auto again = box.run({"export", "out"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(names_in(box.work() + "/out"), (Lines{"aur.txt", "flatpaks.txt", "programs.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Beside the lists: the hardware set apart, what identifies each program, and
+// the built-in scripts the log shows ending well; none of them where empty.
+TEST(Export, CarriesHardwareProgramIdsAndScripts) {
+    harness::Sandbox box;
+    box.add_tools({"apt", "apt-mark", "dpkg-query"});
+    box.on_calls({{"apt-mark",
+                   "print firmware-iwlwifi\nprint gimp\nprint intel-microcode\n"
+                   "print jq\n"},
+                  {"dpkg-query.1",
+                   "print firmware-iwlwifi\tall\t\tinstalled\toptional\t\t\t\t\t\n"
+                   "print gimp\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+                   "print intel-microcode\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"
+                   "print jq\tamd64\t\tinstalled\toptional\t\t\t\t\t\n"},
+                  {"dpkg-query.2",
+                   "print gimp\nprint  /usr/bin/gimp\n"
+                   "print  /usr/share/metainfo/org.gimp.GIMP.appdata.xml\n"
+                   "print jq\nprint  /usr/bin\nprint  /usr/bin/jq\n"}});
+    const std::string state = box.top() + "/state";
+    harness::write_file(state + "/setup/log",
+                        "2026-01-05T10:01:00+0100\tbash /dev/fd/3  # the built-in docker.sh\t"
+                        "exit status 0\t40.2 s\n"
+                        "2026-01-05T10:02:00+0100\tbash /dev/fd/3  # the built-in tailscale.sh\t"
+                        "exit status 1\t3.0 s\n"
+                        "2026-01-05T10:03:00+0100\tbash /dev/fd/3  # the built-in unheard-of.sh\t"
+                        "exit status 0\t3.0 s\n");
+    auto started = utc_minute();
+    auto result = box.run({"export"}, "", {{"XDG_STATE_HOME", state}});
+    auto ended = utc_minute();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.lines(),
+              (Lines{"apt-mark showmanual", dpkg_query_call, dpkg_files_call + " gimp jq"}));
+    EXPECT_EQ(result.out,
+              "Wrote setup-export/programs.txt: 2 packages (0 of the base system left out).\n"
+              "Wrote setup-export/hardware.txt: 2 packages.\n"
+              "Wrote setup-export/programs.ids: 3 IDs of commands and AppStream components.\n"
+              "Wrote setup-export/scripts.txt: 1 script.\n");
+    const std::string folder = box.work() + "/setup-export/";
+    expect_exported(folder + "programs.txt", heading("debian", added) + "gimp\njq\n", started,
+                    ended);
+    expect_exported(folder + "hardware.txt",
+                    heading("debian",
+                            "the packages of this machine's hardware (microcode, drivers, "
+                            "firmware, kernels), which apply lists but does not install") +
+                        "firmware-iwlwifi\nintel-microcode\n",
+                    started, ended);
+    EXPECT_EQ(read_file(folder + "programs.ids"),
+              "gimp\tappstream\torg.gimp.GIMP\ngimp\tcommand\tgimp\njq\tcommand\tjq\n");
+    expect_exported(folder + "scripts.txt",
+                    heading("debian",
+                            "the built-in install scripts that ended well on this "
+                            "machine") +
+                        "docker.sh\n",
+                    started, ended);
 }
 
 }  // namespace

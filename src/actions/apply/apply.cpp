@@ -7,8 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "actions/apply/apply_scripts.h"
 #include "actions/apply/argument_batches.h"
 #include "actions/apply/crossing.h"
+#include "actions/apply/hardware_advice.h"
 #include "actions/ask/preflight.h"
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
@@ -407,12 +409,22 @@ int apply_lists(Runner& runner, const Family& family, const std::string& folder,
     auto programs = read_list(folder, "programs.txt", *written.names, tally, refused);
     auto aur = read_list(folder, "aur.txt", text::arch_names, tally, refused);
     auto apps = read_list(folder, "flatpaks.txt", text::flatpak_ids, tally, refused);
-    if (!programs && !aur && !apps) {
+    auto scripts = read_scripts(folder, tally, refused);
+    std::vector<std::string> skipped;
+    for (auto* list : {&programs, &aur}) {
+        if (!*list) continue;
+        auto hardware = hardware_taken_out((*list)->names);
+        skipped.insert(skipped.end(), hardware.begin(), hardware.end());
+    }
+    if (!programs && !aur && !apps && !scripts) {
         if (refused) return static_cast<int>(ExitStatus::failure);
         throw Failure("cannot apply: " + folder +
                       " holds none of programs.txt, aur.txt and flatpaks.txt");
     }
     apply_all(apply, family, programs, aur, apps);
+    if (scripts && !stopped(apply))
+        run_scripts(runner, family, *scripts, tally, [&] { return stopped(apply); });
+    advise_on_hardware(family, folder, skipped);
     stopped(apply);  // notes Ctrl-C during the last command too
     bool whole =
         tally.failed.empty() && tally.refused.empty() && tally.not_tried.empty() && !refused;

@@ -91,6 +91,8 @@ const Family arch{
     .remove = program({"sudo", "pacman", "-Rs", "--noconfirm"}),
     .tool_log = "/var/log/pacman.log",
     .removed_since = text::pacman_removed_since,
+    .owned_files = {program({"pacman", "-Ql"}), text::files_in_pacman_list},
+    .microcode = {"intel-ucode", "amd-ucode"},
 };
 const Family debian{
     .word = "debian",
@@ -119,6 +121,10 @@ const Family debian{
     .remove = program({"sudo", "apt-get", "remove", "-y"}),
     .tool_log = "/var/log/dpkg.log",
     .removed_since = text::dpkg_removed_since,
+    // One query for every name, each package's name before its files.
+    .owned_files = {program({"dpkg-query", "-W", "-f=${Package}\\n${db-fsys:Files}"}),
+                    text::files_in_dpkg_list},
+    .microcode = {"intel-microcode", "amd64-microcode"},
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -149,6 +155,10 @@ const Family fedora{
     // one the install would take.
     .plan_removal = fedora_removal,
     .remove = program({"sudo", "dnf", "remove", "-y"}),
+    // `rpm -ql` of several names does not say whose each file is.
+    .owned_files = {program({"rpm", "-q", "--qf", "[%{NAME}\\t%{FILENAMES}\\n]"}),
+                    text::files_in_rpm_list},
+    .microcode = {"microcode_ctl", "amd-ucode-firmware"},
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 

@@ -11,6 +11,7 @@
 #include "actions/family/command.h"
 #include "text/name_sets.h"
 #include "text/package_names.h"
+#include "text/program_ids.h"
 
 // The families and all that differs between them: every command the tool
 // runs, as argument words, the queries and readers of export and apply, the
@@ -48,6 +49,19 @@ struct DriverPackages {
     std::string_view driver;  // as `install --drivers` takes it: "intel"
     std::vector<std::string> packages;
     bool pick_one = false;
+};
+
+// `export`'s programs.ids: the files some installed packages own, the
+// names following the words, read without sudo, and how the listing reads.
+struct OwnedFilesQuery {
+    Command command;
+    std::vector<text::OwnedFile> (*read)(std::string_view output) = nullptr;
+};
+
+// The microcode package of each CPU vendor on a family, for `apply`'s advice.
+struct Microcode {
+    std::string_view intel;
+    std::string_view amd;
 };
 
 struct Family {
@@ -115,6 +129,8 @@ struct Family {
     std::string_view tool_log{};
     std::vector<std::string> (*removed_since)(std::string_view log,
                                               std::string_view since) = nullptr;
+    OwnedFilesQuery owned_files{};
+    Microcode microcode{};
 };
 
 extern const Family arch;
