@@ -1,6 +1,7 @@
 #include "actions/family/families.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "actions/family/added_by_family.h"
 #include "actions/family/addresses.h"
@@ -25,6 +26,34 @@ Command apt_policy() {
     auto policy = program({"apt-cache", "policy"});
     policy.environment.emplace_back("LC_ALL=C");
     return policy;
+}
+
+// "^/(usr/)?s?bin/(a|b)$": every command in one pattern, each character
+// that is not plainly a letter, a digit, "_" or "-" escaped for Perl.
+std::vector<std::string> apt_file_words(const std::vector<std::string>& commands) {
+    std::string pattern = "^/(usr/)?s?bin/(";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) pattern += '|';
+        for (char c : commands[i]) {
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_' && c != '-')
+                pattern += '\\';
+            pattern += c;
+        }
+    }
+    return {"-x", pattern + ")$"};
+}
+
+std::vector<std::string> usr_bin_paths(const std::vector<std::string>& commands) {
+    std::vector<std::string> paths;
+    for (const auto& command : commands)
+        paths.push_back("/usr/bin/" + command);
+    return paths;
+}
+
+Command dnf_provides() {
+    auto provides = program({"dnf", "-C", "provides"});
+    provides.environment.emplace_back("LC_ALL=C");
+    return provides;
 }
 
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
@@ -72,6 +101,11 @@ const Family arch{
     .installed_packages = {program({"pacman", "-Qq"}), false, text::names_in, true},
     .known_packages = PackageQuery{program({"pacman", "-Slq"}), false, text::names_in, true},
     .list_install = program({"sudo", "pacman", "-S", "--needed", "--noconfirm"}),
+    .appstream = {"/usr/share/swcatalog/xml", "", ".xml.gz", text::add_xml_components},
+    // --machinereadable: the same words in every language.
+    .command_owners =
+        CommandOwnerQuery{program({"pacman", "-F", "--machinereadable"}), usr_bin_paths,
+                          text::owners_in_pacman_files, "/var/lib/pacman/sync", ".files", true},
 };
 const Family debian{
     .word = "debian",
@@ -95,6 +129,11 @@ const Family debian{
                                     "-f=${db:Status-Abbrev} ${Package}:${Architecture}\\n"}),
                            false, text::installed_in_dpkg_status},
     .known_packages = PackageQuery{apt_policy(), true, text::known_in_apt_policy},
+    .appstream = {"/var/lib/apt/lists", "_dep11_Components-", ".yml.gz",
+                  text::add_dep11_components},
+    .command_owners =
+        CommandOwnerQuery{program({"apt-file", "search"}), apt_file_words, text::owners_in_apt_file,
+                          "/var/lib/apt/lists", "Contents-", true},
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -120,6 +159,11 @@ const Family fedora{
     .installed_packages = {program({"rpm", "-qa", "--qf", "%{NAME}\\n"})},
     .known_packages =
         PackageQuery{program({"dnf", "repoquery", "--queryformat", "%{name} "}), true},
+    .appstream = {"/usr/share/swcatalog/xml", "", ".xml.gz", text::add_xml_components},
+    // -C: only what dnf has in its cache, never a download; where it has
+    // none it fails, and the question is taken for unanswered.
+    .command_owners =
+        CommandOwnerQuery{dnf_provides(), usr_bin_paths, text::owners_in_dnf_provides},
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 
