@@ -56,6 +56,23 @@ bool system_file_exists(std::string_view path) {
     return access(system_path(path).c_str(), F_OK) == 0;
 }
 
+std::vector<std::string> system_files(std::string_view folder, std::string_view part,
+                                      std::string_view ending) {
+    std::vector<std::string> files;
+    auto path = system_path(folder);
+    Folder entries(opendir(path.c_str()));
+    if (!entries) return files;
+    while (const dirent* entry = readdir(entries.get())) {
+        std::string_view name = entry->d_name;
+        if (name.find(part) == std::string_view::npos || !name.ends_with(ending)) continue;
+        auto file = path + "/" + std::string(name);
+        struct stat status {};
+        if (stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) files.push_back(file);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 bool image_based_system() {
     if (system_file_exists("/run/ostree-booted")) return true;
     std::ifstream release(system_path("/etc/os-release"));

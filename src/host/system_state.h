@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the running system says about itself through its files: whether it is
 // image-based, whether Secure Boot is on, who holds a package database. Every
@@ -22,6 +23,13 @@ bool secure_boot_on();
 
 // Whether a file exists under the system root.
 bool system_file_exists(std::string_view path);
+
+// The regular files (or links to one) of `folder` under the system root
+// whose names hold `part` and end with `ending`, as paths under that root,
+// sorted: a package tool's indexes and catalogues. None where the folder is
+// not there or cannot be read.
+std::vector<std::string> system_files(std::string_view folder, std::string_view part,
+                                      std::string_view ending);
 
 // A process that holds a package database.
 struct LockHolder {

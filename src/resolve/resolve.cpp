@@ -53,8 +53,8 @@ Resolution resolve_name(const Crossing& crossing, std::string_view name, const L
     // A component or command recorded but found here in another package's
     // hands, or in none, makes the same name a guess; only where nothing of
     // the kind could be looked up is the same name sure.
-    bool contradicted = (leads.component && !leads_here.component_packages.empty()) ||
-                        (leads.command && !leads_here.command_packages.empty());
+    bool contradicted = (leads.component && leads_here.components_looked_up) ||
+                        (leads.command && leads_here.commands_looked_up);
     if (text::holds(known, name)) {
         return {
             std::string(name), {std::string(name)}, contradicted ? Found::guess : Found::same_name};

@@ -36,10 +36,13 @@ struct Leads {
 
 // What this machine says about the leads: the package here of each
 // component ID (its AppStream catalogue) and of each command (its package
-// tool's file index). Either may be empty where that catalogue is absent.
+// tool's file index), and whether each was looked up at all: a catalogue or
+// an index that is absent says nothing either way.
 struct LeadsHere {
     std::map<std::string, std::string, std::less<>> component_packages;
     std::map<std::string, std::string, std::less<>> command_packages;
+    bool components_looked_up = false;
+    bool commands_looked_up = false;
 };
 
 struct Crossing {

@@ -4,6 +4,7 @@
 // install only when asked to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,74 @@ TEST(ApplyCrossing, RefusesAnUnknownFromAndAHeadingThatSaysOtherwise) {
               std::string::npos)
         << other.err;
     EXPECT_TRUE(other.calls.empty() || other.lines().back().find("install") == std::string::npos);
+}
+
+// Names the table does not hold, found by what the export recorded beside
+// them: meld-git by its AppStream component, tokei-bin by its command. Without
+// that evidence each would be a guess.
+const std::string evidence_list = "meld-git\ntokei-bin\n";
+const std::string evidence_ids =
+    "meld-git\tappstream\torg.gnome.Meld\n"
+    "tokei-bin\tcommand\ttokei\n"
+    "Tokei\tcommand\ttokei\n";
+const std::string lists_folder = "/var/lib/apt/lists/";
+const std::string dep11_file =
+    lists_folder + "deb.debian.org_debian_dists_bookworm_main_dep11_Components-amd64.yml.gz";
+
+void evidence_machine(const harness::Sandbox& box) {
+    box.add_tools({"apt", "dpkg-query", "apt-cache", "sudo", "gzip", "apt-file"});
+    box.on_call("apt-cache", policy_block("meld") + policy_block("tokei"));
+    box.on_call("gzip",
+                "print ---\nprint File: DEP-11\nprint ---\nprint ID: org.gnome.Meld\n"
+                "print Package: meld\n");
+    box.on_call("apt-file", "print tokei: /usr/bin/tokei\n");
+    harness::write_file(box.work() + "/lists/programs.txt", arch_heading + evidence_list);
+    harness::write_file(box.work() + "/lists/programs.ids", evidence_ids);
+}
+
+TEST(ApplyCrossing, RecordedComponentsAndCommandsFindTheirPackagesHere) {
+    harness::Sandbox box;
+    evidence_machine(box);
+    box.write_system_file(dep11_file, "compressed");
+    box.write_system_file(
+        lists_folder + "deb.debian.org_debian_dists_bookworm_main_Contents-amd64.lz4",
+        "compressed");
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("meld-git → meld (AppStream)\ntokei-bin → tokei (command)\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.err.find("lists/programs.ids:3:1: \"Tokei\" is not"), std::string::npos)
+        << result.err;
+    auto lines = result.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "gzip -dc " + box.system() + dep11_file),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "apt-file search -x ^/(usr/)?s?bin/(tokei)$"),
+              lines.end());
+    EXPECT_EQ(lines.back(), "sudo apt install -y meld tokei");
+    EXPECT_EQ(harness::names_in(box.work() + "/lists"),
+              (std::vector<std::string>{"programs.ids", "programs.txt"}));
+}
+
+TEST(ApplyCrossing, WithoutCatalogueOrFileIndexTheLeadsSaySoAndNamesStayGuesses) {
+    harness::Sandbox box;
+    evidence_machine(box);
+
+    auto result = box.run({"apply", "lists"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("AppStream data is not there: no name is found by its component.\n"
+                              "The file index of apt-file is not there: no name is found by its "
+                              "command.\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("meld-git → meld (guess)\ntokei-bin → tokei (guess)\n"),
+              std::string::npos)
+        << result.out;
+    for (const auto& call : result.calls)
+        EXPECT_TRUE(call.name != "gzip" && call.name != "apt-file") << call.line();
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ struct Case {
 const resolve::LeadsHere leads_here{
     {{"org.videolan.VLC", "vlc"}, {"org.gnome.Meld", "meld"}},
     {{"fdfind", "fd-find"}, {"rg", "ripgrep"}},
+    true,
+    true,
 };
 
 class Resolve : public testing::TestWithParam<Case> {};
@@ -157,6 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
              Found::guess},
         Case{"Nothing", A, D, "paru", {}, {"vlc"}, {}, Found::none}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Where no catalogue or index could be looked up, a recorded lead says
+// nothing against the same name.
+TEST(Resolve, LeadsNotLookedUpLeaveTheSameNameSure) {
+    auto table = resolve::read_name_table(table_text);
+    ASSERT_TRUE(table);
+    resolve::LeadsHere nothing_asked;
+    auto result = resolve::resolve_name({*table, A, D}, "htop", {"htop.desktop", "htop"},
+                                        nothing_asked, {"htop"});
+    EXPECT_EQ(resolve::found_word(result.found), "same name");
+    nothing_asked.commands_looked_up = true;
+    result = resolve::resolve_name({*table, A, D}, "htop", {std::nullopt, "htop"}, nothing_asked,
+                                   {"htop"});
+    EXPECT_EQ(resolve::found_word(result.found), "guess");
+}
 
 TEST(Resolve, AsksAboutTheSameNameThenEachGuess) {
     auto table = resolve::read_name_table(table_text);

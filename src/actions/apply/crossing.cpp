@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/apply/argument_batches.h"
+#include "actions/apply/leads.h"
 #include "actions/export/list_texts.h"
 #include "catalogue/catalogue_files.h"
 #include "host/base/probe.h"
@@ -137,11 +138,22 @@ Names resolved_here(Runner& runner, const Family& family, const Family& from, co
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     auto known = known_of(runner, family, asked);
+    // The table speaks first: only the names it does not hold need leads.
+    auto recorded = recorded_leads(folder, from);
+    std::vector<resolve::Leads> wanted;
+    for (const auto& name : names) {
+        auto at = recorded.find(name);
+        if (at != recorded.end() && !resolve::row_of(table, crossing.from, name))
+            wanted.push_back(at->second);
+    }
+    auto evidence = leads_here(runner, family, wanted);
     host::say("The lists were written on " + std::string(from.word) + ": each name as it is here.");
     Names here;
     std::string review;
     for (const auto& name : names) {
-        auto resolution = resolve::resolve_name(crossing, name, {}, {}, known);
+        auto at = recorded.find(name);
+        auto resolution = resolve::resolve_name(
+            crossing, name, at != recorded.end() ? at->second : resolve::Leads{}, evidence, known);
         auto line = line_of(resolution);
         host::say(line);
         if (resolution.found == resolve::Found::none ||

@@ -1,6 +1,7 @@
 #include "actions/family/families.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "actions/family/added_by_family.h"
 #include "actions/family/addresses.h"
@@ -35,6 +36,34 @@ Command apt_simulation() {
     auto simulation = program({"apt-get", "-s", "install"});
     simulation.environment.emplace_back("LC_ALL=C");
     return simulation;
+}
+
+// "^/(usr/)?s?bin/(a|b)$": every command in one pattern, each character
+// that is not plainly a letter, a digit, "_" or "-" escaped for Perl.
+std::vector<std::string> apt_file_words(const std::vector<std::string>& commands) {
+    std::string pattern = "^/(usr/)?s?bin/(";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) pattern += '|';
+        for (char c : commands[i]) {
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_' && c != '-')
+                pattern += '\\';
+            pattern += c;
+        }
+    }
+    return {"-x", pattern + ")$"};
+}
+
+std::vector<std::string> usr_bin_paths(const std::vector<std::string>& commands) {
+    std::vector<std::string> paths;
+    for (const auto& command : commands)
+        paths.push_back("/usr/bin/" + command);
+    return paths;
+}
+
+Command dnf_provides() {
+    auto provides = program({"dnf", "-C", "provides"});
+    provides.environment.emplace_back("LC_ALL=C");
+    return provides;
 }
 
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package
@@ -93,6 +122,11 @@ const Family arch{
     .removed_since = text::pacman_removed_since,
     .owned_files = {program({"pacman", "-Ql"}), text::files_in_pacman_list},
     .microcode = {"intel-ucode", "amd-ucode"},
+    .appstream = {"/usr/share/swcatalog/xml", "", ".xml.gz", text::add_xml_components},
+    // --machinereadable: the same words in every language.
+    .command_owners =
+        CommandOwnerQuery{program({"pacman", "-F", "--machinereadable"}), usr_bin_paths,
+                          text::owners_in_pacman_files, "/var/lib/pacman/sync", ".files", true},
 };
 const Family debian{
     .word = "debian",
@@ -125,6 +159,11 @@ const Family debian{
     .owned_files = {program({"dpkg-query", "-W", "-f=${Package}\\n${db-fsys:Files}"}),
                     text::files_in_dpkg_list},
     .microcode = {"intel-microcode", "amd64-microcode"},
+    .appstream = {"/var/lib/apt/lists", "_dep11_Components-", ".yml.gz",
+                  text::add_dep11_components},
+    .command_owners =
+        CommandOwnerQuery{program({"apt-file", "search"}), apt_file_words, text::owners_in_apt_file,
+                          "/var/lib/apt/lists", "Contents-", true},
 };
 // A machine with only yum still gets dnf commands: yum's successor answers to both.
 const Family fedora{
@@ -159,6 +198,11 @@ const Family fedora{
     .owned_files = {program({"rpm", "-q", "--qf", "[%{NAME}\\t%{FILENAMES}\\n]"}),
                     text::files_in_rpm_list},
     .microcode = {"microcode_ctl", "amd-ucode-firmware"},
+    .appstream = {"/usr/share/swcatalog/xml", "", ".xml.gz", text::add_xml_components},
+    // -C: only what dnf has in its cache, never a download; where it has
+    // none it fails, and the question is taken for unanswered.
+    .command_owners =
+        CommandOwnerQuery{dnf_provides(), usr_bin_paths, text::owners_in_dnf_provides},
 };
 const Family fedora_atomic = image_based_fedora(fedora);
 

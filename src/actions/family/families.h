@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "actions/family/command.h"
+#include "text/appstream.h"
+#include "text/command_owners.h"
 #include "text/name_sets.h"
 #include "text/package_names.h"
 #include "text/program_ids.h"
@@ -62,6 +64,32 @@ struct OwnedFilesQuery {
 struct Microcode {
     std::string_view intel;
     std::string_view amd;
+};
+
+// Where the family's AppStream catalogue lies: the gzip-compressed files of
+// `folder` whose names hold `part` and end with `ending`, and how their text
+// reads. No folder: the family has none.
+struct AppStreamFiles {
+    std::string_view folder;
+    std::string_view part;
+    std::string_view ending;
+    void (*read)(std::string_view text, text::ComponentPackages& into) = nullptr;
+};
+
+// The family's question of which package holds each of some commands, asked
+// of its file index without fetching one: `command` followed by
+// `words(commands)`. Where `index_folder` is set, the index is there only
+// where a file of it holds `index_part` in its name: otherwise the question
+// is not asked. Status 1 is the tool's way to say some were not found; with
+// nothing printed it means none where `none_on_status_1`, else a failure
+// (dnf's way when it has no cache to read).
+struct CommandOwnerQuery {
+    Command command;
+    std::vector<std::string> (*words)(const std::vector<std::string>& commands) = nullptr;
+    text::CommandOwners (*read)(std::string_view output) = nullptr;
+    std::string_view index_folder{};
+    std::string_view index_part{};
+    bool none_on_status_1 = false;
 };
 
 struct Family {
@@ -131,6 +159,10 @@ struct Family {
                                               std::string_view since) = nullptr;
     OwnedFilesQuery owned_files{};
     Microcode microcode{};
+    // `apply` of a list written on another family: the package here of a
+    // recorded AppStream component, and of a recorded command.
+    AppStreamFiles appstream{};
+    std::optional<CommandOwnerQuery> command_owners{};
 };
 
 extern const Family arch;
