@@ -137,11 +137,16 @@ TEST(Undo, RemovesWhatTheRunAddedAndKeepsWhatOthersNeedOnEachFamily) {
         HistoryBox h;
         h.box.add_tools(c.tools);
         h.box.on_calls(c.directives);
-        h.write_history(std::string("run\t1\tT\t") + c.family +
-                        "\tsetup apply lists\ninstalled\t1\tpackages\tack bat cal\n");
+        h.write_history(
+            std::string("run\t1\tT\t") + c.family +
+            "\tsetup apply lists\ninstalled\t1\tpackages\tack bat cal linux-headers-6\n");
         auto planned = h.run({"-n", "undo"});
         ASSERT_EQ(planned.status, 0) << planned.out << planned.err;
         EXPECT_TRUE(holds(planned.out, "Already gone: cal\n")) << planned.out;
+        EXPECT_TRUE(holds(planned.out,
+                          "Left alone, as they belong to this machine (drivers, "
+                          "microcode, kernels): linux-headers-6\n"))
+            << planned.out;
         EXPECT_TRUE(holds(planned.out, std::string(c.plan) + "\n")) << planned.out;
         EXPECT_TRUE(holds(planned.out, std::string(c.kept) + "\n")) << planned.out;
         EXPECT_TRUE(holds(planned.out, "would run: " + std::string(c.removal) + "\n"))

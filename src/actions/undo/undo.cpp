@@ -16,6 +16,7 @@
 #include "host/output.h"
 #include "host/system_state.h"
 #include "host/text_file.h"
+#include "text/hardware_names.h"
 #include "text/name_sets.h"
 #include "text/package_names.h"
 #include "text/removal_texts.h"
@@ -143,6 +144,13 @@ void plan_packages(Undo& undo, const Family& family, const PastRun& run,
         return;
     }
     recorded = checked(recorded, *family.names);
+    Names machine;
+    std::erase_if(recorded, [&](const std::string& name) {
+        if (!text::is_hardware_name(name)) return false;
+        machine.push_back(name);
+        return true;
+    });
+    say_list("Left alone, as they belong to this machine (drivers, microcode, kernels): ", machine);
     auto installed = family.installed_packages.read(answer(family.installed_packages));
     Names still, gone;
     for (const auto& name : recorded)

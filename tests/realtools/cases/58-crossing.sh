@@ -37,7 +37,8 @@ debian_applies_an_arch_list() {
     check_status 0 "$CROSSING_STATUS" "the dry run"
     local line
     for line in "python-yaml → python3-yaml (table)" "fd → fd-find (table)" \
-        "docker → docker.io (table)" "ttf-dejavu → fonts-dejavu (table)"; do
+        "docker → docker.io (table)" "ttf-dejavu → fonts-dejavu (table)" \
+        "htop → htop (same name)" "Not installed, as they belong to the machine the lists came from: intel-ucode."; do
         check_has "$CASE_DIR/dry.out" "$line"
     done
     for package in "${crossing_debs[@]}"; do
@@ -53,5 +54,35 @@ debian_applies_an_arch_list() {
     check_no_deb docker
 }
 
+# hardware.txt stays with the machine it came from: apply installs none of
+# it and names what fits here, read from a stand-in machine (an NVIDIA GPU,
+# an AMD CPU) under the tool's system root.
+hardware_stays() {
+    need_user
+    local folder=/home/$RT_USER/arch-hardware machine=/srv/machine
+    root_run rm -rf "$folder" "$machine"
+    mkdir -p "$ROOT$folder" "$ROOT$machine/proc" "$ROOT$machine/sys/bus/pci/devices/0000:01:00.0"
+    printf '%s\n' "# Written by setup export on 2026-12-18 05:00 UTC (family: arch): machine-specific packages." \
+        nvidia nvidia-utils intel-ucode >"$ROOT$folder/hardware.txt"
+    printf '%s\n' "# Written by setup export on 2026-12-18 05:00 UTC (family: arch): the packages you added." \
+        htop >"$ROOT$folder/programs.txt"
+    printf '0x030000\n' >"$ROOT$machine/sys/bus/pci/devices/0000:01:00.0/class"
+    printf '0x10de\n' >"$ROOT$machine/sys/bus/pci/devices/0000:01:00.0/vendor"
+    printf 'processor\t: 0\nvendor_id\t: AuthenticAMD\n' >"$ROOT$machine/proc/cpuinfo"
+    root_run chown -R "$RT_USER:" "$folder"
+    CROSSING_STATUS=0
+    user_run env SETUP_SYSTEM_ROOT=$machine setup apply "$folder" >"$CASE_DIR/hardware.out" \
+        2>"$CASE_DIR/hardware.err" || CROSSING_STATUS=$?
+    cat "$CASE_DIR/hardware.out" "$CASE_DIR/hardware.err"
+    check_status 0 "$CROSSING_STATUS" "the apply with hardware.txt"
+    check_has "$CASE_DIR/hardware.out" \
+        "Not installed, as they belong to the machine the lists came from: nvidia, nvidia-utils, intel-ucode."
+    check_has "$CASE_DIR/hardware.out" "This machine has an NVIDIA GPU: setup install --drivers nvidia"
+    check_has "$CASE_DIR/hardware.out" "This machine's CPU is AMD: its microcode comes in amd64-microcode"
+    check_no_deb nvidia-driver
+    check_no_deb amd64-microcode
+}
+
 run_case "crossing: an Arch list on Debian installs Debian's names of the same programs" \
     debian_applies_an_arch_list
+run_case "crossing: hardware.txt is not installed, and what fits this machine is named" hardware_stays
