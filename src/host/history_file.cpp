@@ -17,12 +17,6 @@
 namespace host {
 namespace {
 
-std::optional<std::string_view> variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string_view(value);
-}
-
 std::optional<uid_t> number_in(std::string_view text) {
     uid_t number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -93,8 +87,8 @@ std::optional<HistoryPlace> history_place(const HistoryVariables& variables) {
 }
 
 std::optional<HistoryPlace> history_place() {
-    return history_place({variable("XDG_STATE_HOME"), variable("HOME"), variable("SETUP_LOG"),
-                          variable("SUDO_UID")});
+    return history_place({environment_value("XDG_STATE_HOME"), environment_value("HOME"),
+                          environment_value("SETUP_LOG"), environment_value("SUDO_UID")});
 }
 
 Result<void> append_history_line(const HistoryPlace& place, std::string_view line) {

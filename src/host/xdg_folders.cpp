@@ -17,12 +17,6 @@
 namespace host {
 namespace {
 
-std::optional<std::string_view> variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string_view(value);
-}
-
 bool usable(std::optional<std::string_view> path) {
     return path && path->starts_with('/');
 }
@@ -60,6 +54,12 @@ bool turned_off(std::string_view value) {
 
 }  // namespace
 
+std::optional<std::string_view> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string_view(value);
+}
+
 std::vector<std::string> config_folders(const ConfigVariables& variables) {
     std::vector<std::string> folders;
     if (usable(variables.config_home)) {
@@ -80,8 +80,8 @@ std::vector<std::string> config_folders(const ConfigVariables& variables) {
 }
 
 std::vector<std::string> config_folders() {
-    return config_folders(
-        {variable("XDG_CONFIG_HOME"), variable("HOME"), variable("XDG_CONFIG_DIRS")});
+    return config_folders({environment_value("XDG_CONFIG_HOME"), environment_value("HOME"),
+                           environment_value("XDG_CONFIG_DIRS")});
 }
 
 std::optional<std::string> own_file(std::string_view name) {
@@ -103,6 +103,7 @@ std::optional<std::string> log_path(const LogVariables& variables) {
 }
 
 std::optional<std::string> log_path() {
-    return log_path({variable("XDG_STATE_HOME"), variable("HOME"), variable("SETUP_LOG")});
+    return log_path({environment_value("XDG_STATE_HOME"), environment_value("HOME"),
+                     environment_value("SETUP_LOG")});
 }
 }  // namespace host

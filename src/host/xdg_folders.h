@@ -11,6 +11,9 @@
 // the same rules place state.
 namespace host {
 
+// The environment variable `name` as it stands; none where it is not set.
+std::optional<std::string_view> environment_value(const char* name);
+
 // The variables the rules read, each as it stands in the environment.
 struct ConfigVariables {
     std::optional<std::string_view> config_home;  // XDG_CONFIG_HOME

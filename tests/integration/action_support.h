@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/family/addresses.h"
 #include "harness.h"
@@ -45,6 +47,25 @@ inline void write_main_menus(const harness::Sandbox& box, const std::string& ent
 // link resolved.
 inline std::string real_folder(const std::string& path) {
     return std::filesystem::canonical(path).string();
+}
+
+// The lists an export wrote, in the working folder's "lists".
+inline void write_lists(const harness::Sandbox& box,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, content] : files)
+        harness::write_file(box.work() + "/lists/" + name, content);
+}
+
+// A stub's directive that prints `text`, one "print" a line.
+inline std::string printing(const std::string& text) {
+    std::string directives;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        directives += "print " + text.substr(at, end - at) + "\n";
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return directives;
 }
 
 }  // namespace actions_test

@@ -13,15 +13,11 @@
 
 namespace {
 
+using actions_test::write_lists;
+
 using Lines = std::vector<std::string>;
 using actions_test::dpkg_query;
 using harness::timeless;
-
-void write_lists(const harness::Sandbox& box,
-                 const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [name, content] : files)
-        harness::write_file(box.work() + "/lists/" + name, content);
-}
 
 void debian_machine(const harness::Sandbox& box) {
     box.add_tools({"apt", "dpkg-query", "apt-cache", "sudo", "bash"});

@@ -13,6 +13,9 @@
 
 namespace {
 
+using actions_test::printing;
+using actions_test::write_lists;
+
 using Lines = std::vector<std::string>;
 using Args = std::vector<std::string>;
 
@@ -20,25 +23,6 @@ const std::string& flathub = actions_test::flathub_remote_add;
 using actions_test::dpkg_query;
 
 using harness::timeless;
-
-// The lists an export wrote, in the working folder's "lists".
-void write_lists(const harness::Sandbox& box,
-                 const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [name, content] : files)
-        harness::write_file(box.work() + "/lists/" + name, content);
-}
-
-// A stub's directive that prints `text`, one "print" a line.
-std::string printing(const std::string& text) {
-    std::string directives;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto end = text.find('\n', at);
-        directives += "print " + text.substr(at, end - at) + "\n";
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return directives;
-}
 
 std::string policy_block(const std::string& name, const std::string& candidate) {
     return name + ":\n  Installed: (none)\n  Candidate: " + candidate + "\n  Version table:\n";

@@ -15,18 +15,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using actions_test::dpkg_query;
-
-std::string printing(const std::string& text) {
-    std::string directives;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto end = text.find('\n', at);
-        directives += "print " + text.substr(at, end - at) + "\n";
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return directives;
-}
+using actions_test::printing;
 
 // A sandbox whose runs keep their history in its own state folder.
 struct HistoryBox {
