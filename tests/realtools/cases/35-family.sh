@@ -70,7 +70,11 @@ family_export_and_replay() {
     grep -qx figlet "$programs" || fail "programs.txt lacks figlet" "$programs"
     sort -c "$programs" || fail "programs.txt is not sorted" "$programs"
     check_has "$ROOT$folder/flatpaks.txt" "'org.realtools.Hello': 'Hello',"
-    [[ $(find "$ROOT$folder" -mindepth 1 | wc -l) == 2 ]] || fail "more than two files written"
+    # Beside the lists, what identifies each program, from the real dpkg.
+    local ids=$ROOT$folder/programs.ids
+    grep -qx $'figlet\tcommand\tfiglet' "$ids" || fail "programs.ids lacks figlet's command" "$ids"
+    grep -qx $'hello\tcommand\thello' "$ids" || fail "programs.ids lacks hello's command" "$ids"
+    [[ $(find "$ROOT$folder" -mindepth 1 | wc -l) == 3 ]] || fail "more than three files written"
 
     # A second export into the same folder changes nothing.
     if user_run /usr/local/bin/setup export exported >"$CASE_DIR/again.out" \

@@ -165,7 +165,7 @@ packages_deb_man_and_completions() {
         offer setup ""
         offer setup install ""
         offer setup install --d' >"$CASE_DIR/bash.txt" 2>&1 || fail "bash completion" "$CASE_DIR/bash.txt"
-    [[ $(cat "$CASE_DIR/bash.txt") == $'apply export install show --dry-run --family --help --version\n--system --flatpak --drivers\n--drivers' ]] ||
+    [[ $(cat "$CASE_DIR/bash.txt") == $'apply export history install show undo --dry-run --family --help --version\n--system --flatpak --drivers\n--drivers' ]] ||
         fail "bash completion offers other words" "$CASE_DIR/bash.txt"
 
     [[ $(root_run zsh -fc 'autoload -Uz compinit && compinit -D -u && print -r -- $_comps[setup]') == \
