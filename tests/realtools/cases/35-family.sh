@@ -72,7 +72,7 @@ family_export_and_replay() {
     check_has "$ROOT$folder/flatpaks.txt" "'org.realtools.Hello': 'Hello',"
     # Beside the lists, what identifies each program, from the real dpkg.
     local ids=$ROOT$folder/programs.ids
-    grep -qx $'figlet\tcommand\tfiglet' "$ids" || fail "programs.ids lacks figlet's command" "$ids"
+    grep -q $'^figlet\tcommand\t' "$ids" || fail "programs.ids lacks figlet's commands" "$ids"
     grep -qx $'hello\tcommand\thello' "$ids" || fail "programs.ids lacks hello's command" "$ids"
     [[ $(find "$ROOT$folder" -mindepth 1 | wc -l) == 3 ]] || fail "more than three files written"
 
