@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,24 @@ TEST(History, NotesOnlyWhatARunNewlyInstalledAndListsIt) {
     h.box.run({"install", "--system", "sl"}, "",
               {{"XDG_STATE_HOME", h.state}, {"SETUP_LOG", "off"}});
     EXPECT_EQ(h.history_text(), before);
+}
+
+TEST(History, ARunThroughSudoKeepsThePersonsHistoryWithTheirRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, as sudo gives";
+    HistoryBox h;
+    h.box.add_tools({"apt", "dpkg-query", "sudo"});
+    // nobody's home, /nonexistent, is one nobody cannot make: root could.
+    auto result = h.box.run({"install", "--system", "cowsay"}, "",
+                            {{"XDG_STATE_HOME", h.state}, {"SUDO_UID", "65534"}});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(holds(result.err,
+                      "setup: cannot write the history "
+                      "/nonexistent/.local/state/setup/history: cannot make the folder "
+                      "/nonexistent"))
+        << result.err;
+    EXPECT_TRUE(holds(result.err, "Permission denied")) << result.err;
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent"));
+    EXPECT_FALSE(std::filesystem::exists(h.history)) << "root's own place was written";
 }
 
 TEST(History, ABrokenLineIsNamedWithItsPlace) {
