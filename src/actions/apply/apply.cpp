@@ -11,6 +11,7 @@
 #include "actions/apply/argument_batches.h"
 #include "actions/apply/crossing.h"
 #include "actions/apply/hardware_advice.h"
+#include "actions/apply/read_lists.h"
 #include "actions/ask/preflight.h"
 #include "actions/export/list_texts.h"
 #include "actions/family/families.h"
@@ -37,64 +38,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string shown(std::string_view name) {
-    std::string text;
-    text::append_escaped(text, name);
-    return text;
-}
-
 // How many bytes of names one question carries: Linux gives a command's
 // arguments and environment together a quarter of the stack limit (2 MiB by
 // default, less where the limit is lowered), so a longer list is asked about
 // in several commands. 128 KiB stays far below that with any environment and
 // still asks about thousands of names at once.
 constexpr std::size_t question_bytes = std::size_t{128} << 10;
-
-// One list of the folder: its path and the names it holds, each good word of
-// each entry in order, each once.
-struct List {
-    std::string path;
-    Names names;
-};
-
-// The list `name` in `folder`, its words checked against `grammar`: a word
-// that is no name of that tool is refused with its place and counted, and
-// nothing of it reaches a command. None where the folder holds no such file,
-// nor where someone but root and this user could change it: one line says
-// why, and `refused` is set.
-std::optional<List> read_list(const std::string& folder, std::string_view name,
-                              const text::NameGrammar& grammar, ApplyTally& tally, bool& refused) {
-    List list{list_file_in(folder, name), {}};
-    if (!host::something_at(list.path)) return std::nullopt;
-    auto safe = host::read_safe_text_file(list.path);
-    if (!safe) {
-        host::report_error("not reading " + list.path + ": " + safe.error());
-        refused = true;
-        return std::nullopt;
-    }
-    const std::string& text = *safe;
-    std::unordered_set<std::string_view> seen;
-    auto take = [&](std::string_view word, std::size_t line, std::size_t column) {
-        if (auto fault = text::name_fault(grammar, word)) {
-            host::report_error(text::describe_text_error(list.path, {line, column, *fault}));
-            tally.refused.push_back(shown(word));
-        } else if (seen.insert(word).second) {
-            list.names.emplace_back(word);
-        }
-    };
-    if (name == "flatpaks.txt") {
-        // An ID is one word: one with a blank inside is refused whole.
-        auto apps = catalogue::mapping_of(list.path, text);
-        for (const auto& app : apps.entries)
-            take(app.key, app.line, app.column);
-    } else {
-        for (const auto& line : catalogue::line_list_of(list.path, text)) {
-            for (const auto& word : catalogue::placed_words(line.text))
-                take(word.text, line.number, word.column);
-        }
-    }
-    return list;
-}
 
 // What `query` answers about `names` (about everything where the names do
 // not follow it), asked in as many commands as the names need; a part that
@@ -291,8 +240,8 @@ void apply_programs(Apply& apply, const Family& family, const List& list,
                         resolved_here(apply.runner, family, *apply.crossing.from, list.names,
                                       apply.folder, apply.crossing.accept_guesses, apply.tally)};
     }
-    auto plan = left_to_install(apply, resolved ? *resolved : list, *installed,
-                                family.known_packages);
+    auto plan =
+        left_to_install(apply, resolved ? *resolved : list, *installed, family.known_packages);
     if (!plan) return;
     Install install = [&](const Names& some) { return list_install_command(family, some); };
     if (apply.runner.dry_run()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/apply/read_lists.h"
 #include "actions/export/list_texts.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/shipped_files.h"
@@ -14,12 +15,6 @@
 
 namespace actions {
 namespace {
-
-std::string shown(std::string_view name) {
-    std::string text;
-    text::append_escaped(text, name);
-    return text;
-}
 
 bool is_built_in_script(std::string_view name) {
     return name.ends_with(".sh") && catalogue::shipped_file("scripts/" + std::string(name));

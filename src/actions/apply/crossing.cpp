@@ -4,6 +4,7 @@
 
 #include "actions/apply/argument_batches.h"
 #include "actions/apply/leads.h"
+#include "actions/apply/read_lists.h"
 #include "actions/export/list_texts.h"
 #include "catalogue/catalogue_files.h"
 #include "host/base/probe.h"
@@ -23,12 +24,6 @@ namespace {
 using Names = std::vector<std::string>;
 
 constexpr std::string_view table_file = "data/names/package-names.txt";
-
-std::string shown(std::string_view name) {
-    std::string text;
-    text::append_escaped(text, name);
-    return text;
-}
 
 resolve::NameTable read_table() {
     auto file = catalogue::read_catalogue(table_file);
