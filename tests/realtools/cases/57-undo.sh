@@ -51,15 +51,20 @@ debian_undo() {
 
     undo_step plan "" -n undo
     check_status 0 "$STEP_STATUS" "the dry run of undo"
-    check_has "$CASE_DIR/plan.out" "To remove: figlet fortune-mod fortunes-min librecode0"
-    check_has "$CASE_DIR/plan.out" "would run: sudo apt-get remove -y figlet fortune-mod fortunes-min librecode0"
+    # fortunes-min comes too where apt installs what is recommended; this
+    # root's apt does not.
+    local planned
+    planned=$(sed -n 's/^To remove: //p' "$CASE_DIR/plan.out")
+    [[ $planned == "figlet fortune-mod librecode0" || $planned == "figlet fortune-mod fortunes-min librecode0" ]] ||
+        fail "the plan removes: $planned" "$CASE_DIR/plan.out"
+    check_has "$CASE_DIR/plan.out" "would run: sudo apt-get remove -y $planned"
     check_lacks "$CASE_DIR/plan.out" "cowsay"
     check_lacks "$CASE_DIR/plan.out" "less"
     check_deb figlet
 
     undo_step undo $'y\n' undo
     check_status 0 "$STEP_STATUS" "the undo"
-    check_has "$CASE_DIR/undo.out" "Remove these 4 packages? (y/n)"
+    check_has "$CASE_DIR/undo.out" "Remove these $(wc -w <<<"$planned") packages? (y/n)"
     check_has "$CASE_DIR/undo.out" "Run 1 is taken back."
     debian_packages >"$CASE_DIR/after.list"
     diff -u "$CASE_DIR/before.list" "$CASE_DIR/after.list" >"$CASE_DIR/packages.diff" ||

@@ -52,6 +52,14 @@ debian_applies_an_arch_list() {
         check_deb "$package"
     done
     check_no_deb docker
+
+    # Taken back as it came, so that later cases find the root as before:
+    # docker.io would stand in the way of docker.sh's own.
+    printf 'y\n' | user_run setup undo >"$CASE_DIR/undo.out" 2>&1 ||
+        fail "setup undo of the crossing" "$CASE_DIR/undo.out"
+    for package in "${crossing_debs[@]}" containerd; do
+        check_no_deb "$package"
+    done
 }
 
 # hardware.txt stays with the machine it came from: apply installs none of
