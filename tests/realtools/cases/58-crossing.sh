@@ -64,7 +64,8 @@ debian_applies_an_arch_list() {
 
 # hardware.txt stays with the machine it came from: apply installs none of
 # it and names what fits here, read from a stand-in machine (an NVIDIA GPU,
-# an AMD CPU) under the tool's system root.
+# an AMD CPU) under the tool's system root. A dry run, so that the root keeps
+# what it had.
 hardware_stays() {
     need_user
     local folder=/home/$RT_USER/arch-hardware machine=/srv/machine
@@ -79,7 +80,7 @@ hardware_stays() {
     printf 'processor\t: 0\nvendor_id\t: AuthenticAMD\n' >"$ROOT$machine/proc/cpuinfo"
     root_run chown -R "$RT_USER:" "$folder"
     CROSSING_STATUS=0
-    user_run env SETUP_SYSTEM_ROOT=$machine setup apply "$folder" >"$CASE_DIR/hardware.out" \
+    user_run env SETUP_SYSTEM_ROOT=$machine setup -n apply "$folder" >"$CASE_DIR/hardware.out" \
         2>"$CASE_DIR/hardware.err" || CROSSING_STATUS=$?
     cat "$CASE_DIR/hardware.out" "$CASE_DIR/hardware.err"
     check_status 0 "$CROSSING_STATUS" "the apply with hardware.txt"
