@@ -116,7 +116,7 @@ std::map<std::string, std::vector<std::string>> required_by(std::string_view out
         std::string_view value;
         if (auto found = field_value(line, "Name")) {
             name = std::string(*found);
-            packages[name];
+            if (!name.empty()) packages[name];
             in_required_by = false;
             continue;
         }
@@ -156,8 +156,10 @@ std::vector<std::string> dpkg_removed_since(std::string_view log, std::string_vi
         auto words = words_of(line);
         if (words.size() < 4 || (words[2] != "remove" && words[2] != "purge")) continue;
         if (line.substr(0, since.size()) < since) continue;
+        auto plain = words[3].substr(0, words[3].find(':'));
+        if (plain.empty()) continue;
         names.emplace_back(words[3]);
-        names.emplace_back(words[3].substr(0, words[3].find(':')));
+        names.emplace_back(plain);
     }
     return names;
 }

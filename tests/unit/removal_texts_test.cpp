@@ -50,6 +50,7 @@ TEST(RemovalTexts, PacmanRequiredByAcrossWrappedLines) {
         "None\n");
     EXPECT_EQ(needs["a"], Names{});
     EXPECT_EQ(needs["b"], (Names{"c", "d", "e"}));
+    EXPECT_EQ(needs.count(""), 0u) << "a package without a name";
 }
 
 TEST(RemovalTexts, FlatpakAppsWithTheirRuntimes) {
@@ -64,7 +65,8 @@ TEST(RemovalTexts, WhatTheToolsLogsShowRemovedSinceATime) {
         "2026-12-18 04:00:00 remove old:amd64 1 <none>\n"
         "2026-12-18 05:00:00 status installed figlet:amd64 2\n"
         "2026-12-18 05:00:01 remove figlet:amd64 2 <none>\n"
-        "2026-12-18 05:00:02 purge libx:i386 3 <none>\n";
+        "2026-12-18 05:00:02 purge libx:i386 3 <none>\n"
+        "2026-12-18 05:00:03 remove :amd64 3 <none>\n";
     EXPECT_EQ(text::dpkg_removed_since(dpkg, "2026-12-18 04:20:31"),
               (Names{"figlet:amd64", "figlet", "libx:i386", "libx"}));
     std::string pacman =
