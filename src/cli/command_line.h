@@ -24,8 +24,8 @@ enum class Request {
     show_history,     // the runs that installed something
     undo_run,         // the run numbered in `run`, else the last
 
-    message,          // the help or the version in `text`
-    usage_error,      // the usage message in `text`: exit status 2
+    message,      // the help or the version in `text`
+    usage_error,  // the usage message in `text`: exit status 2
 };
 
 // The command line, read: the request and the leading options before it.

@@ -108,7 +108,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     ASSERT_GE(families.size(), 2u);
     const Case cases[] = {
         {"setup ",
-         {"--dry-run", "--family", "--help", "--version", "apply", "export", "history", "install", "show", "undo"}},
+         {"--dry-run", "--family", "--help", "--version", "apply", "export", "history", "install",
+          "show", "undo"}},
         {"setup --family ", families},
         {"setup -n --family ", families},
         {"setup --family debian ", {"apply", "export", "history", "install", "show", "undo"}},
