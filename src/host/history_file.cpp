@@ -64,6 +64,13 @@ class OwnersRights {
     std::string why_not_;
 };
 
+// "history" in the log's folder, where there is a log.
+std::optional<std::string> beside_the_log(const LogVariables& variables) {
+    auto log = log_path(variables);
+    if (!log) return std::nullopt;
+    return log->substr(0, log->rfind('/') + 1) + "history";
+}
+
 }  // namespace
 
 std::optional<HistoryPlace> history_place(const HistoryVariables& variables) {
@@ -75,15 +82,14 @@ std::optional<HistoryPlace> history_place(const HistoryVariables& variables) {
                 return std::nullopt;
             }
             auto path =
-                log_path({std::nullopt, std::string_view(user->pw_dir), variables.setup_log});
+                beside_the_log({std::nullopt, std::string_view(user->pw_dir), variables.setup_log});
             if (!path) return std::nullopt;
-            return HistoryPlace{path->substr(0, path->rfind('/') + 1) + "history", *uid,
-                                user->pw_gid};
+            return HistoryPlace{*path, *uid, user->pw_gid};
         }
     }
-    auto path = log_path({variables.state_home, variables.home, variables.setup_log});
+    auto path = beside_the_log({variables.state_home, variables.home, variables.setup_log});
     if (!path) return std::nullopt;
-    return HistoryPlace{path->substr(0, path->rfind('/') + 1) + "history", geteuid(), getegid()};
+    return HistoryPlace{*path, geteuid(), getegid()};
 }
 
 std::optional<HistoryPlace> history_place() {

@@ -24,13 +24,13 @@ void for_each_line(std::string_view text, Each each) {
     }
 }
 
+}  // namespace
+
 NameSet sorted_once(NameSet names) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
-
-}  // namespace
 
 bool holds(const NameSet& names, std::string_view name) {
     return std::binary_search(names.begin(), names.end(), name);

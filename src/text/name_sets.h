@@ -13,6 +13,9 @@ using NameSet = std::vector<std::string>;
 
 bool holds(const NameSet& names, std::string_view name);
 
+// `names` as a NameSet: sorted, each once.
+NameSet sorted_once(NameSet names);
+
 // Names separated by blanks or line breaks: `pacman -Qq`, `pacman -Slq`,
 // `rpm -qa --qf '%{NAME}\n'`, dnf's repoquery, flatpak's one-column lists.
 NameSet names_in(std::string_view output);

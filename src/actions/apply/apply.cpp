@@ -9,6 +9,7 @@
 
 #include "actions/apply/apply_scripts.h"
 #include "actions/apply/argument_batches.h"
+#include "actions/apply/ask_about.h"
 #include "actions/apply/crossing.h"
 #include "actions/apply/hardware_advice.h"
 #include "actions/apply/read_lists.h"
@@ -37,37 +38,6 @@ namespace actions {
 namespace {
 
 using Names = std::vector<std::string>;
-
-// How many bytes of names one question carries: Linux gives a command's
-// arguments and environment together a quarter of the stack limit (2 MiB by
-// default, less where the limit is lowered), so a longer list is asked about
-// in several commands. 128 KiB stays far below that with any environment and
-// still asks about thousands of names at once.
-constexpr std::size_t question_bytes = std::size_t{128} << 10;
-
-// What `query` answers about `names` (about everything where the names do
-// not follow it), asked in as many commands as the names need; a part that
-// fails fails the whole, with which query failed and how. A dry run asks as
-// a real run does.
-Result<text::NameSet> ask(Runner& runner, const PackageQuery& query, const Names& names) {
-    std::vector<Command> commands;
-    if (query.names_follow) {
-        for (const auto& batch : batches_within(names, question_bytes))
-            commands.push_back(with_words(query.command, batch));
-    } else {
-        commands.push_back(query.command);
-    }
-    text::NameSet answered;
-    for (const auto& command : commands) {
-        auto answer = runner.answer(query, command);
-        if (!answer) return Unexpected{answer.error()};
-        auto part = query.read(*answer);
-        answered.insert(answered.end(), part.begin(), part.end());
-    }
-    std::sort(answered.begin(), answered.end());
-    answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-    return answered;
-}
 
 // Nothing of `names`, of the list at `path`, is installed: the question they
 // hang on has no answer.
@@ -106,7 +76,7 @@ std::optional<Plan> left_to_install(Apply& apply, const List& list, const text::
         (text::holds(installed, name) ? plan.there : plan.install).push_back(name);
     tally.already_there += static_cast<int>(plan.there.size());
     if (known && !plan.install.empty()) {
-        auto answer = ask(apply.runner, *known, plan.install);
+        auto answer = ask_about(apply.runner, *known, plan.install);
         if (!answer) {
             hold_back(list.path, plan.install, answer.error(), tally);
             return std::nullopt;
@@ -202,9 +172,7 @@ std::optional<text::NameSet> pulled_in_by(Apply& apply, const Family& family, co
                 beyond.push_back(std::move(name));
         }
     }
-    std::sort(beyond.begin(), beyond.end());
-    beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
-    return beyond;
+    return text::sorted_once(std::move(beyond));
 }
 
 // `names` in their transactions, each halved where it fails; the history
@@ -281,7 +249,7 @@ void apply_aur(Apply& apply, const Family& family, const List& list,
 
 // Whether Flathub is among flatpak's remotes; a failed question counts as no.
 bool flathub_registered(Apply& apply) {
-    auto remotes = ask(apply.runner, flatpak_remotes_query(), {});
+    auto remotes = ask_about(apply.runner, flatpak_remotes_query(), {});
     return remotes && text::holds(*remotes, "flathub");
 }
 
@@ -303,7 +271,7 @@ void apply_apps(Apply& apply, const Family& family, const List& list) {
             return;
         }
     }
-    auto installed = ask(apply.runner, flatpak_installed_query(), {});
+    auto installed = ask_about(apply.runner, flatpak_installed_query(), {});
     if (!installed) {
         hold_back(list.path, list.names, installed.error(), apply.tally);
         return;
@@ -337,7 +305,7 @@ void apply_all(Apply& apply, const Family& family, const std::optional<List>& pr
     // One question for both lists: pacman knows the AUR's packages it holds.
     Result<text::NameSet> installed = text::NameSet{};
     if (programs || (aur && family.aur_packages)) {
-        installed = ask(apply.runner, family.installed_packages, {});
+        installed = ask_about(apply.runner, family.installed_packages, {});
     }
     if (programs && !stopped(apply)) apply_programs(apply, family, *programs, installed);
     if (aur && !stopped(apply)) apply_aur(apply, family, *aur, installed);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actions/apply/argument_batches.h"
+#include "actions/apply/ask_about.h"
 #include "actions/apply/leads.h"
 #include "actions/apply/read_lists.h"
 #include "actions/export/list_texts.h"
@@ -35,25 +35,10 @@ resolve::NameTable read_table() {
 // Which of `names` this family's repositories know. A family without such a
 // question knows none of them for sure: only the table speaks then.
 text::NameSet known_of(Runner& runner, const Family& family, const Names& names) {
-    text::NameSet known;
-    if (!family.known_packages || names.empty()) return known;
-    const PackageQuery& query = *family.known_packages;
-    std::vector<Command> commands;
-    if (query.names_follow) {
-        for (const auto& batch : batches_within(names, argument_bytes_limit / 2))
-            commands.push_back(with_words(query.command, batch));
-    } else {
-        commands.push_back(query.command);
-    }
-    for (const auto& command : commands) {
-        auto answer = runner.answer(query, command);
-        if (!answer) throw Failure(answer.error() + ": no name of another family is resolved");
-        auto part = query.read(*answer);
-        known.insert(known.end(), part.begin(), part.end());
-    }
-    std::sort(known.begin(), known.end());
-    known.erase(std::unique(known.begin(), known.end()), known.end());
-    return known;
+    if (!family.known_packages || names.empty()) return {};
+    auto known = ask_about(runner, *family.known_packages, names);
+    if (!known) throw Failure(known.error() + ": no name of another family is resolved");
+    return *std::move(known);
 }
 
 std::string joined(const Names& names) {
@@ -130,8 +115,7 @@ Names resolved_here(Runner& runner, const Family& family, const Family& from, co
             if (!text::name_fault(*family.names, candidate)) asked.push_back(std::move(candidate));
         }
     }
-    std::sort(asked.begin(), asked.end());
-    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    asked = text::sorted_once(std::move(asked));
     auto known = known_of(runner, family, asked);
     // The table speaks first: only the names it does not hold need leads.
     auto recorded = recorded_leads(folder, from);

@@ -36,8 +36,7 @@ AddedPackages debian_added_packages(const Family& family, const QueryAnswer& ans
 AddedPackages arch_added_packages(const Family& family, const QueryAnswer& answer) {
     auto explicit_names = answer(family.explicit_packages);
     // The field names are read, which pacman translates.
-    auto info = program({"pacman", "-Qi"});
-    info.environment.emplace_back("LC_ALL=C");
+    auto info = program_in_c_locale({"pacman", "-Qi"});
     auto installed = answer({info, false, text::names_in, true});
     return understood(arch_added(*family.names, explicit_names, installed),
                       {family.explicit_packages.command, info}, "programs.txt");

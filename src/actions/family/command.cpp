@@ -35,6 +35,12 @@ Command program(std::vector<std::string> words) {
     return {.words = std::move(words)};
 }
 
+Command program_in_c_locale(std::vector<std::string> words) {
+    auto command = program(std::move(words));
+    command.environment.emplace_back("LC_ALL=C");
+    return command;
+}
+
 Command shell_line(std::string line) {
     return {.words = {std::move(line)}, .shell = true};
 }

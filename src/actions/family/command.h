@@ -58,6 +58,10 @@ struct Command {
 // A program and its arguments: {"sudo", "apt", "install", "-y", "git"}.
 Command program(std::vector<std::string> words);
 
+// A program whose output is read by its words, which package tools
+// translate: run with LC_ALL=C.
+Command program_in_c_locale(std::vector<std::string> words);
+
 // A fixed line for /bin/sh -c.
 Command shell_line(std::string line);
 

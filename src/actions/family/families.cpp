@@ -25,17 +25,13 @@ constexpr std::string_view akmods_secure_boot_note =
 
 // apt-cache translates "Candidate:".
 Command apt_policy() {
-    auto policy = program({"apt-cache", "policy"});
-    policy.environment.emplace_back("LC_ALL=C");
-    return policy;
+    return program_in_c_locale({"apt-cache", "policy"});
 }
 
 // apt-get's simulation as a user: its "Inst" lines are not translated, but
 // the rest is, and LC_ALL=C keeps it all one language.
 Command apt_simulation() {
-    auto simulation = program({"apt-get", "-s", "install"});
-    simulation.environment.emplace_back("LC_ALL=C");
-    return simulation;
+    return program_in_c_locale({"apt-get", "-s", "install"});
 }
 
 // "^/(usr/)?s?bin/(a|b)$": every command in one pattern, each character
@@ -61,9 +57,7 @@ std::vector<std::string> usr_bin_paths(const std::vector<std::string>& commands)
 }
 
 Command dnf_provides() {
-    auto provides = program({"dnf", "-C", "provides"});
-    provides.environment.emplace_back("LC_ALL=C");
-    return provides;
+    return program_in_c_locale({"dnf", "-C", "provides"});
 }
 
 // rpm-ostree asks nothing, so no -y (which older releases refuse). A package

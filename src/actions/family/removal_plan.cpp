@@ -15,17 +15,10 @@ namespace {
 // Where apt keeps which packages were installed automatically.
 constexpr const char* apt_auto_marks = "/var/lib/apt/extended_states";
 
-// Package tools translate the words the readers look for.
+// A question whose output is read by its words, which package tools
+// translate.
 PackageQuery in_c_locale(std::vector<std::string> words) {
-    auto command = program(std::move(words));
-    command.environment.emplace_back("LC_ALL=C");
-    return {command};
-}
-
-std::vector<std::string> sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    return {program_in_c_locale(std::move(words))};
 }
 
 bool among(const std::vector<std::string>& names, std::string_view name) {
@@ -74,7 +67,7 @@ RemovalPlan debian_removal(const Family& family, const std::vector<std::string>&
     for (auto& name : text::simulated_removals(answer(after))) {
         if (!among(listed_before, name)) plan.removed.push_back(std::move(name));
     }
-    plan.removed = sorted(std::move(plan.removed));
+    plan.removed = text::sorted_once(std::move(plan.removed));
     plan.names = plan.removed;
     for (const auto& name : names) {
         if (!among(plan.removed, name)) plan.kept.emplace_back(name, "another package needs it");
@@ -93,7 +86,7 @@ RemovalPlan arch_removal(const Family&, const std::vector<std::string>& names,
     if (plan.names.empty()) return plan;
     auto print = in_c_locale({"pacman", "-Rsp", "--print-format", "%n"});
     print.command = with_words(print.command, plan.names);
-    plan.removed = sorted(text::names_in(answer(print)));
+    plan.removed = text::names_in(answer(print));
     return plan;
 }
 

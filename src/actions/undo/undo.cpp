@@ -8,6 +8,7 @@
 #include "actions/ask/ask.h"
 #include "actions/family/removal_plan.h"
 #include "actions/run/history.h"
+#include "actions/run/pulled_in.h"
 #include "actions/undo/past_runs.h"
 #include "host/base/probe.h"
 #include "host/clock.h"
@@ -25,15 +26,6 @@ namespace actions {
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string joined(const Names& names) {
-    std::string text;
-    for (const auto& name : names) {
-        if (!text.empty()) text += ' ';
-        text += name;
-    }
-    return text;
-}
 
 // The names the run installed of `kinds`, each once.
 Names names_of(const PastRun& run, std::initializer_list<std::string_view> kinds) {
@@ -102,7 +94,7 @@ struct Undo {
 };
 
 void say_list(std::string_view label, const Names& names) {
-    if (!names.empty()) host::say(std::string(label) + joined(names));
+    if (!names.empty()) host::say(names_line(label, names));
 }
 
 // Of the run's packages still installed, those the package tool's log does
@@ -134,13 +126,13 @@ void plan_packages(Undo& undo, const Family& family, const PastRun& run,
     Names recorded = family.aur_packages ? names_of(run, {packages_kind, aur_kind})
                                          : names_of(run, {packages_kind});
     if (!family.aur_packages) {
-        say_list("Left alone, as this family has no AUR: ", names_of(run, {aur_kind}));
+        say_list("Left alone, as this family has no AUR:", names_of(run, {aur_kind}));
     }
     if (recorded.empty()) return;
     if (run.family != family.word) {
         host::say("Left alone: run " + std::to_string(run.number) +
                   " installed its packages on a " + run.family + " machine, and this one is " +
-                  std::string(family.word) + ": " + joined(recorded));
+                  std::string(family.word) + ":" + names_line("", recorded));
         return;
     }
     recorded = checked(recorded, *family.names);
@@ -150,19 +142,19 @@ void plan_packages(Undo& undo, const Family& family, const PastRun& run,
         machine.push_back(name);
         return true;
     });
-    say_list("Left alone, as they belong to this machine (drivers, microcode, kernels): ", machine);
+    say_list("Left alone, as they belong to this machine (drivers, microcode, kernels):", machine);
     auto installed = family.installed_packages.read(answer(family.installed_packages));
     Names still, gone;
     for (const auto& name : recorded)
         (text::holds(installed, name) ? still : gone).push_back(name);
-    say_list("Already gone: ", gone);
+    say_list("Already gone:", gone);
     still = not_installed_again(family, run, still);
     if (still.empty() || family.plan_removal == nullptr) return;
     auto plan = family.plan_removal(family, still, answer);
     for (const auto& [name, why] : plan.kept)
         host::say("Kept: " + name + " (" + why + ")");
     if (plan.names.empty()) return;
-    std::string line = "To remove: " + joined(plan.removed);
+    std::string line = names_line("To remove:", plan.removed);
     if (plan.tool_adds_dependencies)
         line += ", and what only they needed, as the package tool finds it";
     host::say(line);
@@ -176,14 +168,14 @@ void plan_apps(Undo& undo, const PastRun& run, const QueryAnswer& answer) {
     Names recorded = checked(names_of(run, {flatpaks_kind}), text::flatpak_ids);
     if (recorded.empty()) return;
     if (!host::on_path("flatpak")) {
-        say_list("Already gone, with flatpak itself: ", recorded);
+        say_list("Already gone, with flatpak itself:", recorded);
         return;
     }
     auto apps = text::app_runtimes(answer({flatpak_runtimes_query()}));
     Names still, gone, runtimes;
     for (const auto& id : recorded)
         (apps.count(id) != 0 ? still : gone).push_back(id);
-    say_list("Already gone: ", gone);
+    say_list("Already gone:", gone);
     if (still.empty()) return;
     for (const auto& id : still) {
         const auto& runtime = apps.at(id);
@@ -195,8 +187,8 @@ void plan_apps(Undo& undo, const PastRun& run, const QueryAnswer& answer) {
         if (!others && std::find(runtimes.begin(), runtimes.end(), runtime) == runtimes.end())
             runtimes.push_back(runtime);
     }
-    std::string line = "Flatpak apps to remove: " + joined(still);
-    if (!runtimes.empty()) line += ", with the runtimes no other app uses: " + joined(runtimes);
+    std::string line = names_line("Flatpak apps to remove:", still);
+    if (!runtimes.empty()) line += names_line(", with the runtimes no other app uses:", runtimes);
     host::say(line);
     undo.count += still.size() + runtimes.size();
     Names refs = still;
