@@ -38,16 +38,21 @@ std::optional<std::string_view> command_name(std::string_view path) {
     return std::nullopt;
 }
 
+// "PACKAGE<separator>PATH" a line; a line without the separator says nothing.
+std::vector<OwnedFile> files_split_at(std::string_view output, char separator) {
+    std::vector<OwnedFile> files;
+    for (auto line : lines_of(output)) {
+        auto at = line.find(separator);
+        if (at == std::string_view::npos) continue;
+        files.push_back({std::string(line.substr(0, at)), std::string(line.substr(at + 1))});
+    }
+    return files;
+}
+
 }  // namespace
 
 std::vector<OwnedFile> files_in_pacman_list(std::string_view output) {
-    std::vector<OwnedFile> files;
-    for (auto line : lines_of(output)) {
-        auto blank = line.find(' ');
-        if (blank == std::string_view::npos) continue;
-        files.push_back({std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))});
-    }
-    return files;
+    return files_split_at(output, ' ');
 }
 
 std::vector<OwnedFile> files_in_dpkg_list(std::string_view output) {
@@ -66,13 +71,7 @@ std::vector<OwnedFile> files_in_dpkg_list(std::string_view output) {
 }
 
 std::vector<OwnedFile> files_in_rpm_list(std::string_view output) {
-    std::vector<OwnedFile> files;
-    for (auto line : lines_of(output)) {
-        auto tab = line.find('\t');
-        if (tab == std::string_view::npos) continue;
-        files.push_back({std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))});
-    }
-    return files;
+    return files_split_at(output, '\t');
 }
 
 std::optional<std::string> id_fault(std::string_view id) {
