@@ -232,6 +232,23 @@ TEST(Undo, KeepsWhatWasRemovedAndInstalledAgainSinceTheRun) {
     EXPECT_TRUE(holds(planned.out, "would run: sudo apt-get remove -y bat\n")) << planned.out;
 }
 
+TEST(Undo, AWordOfAptsAnswerThatIsNoPackageNameRemovesNothing) {
+    HistoryBox h;
+    h.box.add_tools({"apt", "apt-get", "dpkg-query", "sudo"});
+    h.box.on_calls({{"dpkg-query", printing("ii  ack:amd64\nii  dpkg:amd64\n")},
+                    {"apt-get.2", printing("Remv ack [1]\nRemv less- [2]")}});
+    h.write_history("run\t1\tT\tdebian\tsetup\ninstalled\t1\tpackages\tack\n");
+    auto result = h.run({"undo"}, "y\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(holds(result.err,
+                      "setup: cannot undo run 1: the package tool's answer holds "
+                      "\"less-\" is not a Debian package name"))
+        << result.err;
+    for (const auto& line : result.lines())
+        EXPECT_NE(line.rfind("sudo", 0), 0u) << line;
+    EXPECT_FALSE(holds(h.history_text(), "undone"));
+}
+
 TEST(Undo, AFailedRemovalLeavesTheRunToUndoAgain) {
     HistoryBox h;
     h.box.add_tools({"pacman", "sudo"});

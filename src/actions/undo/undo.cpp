@@ -154,6 +154,14 @@ void plan_packages(Undo& undo, const Family& family, const PastRun& run,
     for (const auto& [name, why] : plan.kept)
         host::say("Kept: " + name + " (" + why + ")");
     if (plan.names.empty()) return;
+    // Where the names to remove come from the package tool's answer (apt's),
+    // a word of it that is no package name stops the undo: nothing is removed.
+    for (const auto& name : plan.names) {
+        if (auto fault = text::name_fault(*family.names, name)) {
+            throw Failure("cannot undo run " + std::to_string(run.number) +
+                          ": the package tool's answer holds " + *fault);
+        }
+    }
     std::string line = names_line("To remove:", plan.removed);
     if (plan.tool_adds_dependencies)
         line += ", and what only they needed, as the package tool finds it";
